@@ -1,0 +1,79 @@
+#include "AtomicFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace quavel {
+namespace {
+
+std::string DirectoryOf(const std::string& path) {
+  const auto parent = std::filesystem::path(path).parent_path();
+  return parent.empty() ? std::string(".") : parent.string();
+}
+
+bool WriteAll(int fd, std::string_view bytes, const WriteFunction& write) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write ? write(fd, bytes.data() + done, bytes.size() - done)
+                            : ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;  // no progress: a full disk
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error,
+                         const WriteFunction& write) {
+  const std::string dir = DirectoryOf(path);
+  std::string temp = dir + "/." + std::filesystem::path(path).filename().string() + ".XXXXXX";
+  const int fd = mkstemp(temp.data());
+  auto fail = [&](bool removeTemp) {
+    if (error) *error = std::strerror(errno);
+    if (removeTemp) unlink(temp.c_str());
+    return false;
+  };
+  if (fd < 0) return fail(false);
+  // mkstemp makes the file 0600: keep the permissions of the file we replace, or the usual.
+  struct stat old {};
+  fchmod(fd, stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+  if (!WriteAll(fd, bytes, write) || fsync(fd) != 0) {
+    const int saved = errno;
+    close(fd);
+    errno = saved;
+    return fail(true);
+  }
+  if (close(fd) != 0) return fail(true);
+  if (rename(temp.c_str(), path.c_str()) != 0) return fail(true);
+  const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dirFd >= 0) {
+    fsync(dirFd);
+    close(dirFd);
+  }
+  return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  in.seekg(0, std::ios::beg);
+  bytes.resize(static_cast<size_t>(size));
+  in.read(bytes.data(), size);
+  return static_cast<bool>(in) || in.gcount() == size;
+}
+
+}  // namespace quavel

@@ -1,0 +1,17 @@
+// The 690-byte stored form of ScoreSettings (the bracket list follows it separately).
+#pragma once
+
+#include "BinaryIO.h"
+#include "ScoreSettings.h"
+
+namespace quavel {
+
+inline constexpr size_t ScoreSettingsBlockSize = 690;
+inline constexpr size_t ScoreSettingsFirstBlockSize = 665;
+
+void WriteScoreSettingsBlock(ByteWriter& out, const ScoreSettings& s);
+// Reads the 690 bytes into `s` (every field, links and counts as stored); the brackets are
+// not touched.
+void ReadScoreSettingsBlock(ByteReader& in, ScoreSettings& s);
+
+}  // namespace quavel

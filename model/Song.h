@@ -1,0 +1,86 @@
+// One open song document: its sixteen tracks, settings, info, undo stack, page texts, cursor
+// and editor state. The window-system parts live with the song's window in the shell.
+//
+// Threads: the main thread edits; the save, load, layout and print workers read or fill the
+// song. Whoever walks or changes the song holds `Lock()` for that time, so the two never overlap.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "PageTexts.h"
+#include "ScoreSettings.h"
+#include "SongRecords.h"
+#include "UndoRecord.h"
+
+namespace quavel {
+
+// Base of the score layout results that hang from a song (owned by the score library).
+struct ScoreLayoutData {
+  virtual ~ScoreLayoutData() = default;
+};
+
+struct Song {
+  int32_t number = 0;
+  std::string name;  // file name shown as the window title (UTF-8)
+  std::string path;  // full path of the song file (UTF-8)
+  std::array<Track, TrackCount> tracks;
+  std::vector<UndoRecord> undoStack;  // back() is the top record
+  int32_t minimized = 0;
+  int32_t modified = 0;
+  int32_t loading = 0;
+  uint8_t editMode = TrackMode;
+  int32_t cursorBar = 0;
+  int32_t cursorTrack = 0;
+  int32_t anchorBar = 0;
+  int32_t firstBar = 0;
+  int32_t firstTrack = 0;
+  int32_t cursorPos = 0;
+  int32_t cursorPitch = 48;
+  int32_t pitchScroll = 22;
+  int32_t noteLength = 8;
+  int32_t grid = 8;
+  ScoreSettings settings;
+  SongInfo info;
+  int32_t fontsReady = 0;
+  int32_t textInsertArmed = 0;
+  int32_t layoutBusy = 0;
+  PageTextList pageTexts;
+  float dragStart[2] = {-333.0f, -333.0f};
+  float dragEnd[2] = {-333.0f, -333.0f};
+  std::unique_ptr<ScoreLayoutData> layout;  // columns and systems of the last layout run
+  uint32_t nextNoteId = 1;                  // identities for notes the editor inserts
+
+  const UndoRecord* undoTop() const { return undoStack.empty() ? nullptr : &undoStack.back(); }
+  Track& cursorTrackRef() { return tracks[ClampTrack(cursorTrack)]; }
+  // The cursor bar, or nullptr when the cursor stands where the track has no bar.
+  Bar* CursorBar() { return cursorTrackRef().BarAt(cursorBar); }
+
+  // Held by every editing operation and by a worker while it walks the song.
+  std::unique_lock<std::recursive_mutex> Lock() const {
+    return std::unique_lock<std::recursive_mutex>(mutex_);
+  }
+
+  static int ClampTrack(int32_t t) { return t < 0 ? 0 : (t >= TrackCount ? TrackCount - 1 : t); }
+
+ private:
+  mutable std::recursive_mutex mutex_;
+};
+
+// Gives a song the values of a new song created as window `number` ("Unbenannt %d").
+void NewSong(Song& song, int32_t number);
+// Links a record on top of the undo stack and marks the song modified.
+void PushUndo(Song& song, UndoRecord record);
+// Frees the undo stack with every bar and note it holds.
+void FreeUndoStack(Song& song);
+
+// "c", "cis", ... "h" for pitch mod 12.
+const char* PitchName(int pitch);
+// "%s %d": name and octave (pitch div 12), e.g. pitch 48 -> "c 4".
+std::string PitchText(int pitch);
+
+}  // namespace quavel

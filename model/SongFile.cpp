@@ -1,0 +1,242 @@
+#include "SongFile.h"
+
+#include <filesystem>
+
+#include "BinaryIO.h"
+#include "ScoreSettingsBlock.h"
+
+namespace quavel {
+namespace {
+
+constexpr size_t kHeaderSize = 518;
+constexpr size_t kTrackRecordSize = 97;
+constexpr size_t kBarRecordSize = 18;
+constexpr size_t kLyricRecordSize = 38;
+constexpr size_t kNoteRecordSize = 9;
+constexpr size_t kBracketRecordSize = 13;
+
+void WriteTrack(ByteWriter& out, const Track& track) {
+  out.FixedText(track.name, 80);
+  out.U32(0);
+  out.I32(track.barCount());
+  out.U8(track.instrument);
+  out.U8(track.staffIndex);
+  out.U8(track.clef);
+  out.F32(track.staffSize);
+  out.U8(track.visible);
+  out.U8(track.showLabel);
+}
+
+void WriteBar(ByteWriter& out, const Bar& bar) {
+  out.Zeros(12);
+  out.U8(bar.tempo);
+  out.U8(bar.volume);
+  out.U8(bar.numerator);
+  out.U8(bar.denominator);
+  out.U8(bar.length);
+  out.U8(bar.flags);
+  out.I32(static_cast<int32_t>(bar.lyrics.size()));
+  for (const LyricEntry& entry : ListOrder(bar.lyrics)) {
+    out.Zeros(36);
+    out.I16(entry.position);
+    for (const std::string& verse : entry.verses) {
+      // A verse is a C string in the file: it ends at its first NUL.
+      const std::string_view text(verse.c_str());
+      out.I32(static_cast<int32_t>(text.size() + 1));
+      out.Bytes(text);
+      out.U8(0);
+    }
+  }
+  out.I32(static_cast<int32_t>(bar.notes.size()));
+  for (const Note& note : ListOrder(bar.notes)) {
+    out.U32(0);
+    out.I8(note.position);
+    out.U8(note.duration);
+    out.U8(note.pitch);
+    out.U16(note.attributes);
+  }
+}
+
+// A count read from the file that the rest of the data cannot hold marks the file damaged.
+bool CountFits(ByteReader& in, int32_t count, size_t minRecordSize) {
+  if (count < 0 || static_cast<uint64_t>(count) * minRecordSize > in.remaining()) {
+    in.Fail();
+    return false;
+  }
+  return true;
+}
+
+void ReadBarBody(ByteReader& in, Bar& bar) {
+  const int32_t lyricCount = in.I32();
+  if (!CountFits(in, lyricCount, kLyricRecordSize + 8 * 4)) return;
+  bar.lyrics.reserve(static_cast<size_t>(lyricCount));
+  for (int32_t i = 0; i < lyricCount && !in.failed(); ++i) {
+    LyricEntry entry = NewLyricEntry();
+    in.Skip(36);
+    entry.position = in.I16();
+    for (std::string& verse : entry.verses) {
+      const int32_t length = in.I32();
+      if (!CountFits(in, length, 1)) break;
+      const std::string_view text = in.Bytes(static_cast<size_t>(length));
+      verse.assign(text.substr(0, std::min(text.find('\0'), text.size())));
+    }
+    if (in.failed()) break;
+    LinkAtHead(bar.lyrics, std::move(entry));
+  }
+  if (in.failed()) return;
+  const int32_t noteCount = in.I32();
+  if (!CountFits(in, noteCount, kNoteRecordSize)) return;
+  bar.notes.reserve(static_cast<size_t>(noteCount));
+  for (int32_t i = 0; i < noteCount; ++i) {
+    Note note;
+    in.Skip(4);
+    note.position = in.I8();
+    note.duration = in.U8();
+    note.pitch = in.U8();
+    note.attributes = in.U16();
+    LinkAtHead(bar.notes, note);
+  }
+}
+
+void ReadTrack(ByteReader& in, Track& track) {
+  if (!in.Has(kTrackRecordSize)) {
+    in.Fail();
+    return;
+  }
+  track.name = in.FixedText(80);
+  in.Skip(4);
+  const int32_t barCount = in.I32();
+  track.instrument = in.U8();
+  track.staffIndex = in.U8();
+  track.clef = in.U8();
+  track.staffSize = in.F32();
+  track.visible = in.U8();
+  track.showLabel = in.U8();
+  track.bars.clear();
+  if (!CountFits(in, barCount, kBarRecordSize + 8)) return;
+  track.bars.reserve(static_cast<size_t>(barCount));
+  for (int32_t i = 0; i < barCount; ++i) {
+    if (!in.Has(kBarRecordSize)) {
+      in.Fail();
+      return;
+    }
+    auto bar = NewBar();
+    in.Skip(12);
+    bar->tempo = in.U8();
+    bar->volume = in.U8();
+    bar->numerator = in.U8();
+    bar->denominator = in.U8();
+    bar->length = in.U8();
+    bar->flags = in.U8();
+    ReadBarBody(in, *bar);
+    // A bar whose notes or lyrics broke off keeps what was read of it.
+    track.bars.push_back(std::move(bar));
+    if (in.failed()) return;
+  }
+}
+
+}  // namespace
+
+std::string FileNameOf(const std::string& path) {
+  return std::filesystem::path(path).filename().string();
+}
+
+std::string EncodeSongFile(const Song& song) {
+  auto lock = song.Lock();
+  std::string bytes;
+  size_t estimate = kHeaderSize + ScoreSettingsBlockSize + 514 + 16 * kTrackRecordSize;
+  for (const Track& track : song.tracks) {
+    for (const auto& bar : track.bars) estimate += 26 + bar->notes.size() * kNoteRecordSize;
+  }
+  bytes.reserve(estimate);
+  ByteWriter out(bytes);
+  out.Bytes("QMUS");
+  out.U8(1);
+  out.U8(0);
+  out.FixedText("File-Info", 512);
+  WriteScoreSettingsBlock(out, song.settings);
+  out.I16(song.info.key);
+  out.FixedText(song.info.text, 512);
+  int written = 0;
+  for (const Bracket& bracket : ListOrder(song.settings.brackets)) {
+    if (written++ == 255) break;  // the stored count is one byte
+    out.U32(0);
+    out.I32(bracket.firstStaff);
+    out.I32(bracket.lastStaff);
+    out.U8(bracket.isBrace);
+  }
+  for (const Track& track : song.tracks) {
+    WriteTrack(out, track);
+    for (const auto& bar : track.bars) WriteBar(out, *bar);
+  }
+  return bytes;
+}
+
+SongFileResult WriteSongFile(Song& song, const std::string& path, const WriteFunction& write) {
+  const std::string bytes = EncodeSongFile(song);
+  std::string reason;
+  if (!WriteFileAtomically(path, bytes, &reason, write)) {
+    return {false, MsgCannotSave};
+  }
+  auto lock = song.Lock();
+  song.name = FileNameOf(path);
+  song.path = path;
+  song.modified = 0;
+  return {};
+}
+
+SongFileResult DecodeSongFile(Song& song, std::string_view bytes) {
+  if (bytes.size() < 4 || bytes.substr(0, 4) != "QMUS") return {false, MsgWrongFormat};
+  auto lock = song.Lock();
+  song.loading = 1;
+  ByteReader in(bytes);
+  in.Skip(kHeaderSize);
+  ScoreSettings& s = song.settings;
+  const size_t blockStart = in.position();
+  ReadScoreSettingsBlock(in, s);
+  const uint8_t bracketCount =
+      in.failed() ? 0 : static_cast<uint8_t>(bytes[blockStart + 281]);
+  song.info.key = in.I16();
+  song.info.text = in.FixedText(512);
+  // Links and layout state of the stored block mean nothing until the next layout run.
+  s.systemsLink = 0;
+  s.bracketsLink = 0;
+  s.brackets.clear();
+  s.layoutBuilt = 0;
+  s.staffCount = 0;
+  song.layout.reset();
+  song.fontsReady = 0;
+  for (int i = 0; i < bracketCount && in.Has(kBracketRecordSize); ++i) {
+    Bracket b;
+    in.Skip(4);
+    b.firstStaff = in.I32();
+    b.lastStaff = in.I32();
+    b.isBrace = in.U8();
+    LinkAtHead(s.brackets, b);
+  }
+  if (s.bracketCount() < bracketCount) in.Fail();
+  for (Track& track : song.tracks) {
+    if (in.failed()) break;
+    ReadTrack(in, track);
+  }
+  song.loading = 0;
+  if (in.failed()) return {false, MsgTruncated};
+  return {};
+}
+
+SongFileResult ReadSongFile(Song& song, const std::string& path) {
+  std::string bytes;
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec) || !ReadWholeFile(path, bytes)) {
+    return {false, MsgCannotOpen};
+  }
+  SongFileResult result = DecodeSongFile(song, bytes);
+  if (result.ok || result.message == MsgTruncated) {
+    auto lock = song.Lock();
+    song.name = FileNameOf(path);
+    song.path = path;
+  }
+  return result;
+}
+
+}  // namespace quavel

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Sets everything up, then builds and runs the whole test suite twice: a normal build and a
+# build with AddressSanitizer + UndefinedBehaviorSanitizer (LeakSanitizer on).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/setup-debian.sh
+
+jobs=${QUAVEL_JOBS:-2}
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+status=0
+run_suite() {
+  local dir=$1; shift
+  echo "=== build $dir ==="
+  cmake -S . -B "$dir" -G Ninja "$@"
+  cmake --build "$dir" -j "$jobs"
+  echo "=== test $dir ==="
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure || status=1
+}
+
+run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DQUAVEL_SANITIZE=ON -DQUAVEL_BENCH=OFF
+if [ -x scripts/run-fuzzers.sh ]; then scripts/run-fuzzers.sh 30 || status=1; fi
+
+if [ $status -ne 0 ]; then echo "TESTS FAILED"; else echo "ALL TESTS PASSED"; fi
+exit $status
