@@ -1,0 +1,54 @@
+#include "Converter.h"
+
+#include <filesystem>
+
+#include "SongFile.h"
+
+namespace quavel::cli {
+namespace {
+
+// Reads the input into `song` by the input's extension.
+ConvertResult LoadInput(const ConvertOptions& options, Song& song) {
+  const std::string ext = LowerExtension(options.input);
+  if (ext == "mus") {
+    SongFileResult r = ReadSongFile(song, options.input);
+    if (!r.ok) return {false, r.message + " (" + options.input + ")", {}};
+    return {};
+  }
+  return {false, "Unbekannte Eingabe-Endung: " + options.input, {}};
+}
+
+// Writes the song to the output by the output's extension. Every writer replaces the output
+// only when it has written the whole file.
+ConvertResult WriteOutput(const ConvertOptions& options, Song& song) {
+  const std::string ext = LowerExtension(options.output);
+  if (ext == "mus") {
+    SongFileResult r = WriteSongFile(song, options.output);
+    if (!r.ok) return {false, r.message + " (" + options.output + ")", {}};
+    return {};
+  }
+  return {false, "Unbekannte Ausgabe-Endung: " + options.output, {}};
+}
+
+bool KnownOutput(const std::string& ext) { return ext == "mus"; }
+
+}  // namespace
+
+ConvertResult Convert(const ConvertOptions& options) {
+  if (!KnownOutput(LowerExtension(options.output))) {
+    return {false, "Unbekannte Ausgabe-Endung: " + options.output, {}};
+  }
+  std::error_code ec;
+  if (!options.force && std::filesystem::exists(options.output, ec)) {
+    return {false, "Ausgabedatei existiert bereits (--force ersetzt sie): " + options.output, {}};
+  }
+  Song song;
+  NewSong(song, 1);
+  ConvertResult loaded = LoadInput(options, song);
+  if (!loaded.ok) return loaded;
+  ConvertResult written = WriteOutput(options, song);
+  written.notices.insert(written.notices.begin(), loaded.notices.begin(), loaded.notices.end());
+  return written;
+}
+
+}  // namespace quavel::cli

@@ -1,0 +1,20 @@
+// The conversions of quavel-convert: read the input into a song, write the song as output.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ConvertOptions.h"
+#include "Song.h"
+
+namespace quavel::cli {
+
+struct ConvertResult {
+  bool ok = true;
+  std::string error;                  // one line, German, when !ok
+  std::vector<std::string> notices;   // information the window would show; conversion goes on
+};
+
+ConvertResult Convert(const ConvertOptions& options);
+
+}  // namespace quavel::cli

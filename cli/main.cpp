@@ -1,0 +1,30 @@
+// quavel-convert: the file jobs of Quavel without a window.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ConvertOptions.h"
+#include "Converter.h"
+
+int main(int argc, char** argv) {
+  using namespace quavel::cli;
+  ConvertOptions options;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (auto error = ParseConvertOptions(args, options)) {
+    std::fprintf(stderr, "quavel-convert: %s\n", error->c_str());
+    return 1;
+  }
+  if (options.help) {
+    std::fputs(UsageText, stdout);
+    return 0;
+  }
+  const ConvertResult result = Convert(options);
+  for (const std::string& notice : result.notices) {
+    std::fprintf(stderr, "quavel-convert: %s\n", notice.c_str());
+  }
+  if (!result.ok) {
+    std::fprintf(stderr, "quavel-convert: %s\n", result.error.c_str());
+    return 1;
+  }
+  return 0;
+}
