@@ -32,7 +32,9 @@ struct BarInsertUndo {
 };
 
 struct UndoRecord {
-  int16_t count = 1;  // on an operation's top record: how many records one Undo pops
+  // On an operation's top record: how many records one Undo pops. Wider than the old 16 bits
+  // so that inserting or pasting more than 32767 bars cannot wrap it.
+  int32_t count = 1;
   UndoKind kind = UndoNoteDeleted;
   std::variant<NoteUndo, BarDeleteUndo, BarInsertUndo> data;
 };

@@ -1,0 +1,27 @@
+// The enabled, checked and text state of menu items, recomputed whenever a menu opens.
+#pragma once
+
+#include <string>
+
+#include "Song.h"
+#include "UndoClipboard.h"
+
+namespace quavel {
+
+// A menu addressed by item id; ids the menu does not contain are ignored by implementations.
+class MenuModel {
+ public:
+  virtual ~MenuModel() = default;
+  virtual void SetEnabled(int id, bool enabled) = 0;
+  virtual void SetChecked(int id, bool checked) = 0;
+  virtual void SetText(int id, const std::string& text) = 0;  // UTF-8
+};
+
+// `current` is the current song or null; `openSongs` how many songs are open.
+void UpdateMenuState(const Song* current, int openSongs, const Clipboard& clipboard,
+                     MenuModel& menu);
+
+// The text of the undo item for the song's top undo record.
+std::string UndoItemText(const Song& song);
+
+}  // namespace quavel
