@@ -1,0 +1,129 @@
+// The score layout: a song's shown tracks turned into bar columns, time slots and note pieces
+// (`BuildScoreLayout`), broken into systems and pages (`BreakSystems`). The page drawing reads
+// these records; it never changes them.
+//
+// Ownership: the records hang from `Song::layout` as a `ScoreLayout`; a layout run replaces them.
+// Threads: a run holds `Song::Lock()` while it reads the song and writes the records. It resets
+// `LayoutDoneSem()` at its start and posts it at its end, and `Song::layoutBusy` is 1 in
+// between, so the drawing waits on the semaphore before it reads the records.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "EditorUi.h"
+#include "EventSem.h"
+#include "Song.h"
+
+namespace quavel {
+
+// Accidental codes of a piece.
+inline constexpr uint8_t AccidentalNone = 0;
+inline constexpr uint8_t AccidentalSharp = 1;
+inline constexpr uint8_t AccidentalNatural = 2;
+inline constexpr uint8_t AccidentalFlat = 3;
+
+// Byte indices of `TimeSlot::legato` (count, start step, end step) and `TimeSlot::binding`
+// (count, end step, extreme step; the binding run's start step is the legato start byte).
+inline constexpr int LegatoCount = 0;
+inline constexpr int LegatoStart = 1;
+inline constexpr int LegatoEnd = 2;
+inline constexpr int BindingCount = 0;
+inline constexpr int BindingEnd = 1;
+inline constexpr int BindingExtreme = 2;
+
+// Special slot positions: the leading repeat slot sits before every other slot; the trailing
+// repeat slot at 120, or after the bar's last position when the bar reaches that far.
+inline constexpr int RepeatStartPosition = -1;
+inline constexpr int RepeatEndPosition = 120;
+
+// One drawable note piece or rest.
+struct ScoreNote {
+  uint8_t duration = 0;    // written value in 64ths (96, 64, 48, 32, 24, 16, 12, 8, 6, 4, 3, 2, 1)
+  uint8_t step = 0;        // diatonic step including the clef offset; 0 for rests
+  uint8_t accidental = 0;  // accidental to print: 0 none, 1 sharp, 2 natural, 3 flat
+  uint16_t attributes = 0; // the source note's attributes (+NoteLegato on all but the last
+                           // piece of a split note); NoteRest for rests
+};
+
+// One position inside a bar column, shared by all staves. One unit of width.
+struct TimeSlot {
+  // Per staff: the pieces and rests that start here, newest first (index 0 is the list head).
+  std::array<std::vector<ScoreNote>, MaxStaves> staffNotes;
+  int16_t position = 0;  // in 64ths; the repeat slots lie outside the bar (see above)
+  // Per staff and verse 0..7: the lyric text sung here (code page 850), or nullptr. Points into
+  // the song's lyric entries; valid until the song's lyrics change.
+  std::array<std::array<const char*, VerseCount>, MaxStaves> lyrics{};
+  std::array<std::array<uint8_t, 3>, MaxStaves> legato{};   // count, start step, end step
+  std::array<std::array<uint8_t, 3>, MaxStaves> binding{};  // count, end step, extreme step
+  std::array<uint8_t, MaxStaves> triplet{};  // consecutive triplet slots beginning here
+};
+
+// One bar index across all staves.
+struct BarColumn {
+  std::vector<std::unique_ptr<TimeSlot>> slots;  // sorted by position ascending
+  int32_t slotCount = 0;                         // slots.size(); one unit of width each
+  uint8_t length = 0;                            // bar length in 64ths
+  std::array<uint8_t, MaxStaves> dynamics{};     // per staff: 1..7 ("ppp".."fff"), 0 none
+  uint8_t tempoMark = 0;                         // tempo word 1..11, 0 none
+  uint8_t numerator = 0;
+  uint8_t denominator = 0;
+  uint8_t showTimeSignature = 0;  // 1: the time signature is printed here (one unit of width)
+  uint8_t flags = 0;              // the bar's BarRepeatStart, BarRepeatEnd, BarDoubleLine
+
+  // Width of the bar in units: its slots plus a shown time signature.
+  int units() const { return slotCount + showTimeSignature; }
+};
+
+// One system (line of staves), in order of bars.
+struct ScoreSystem {
+  int32_t page = 1;         // page number, from 1
+  int32_t firstColumn = 0;  // index of its first bar column
+  int32_t columnCount = 0;  // number of bars in the system
+  uint8_t units = 0;        // width in units: the sum of its bars' units (at most 255)
+  float gap = 0.0f;         // extra mm from the bottom of this system to the top of the next
+};
+
+// The layout results of a song, kept in `Song::layout`.
+struct ScoreLayout : ScoreLayoutData {
+  std::vector<BarColumn> columns;    // `settings.columnCount` entries while `layoutBuilt` is 1
+  std::vector<ScoreSystem> systems;  // in order of bars
+};
+
+// The layout of a song, or nullptr before the first run.
+const ScoreLayout* LayoutOf(const Song& song);
+ScoreLayout* LayoutOf(Song& song);
+
+// Posted when a layout run has finished, reset while one runs. Process-wide, created reset.
+EventSem& LayoutDoneSem();
+
+// The full layout run: staves, bar columns, slots and pieces, then `BreakSystems`. Waits while
+// the song is loading; false when the song stayed in loading and nothing was built. `ui`, when
+// given, is asked to redraw the window (score mode) and refresh the status line at the end.
+bool BuildScoreLayout(Song& song, EditorUi* ui = nullptr);
+// Places the staves, breaks the bar columns into systems and the systems into pages, spreads
+// the systems over every full page. Keeps the bar columns.
+void BreakSystems(Song& song, EditorUi* ui = nullptr);
+// Frees every column with its slots and pieces; `layoutBuilt` becomes 0.
+void FreeScoreLayout(Song& song);
+
+// The slot of `column` at `position`; a new empty slot in sorted order when there is none.
+TimeSlot& FindSlot(BarColumn& column, int position);
+// Adds the pieces of one note (split into written values) to `column` on `staff`.
+// Does nothing when `staff` is not below `settings.staffCount`.
+void SplitNote(const ScoreSettings& settings, BarColumn& column, int staff, const Note& note);
+
+struct PitchStep {
+  int step = 0;   // diatonic step, before any clef offset
+  int sharp = 0;  // 1 for the black keys
+};
+// Pitch 48 (the key 60 that plays it) is step 35, the first ledger line below a treble staff.
+PitchStep PitchToStep(int pitch);
+// Tempo word class 0..11 of tempo × denominator.
+int TempoClass(int value);
+// Dynamic class 1..7 of a bar volume.
+int DynamicClass(int volume);
+
+}  // namespace quavel
