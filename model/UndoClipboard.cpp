@@ -52,13 +52,68 @@ Selection SelectedBars(const Song& song) {
   return {std::min(song.cursorBar, song.anchorBar), std::max(song.cursorBar, song.anchorBar)};
 }
 
+// Takes back a run of bar records of one track in one pass, so that undoing thousands of
+// inserted or deleted bars does not move the rest of the track once per bar. Returns how
+// many records it took (0 when the top record does not start such a run).
+int32_t RevertBarRun(Song& song, EditorUi& ui, int32_t limit) {
+  const UndoRecord& top = song.undoStack.back();
+  if (top.kind != UndoBarInserted && top.kind != UndoBarDeleted) return 0;
+  const UndoKind kind = top.kind;
+  const int32_t trackIndex = kind == UndoBarInserted ? std::get<BarInsertUndo>(top.data).track
+                                                     : std::get<BarDeleteUndo>(top.data).track;
+  const int32_t index = kind == UndoBarDeleted ? std::get<BarDeleteUndo>(top.data).index : 0;
+  Track& track = song.tracks[Song::ClampTrack(trackIndex)];
+  int32_t taken = 0;
+  if (kind == UndoBarInserted) {
+    std::vector<const Bar*> bars;
+    while (taken < limit && !song.undoStack.empty()) {
+      const UndoRecord& r = song.undoStack.back();
+      if (r.kind != kind || std::get<BarInsertUndo>(r.data).track != trackIndex) break;
+      bars.push_back(std::get<BarInsertUndo>(r.data).bar);
+      song.undoStack.pop_back();
+      ++taken;
+    }
+    std::sort(bars.begin(), bars.end());
+    std::erase_if(track.bars, [&](const auto& bar) {
+      return std::binary_search(bars.begin(), bars.end(), bar.get());
+    });
+  } else {
+    // Each record goes back at `index` before the one popped earlier, so the run ends up in
+    // the reverse of the popping order.
+    std::vector<std::unique_ptr<Bar>> run;
+    while (taken < limit && !song.undoStack.empty()) {
+      UndoRecord& r = song.undoStack.back();
+      if (r.kind != kind) break;
+      auto& data = std::get<BarDeleteUndo>(r.data);
+      if (data.track != trackIndex || data.index != index) break;
+      run.push_back(std::move(data.bar));
+      song.undoStack.pop_back();
+      ++taken;
+    }
+    std::reverse(run.begin(), run.end());
+    const int32_t at = std::clamp<int32_t>(index, 0, track.barCount());
+    track.bars.insert(track.bars.begin() + at, std::make_move_iterator(run.begin()),
+                      std::make_move_iterator(run.end()));
+  }
+  if (song.editMode != BarMode) ui.RedrawTrackRow(trackIndex);
+  return taken;
+}
+
 }  // namespace
 
 void Undo(Song& song, EditorUi& ui) {
   auto lock = song.Lock();
   if (song.undoStack.empty()) return;
   const int32_t count = song.undoStack.back().count;
-  for (int32_t i = 0; i < count && !song.undoStack.empty(); ++i) RevertTop(song, ui);
+  for (int32_t i = 0; i < count && !song.undoStack.empty();) {
+    const int32_t taken = RevertBarRun(song, ui, count - i);
+    if (taken > 0) {
+      i += taken;
+    } else {
+      RevertTop(song, ui);
+      ++i;
+    }
+  }
 }
 
 void CopyBars(Song* song, Clipboard& clipboard) {
