@@ -1,0 +1,128 @@
+// Runs the real quavel-convert binary on real files.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <sys/wait.h>
+
+#include "AtomicFile.h"
+#include "SongFile.h"
+
+namespace quavel {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int status;
+  std::string err;
+};
+
+RunResult RunConvert(const std::string& args) {
+  const std::string command = std::string(QUAVEL_CONVERT) + " " + args + " 2>&1 >/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string err;
+  std::array<char, 512> buf{};
+  while (size_t n = fread(buf.data(), 1, buf.size(), pipe)) err.append(buf.data(), n);
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, err};
+}
+
+class ConvertTest : public ::testing::Test {
+ protected:
+  fs::path dir;
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("quavel-convert-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string P(const std::string& name) const { return (dir / name).string(); }
+
+  std::string WriteSong(const std::string& name) {
+    Song song;
+    NewSong(song, 1);
+    song.settings.layoutBuilt = 1;
+    song.settings.staffCount = 2;
+    song.settings.brackets = {{0, 1, 1}, {1, 2, 0}};
+    auto bar = NewBar();
+    bar->notes = {{0, 8, 60, 0, 0}, {8, 8, 62, NoteBeam, 0}, {16, 16, 64, 0, 0}};
+    LyricEntry e = NewLyricEntry();
+    e.verses[1] = "zwei";
+    bar->lyrics = {e};
+    song.tracks[3].bars.push_back(std::move(bar));
+    EXPECT_TRUE(WriteSongFile(song, P(name)).ok);
+    return P(name);
+  }
+};
+
+std::string Bytes(const std::string& path) {
+  std::string bytes;
+  ReadWholeFile(path, bytes);
+  return bytes;
+}
+
+TEST_F(ConvertTest, SongToSongKeepsEveryValueInAnyLetterCase) {
+  const std::string a = WriteSong("a.mus");
+  ASSERT_EQ(RunConvert(a + " " + P("b.MUS")).status, 0);
+  ASSERT_EQ(RunConvert(P("b.MUS") + " " + P("c.Mus")).status, 0);
+  Song original;
+  NewSong(original, 1);
+  ASSERT_TRUE(ReadSongFile(original, a).ok);
+  // Loading resets the layout state; two conversions give the list orders back.
+  Song once;
+  NewSong(once, 1);
+  ASSERT_TRUE(ReadSongFile(once, P("b.MUS")).ok);
+  EXPECT_EQ(once.tracks[3].bars[0]->notes.back().pitch, 64);
+  Song twice;
+  NewSong(twice, 1);
+  ASSERT_TRUE(ReadSongFile(twice, P("c.Mus")).ok);
+  EXPECT_EQ(twice.tracks[3].bars[0]->notes.back().pitch, 60);
+  EXPECT_EQ(EncodeSongFile(twice), EncodeSongFile(original));
+  EXPECT_EQ(Bytes(P("c.Mus")).substr(518 + 282, 5), std::string(5, '\0'));  // staffCount, layoutBuilt
+}
+
+TEST_F(ConvertTest, RefusesWithOneLineAndExitStatus1) {
+  const std::string song = WriteSong("lied.mus");
+  std::FILE* f = std::fopen(P("kaputt.mus").c_str(), "wb");
+  std::fputs("RIFF nicht QMUS", f);
+  std::fclose(f);
+  ASSERT_EQ(RunConvert(song + " " + P("vorhanden.mus")).status, 0);
+  const std::string existing = Bytes(P("vorhanden.mus"));
+  struct Case {
+    std::string args, says;
+  };
+  const std::vector<Case> cases = {
+      {song + " " + P("vorhanden.mus"), "existiert bereits"},
+      {P("kaputt.mus") + " " + P("neu.mus"), "Falsches Datei-Format!"},
+      {P("kaputt.mus") + " " + P("vorhanden.mus") + " --force", "Falsches Datei-Format!"},
+      {P("fehlt.mus") + " " + P("neu.mus"), "Konnte Datei nicht öffnen!"},
+      {song + " " + P("neu.txt"), "Unbekannte Ausgabe-Endung"},
+      {P("lied.txt") + " " + P("neu.mus"), "Unbekannte Eingabe-Endung"},
+      {song + " " + P("fehlt/neu.mus"), "Konnte Datei nicht speichern!"},
+      {song, "genau eine Eingabe"},
+      {song + " " + P("neu.mus") + " --bunt", "Unbekannte Option"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = RunConvert(c.args);
+    EXPECT_EQ(r.status, 1) << c.args;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << " -> " << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+  EXPECT_FALSE(fs::exists(P("neu.mus")));
+  EXPECT_EQ(Bytes(P("vorhanden.mus")), existing);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);
+}
+
+TEST_F(ConvertTest, ForceReplacesAndHelpExplains) {
+  const std::string song = WriteSong("lied.mus");
+  ASSERT_EQ(RunConvert(song + " " + P("ziel.mus")).status, 0);
+  EXPECT_EQ(RunConvert(song + " " + P("ziel.mus") + " --force").status, 0);
+  EXPECT_EQ(RunConvert("--help").status, 0);
+}
+
+}  // namespace
+}  // namespace quavel
