@@ -1,0 +1,236 @@
+#include "PainterSurface.h"
+
+#include <QFontMetricsF>
+#include <QPen>
+#include <algorithm>
+#include <cmath>
+
+#include "Codepage850.h"
+#include "FontFaces.h"
+#include "MusicFont.h"
+
+namespace quavel {
+namespace {
+
+// The default palette behind the system colour indices -2..15.
+QRgb SystemColor(int32_t index) {
+  switch (index) {
+    case ClrWhite: return qRgb(255, 255, 255);
+    case ClrBlack: return qRgb(0, 0, 0);
+    case ClrBackground: return qRgb(255, 255, 255);
+    case ClrBlue: return qRgb(0, 0, 255);
+    case ClrRed: return qRgb(255, 0, 0);
+    case ClrPink: return qRgb(255, 0, 255);
+    case ClrGreen: return qRgb(0, 255, 0);
+    case ClrCyan: return qRgb(0, 255, 255);
+    case ClrYellow: return qRgb(255, 255, 0);
+    case ClrNeutral: return qRgb(0, 0, 0);
+    case ClrDarkGray: return qRgb(128, 128, 128);
+    case ClrDarkBlue: return qRgb(0, 0, 128);
+    case ClrDarkRed: return qRgb(128, 0, 0);
+    case ClrDarkPink: return qRgb(128, 0, 128);
+    case ClrDarkGreen: return qRgb(0, 128, 0);
+    case ClrDarkCyan: return qRgb(0, 128, 128);
+    case ClrBrown: return qRgb(128, 128, 0);
+    case ClrPaleGray: return qRgb(204, 204, 204);
+    default: return qRgb(0, 0, 0);
+  }
+}
+
+QFont FontForFace(const FontAttributes& attributes) {
+  const FaceChoice face = ResolveFaceName(attributes.faceName, LoadedMusicFamily());
+  QFont font(QString::fromStdString(face.family));
+  font.setBold(face.bold || (attributes.selection & FattrSelBold));
+  font.setItalic(face.italic || (attributes.selection & FattrSelItalic));
+  // Outline fonts scaled to the box, as the old outline fonts were: no hinting, so that the
+  // measured text box and the drawn text agree at every size.
+  font.setHintingPreference(QFont::PreferNoHinting);
+  font.setKerning(false);
+  return font;
+}
+
+}  // namespace
+
+PainterSurface::PainterSurface(QPainter& painter, int deviceHeight)
+    : painter_(painter), height_(deviceHeight), color_(SystemColor(ClrNeutral)) {
+  painter_.setRenderHint(QPainter::Antialiasing, true);
+  painter_.setRenderHint(QPainter::TextAntialiasing, true);
+  fonts_[0] = FontForFace({"Helvetica", 0});
+}
+
+QPointF PainterSurface::Center(GpiPoint p) const {
+  return {p.x + 0.5, height_ - p.y - 0.5};
+}
+
+QColor PainterSurface::ColorFor(int32_t color) const {
+  if (rgbMode_) return QColor::fromRgb(static_cast<QRgb>(color) & 0xFFFFFFu);
+  if (auto it = table_.find(color); it != table_.end()) return QColor::fromRgb(it->second);
+  return QColor::fromRgb(SystemColor(color));
+}
+
+void PainterSurface::GpiCreateLogColorTable(int32_t options, int32_t format, int32_t start,
+                                            std::span<const int32_t> table) {
+  if (options & LcolReset) table_.clear();
+  rgbMode_ = format == LcolfRgb;
+  if (format == LcolfConsecRgb) {
+    for (size_t i = 0; i < table.size(); ++i)
+      table_[start + static_cast<int32_t>(i)] = static_cast<QRgb>(table[i]) & 0xFFFFFFu;
+  }
+}
+
+void PainterSurface::GpiSetColor(int32_t color) { color_ = ColorFor(color); }
+
+void PainterSurface::GpiMove(GpiPoint point) {
+  current_ = point;
+  if (inPath_) path_.moveTo(Center(point));
+}
+
+void PainterSurface::GpiLine(GpiPoint point) {
+  if (inPath_) {
+    if (path_.elementCount() == 0) path_.moveTo(Center(current_));
+    path_.lineTo(Center(point));
+  } else {
+    painter_.setPen(QPen(color_, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter_.drawLine(Center(current_), Center(point));
+  }
+  current_ = point;
+}
+
+void PainterSurface::GpiPolyLine(std::span<const GpiPoint> points) {
+  for (const GpiPoint& p : points) GpiLine(p);
+}
+
+void PainterSurface::GpiBox(int32_t control, GpiPoint corner, int32_t roundWidth,
+                            int32_t roundHeight) {
+  const int32_t left = std::min(current_.x, corner.x), right = std::max(current_.x, corner.x);
+  const int32_t bottom = std::min(current_.y, corner.y), top = std::max(current_.y, corner.y);
+  // Both corners belong to the box: a box from (0, 0) to (9, 9) covers 10 × 10 pixels.
+  const QRectF area(left, height_ - 1 - top, right - left + 1, top - bottom + 1);
+  if (inPath_) {
+    path_.addRect(area);
+    return;
+  }
+  const double rx = roundWidth / 2.0, ry = roundHeight / 2.0;
+  if (control & DroFill) {
+    painter_.setPen(Qt::NoPen);
+    painter_.setBrush(color_);
+    if (rx > 0 || ry > 0) {
+      painter_.drawRoundedRect(area, rx, ry);
+    } else {
+      painter_.fillRect(area, color_);
+    }
+  }
+  if (control & DroOutline) {
+    painter_.setPen(QPen(color_, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter_.setBrush(Qt::NoBrush);
+    painter_.drawRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), rx, ry);
+  }
+}
+
+void PainterSurface::GpiFullArc(int32_t control, Fixed radius) {
+  const double r = radius / 65536.0;
+  const QPointF centre = Center(current_);
+  if (inPath_) {
+    path_.addEllipse(centre, r, r);
+    return;
+  }
+  painter_.setPen(control & DroOutline ? QPen(color_, 1.0) : QPen(Qt::NoPen));
+  painter_.setBrush(control & DroFill ? QBrush(color_) : QBrush(Qt::NoBrush));
+  painter_.drawEllipse(centre, r, r);
+}
+
+void PainterSurface::GpiBeginPath(int32_t) {
+  inPath_ = true;
+  path_ = QPainterPath();
+}
+
+void PainterSurface::GpiEndPath() { inPath_ = false; }
+
+void PainterSurface::GpiCloseFigure() {
+  if (inPath_) path_.closeSubpath();
+}
+
+void PainterSurface::GpiPolySpline(std::span<const GpiPoint> points) {
+  if (inPath_ && path_.elementCount() == 0) path_.moveTo(Center(current_));
+  QPainterPath open;
+  QPainterPath& target = inPath_ ? path_ : open;
+  if (!inPath_) open.moveTo(Center(current_));
+  for (size_t i = 0; i + 2 < points.size(); i += 3)
+    target.cubicTo(Center(points[i]), Center(points[i + 1]), Center(points[i + 2]));
+  if (!points.empty()) current_ = points.back();
+  if (!inPath_) {
+    painter_.setPen(QPen(color_, 1.0));
+    painter_.setBrush(Qt::NoBrush);
+    painter_.drawPath(open);
+  }
+}
+
+void PainterSurface::GpiFillPath(int32_t, int32_t options) {
+  path_.setFillRule(options == FpathWinding ? Qt::WindingFill : Qt::OddEvenFill);
+  painter_.fillPath(path_, color_);
+  path_ = QPainterPath();
+}
+
+bool PainterSurface::GpiCreateLogFont(int32_t id, const FontAttributes& attributes) {
+  if (id <= 0 || id > 254) return false;
+  fonts_[id] = FontForFace(attributes);
+  return true;
+}
+
+void PainterSurface::GpiSetCharSet(int32_t id) { charSet_ = fonts_.count(id) ? id : 0; }
+
+void PainterSurface::GpiSetCharMode(int32_t) {}
+
+void PainterSurface::GpiSetCharBox(Fixed width, Fixed height) {
+  boxWidth_ = width;
+  boxHeight_ = height;
+}
+
+void PainterSurface::GpiDeleteSetId(int32_t id) {
+  if (id == 0) return;
+  fonts_.erase(id);
+  if (charSet_ == id) charSet_ = 0;
+}
+
+QFont PainterSurface::ScaledFont(double* scaleX, double* scaleY) const {
+  QFont font = fonts_.at(charSet_);
+  const double h = std::abs(boxHeight_ / 65536.0), w = std::abs(boxWidth_ / 65536.0);
+  // Qt takes whole pixel sizes; the painter's scale makes up the rest, so the em square is
+  // exactly the box.
+  const int pixels = std::max(1, static_cast<int>(std::lround(h)));
+  font.setPixelSize(pixels);
+  *scaleX = w / pixels;
+  *scaleY = h / pixels;
+  return font;
+}
+
+void PainterSurface::GpiCharStringAt(GpiPoint point, std::string_view text) {
+  double sx = 1.0, sy = 1.0;
+  const QFont font = ScaledFont(&sx, &sy);
+  const QString s = QString::fromStdString(Cp850ToUtf8(text));
+  if (sx > 0 && sy > 0) {
+    painter_.save();
+    painter_.setPen(color_);
+    painter_.setFont(font);
+    // The baseline is the lower edge of the pixel row `point.y`.
+    painter_.translate(point.x, height_ - point.y);
+    if (std::abs(sx - 1.0) > 1e-6 || std::abs(sy - 1.0) > 1e-6) painter_.scale(sx, sy);
+    painter_.drawText(QPointF(0, 0), s);
+    painter_.restore();
+  }
+  current_ = {point.x + GpiQueryTextBox(text)[TxtboxConcat].x, point.y};
+}
+
+TextBox PainterSurface::GpiQueryTextBox(std::string_view text) {
+  double sx = 1.0, sy = 1.0;
+  const QFont font = ScaledFont(&sx, &sy);
+  const QFontMetricsF metrics(font);
+  const QString s = QString::fromStdString(Cp850ToUtf8(text));
+  const auto width = static_cast<int32_t>(std::lround(metrics.horizontalAdvance(s) * sx));
+  const auto top = static_cast<int32_t>(std::lround(metrics.ascent() * sy));
+  const auto bottom = -static_cast<int32_t>(std::lround(metrics.descent() * sy));
+  return {GpiPoint{0, top}, GpiPoint{0, bottom}, GpiPoint{width, top}, GpiPoint{width, bottom},
+          GpiPoint{width, 0}};
+}
+
+}  // namespace quavel

@@ -1,0 +1,70 @@
+// The drawing surface over a QPainter. The same class paints a window, a QImage, a PDF page
+// (QPdfWriter), an SVG (QSvgGenerator) and a printer page: it is given the painter and the
+// height of the device in device units, and turns the surface's y-up integer coordinates into
+// the painter's y-down ones. A device unit is one pixel of the painter's device; lines are one
+// unit wide, boxes include both corners.
+//
+// Used on the thread that owns the painter.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPainter>
+#include <QPainterPath>
+#include <map>
+#include <vector>
+
+#include "DrawingSurface.h"
+
+namespace quavel {
+
+class PainterSurface final : public DrawingSurface {
+ public:
+  // `deviceHeight`: the height of the painter's device in its pixels; surface y 0 is its
+  // bottom row.
+  PainterSurface(QPainter& painter, int deviceHeight);
+
+  void GpiCreateLogColorTable(int32_t options, int32_t format, int32_t start,
+                              std::span<const int32_t> table) override;
+  void GpiSetColor(int32_t color) override;
+  void GpiMove(GpiPoint point) override;
+  void GpiLine(GpiPoint point) override;
+  void GpiPolyLine(std::span<const GpiPoint> points) override;
+  void GpiBox(int32_t control, GpiPoint corner, int32_t roundWidth, int32_t roundHeight) override;
+  void GpiFullArc(int32_t control, Fixed radius) override;
+  void GpiBeginPath(int32_t path) override;
+  void GpiEndPath() override;
+  void GpiCloseFigure() override;
+  void GpiPolySpline(std::span<const GpiPoint> points) override;
+  void GpiFillPath(int32_t path, int32_t options) override;
+  bool GpiCreateLogFont(int32_t id, const FontAttributes& attributes) override;
+  void GpiSetCharSet(int32_t id) override;
+  void GpiSetCharMode(int32_t mode) override;
+  void GpiSetCharBox(Fixed width, Fixed height) override;
+  void GpiDeleteSetId(int32_t id) override;
+  void GpiCharStringAt(GpiPoint point, std::string_view text) override;
+  TextBox GpiQueryTextBox(std::string_view text) override;
+
+  // The RGB colour a surface colour value stands for in the current colour mode.
+  QColor ColorFor(int32_t color) const;
+
+ private:
+  QPointF Center(GpiPoint p) const;  // the middle of the device pixel p
+  // The current font at an integral pixel size and the scale that stretches its em square onto
+  // the character box.
+  QFont ScaledFont(double* scaleX, double* scaleY) const;
+
+  QPainter& painter_;
+  int height_;
+  GpiPoint current_;
+  QColor color_;
+  bool rgbMode_ = false;
+  std::map<int32_t, QRgb> table_;  // indices of a loaded colour table
+  bool inPath_ = false;
+  QPainterPath path_;
+  std::map<int32_t, QFont> fonts_;
+  int32_t charSet_ = 0;
+  Fixed boxWidth_ = MakeFixed(12), boxHeight_ = MakeFixed(12);
+};
+
+}  // namespace quavel
