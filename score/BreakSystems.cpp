@@ -1,0 +1,144 @@
+// System and page breaking: staff positions inside a system, the track-name column, bars into
+// systems under the capacity `maxNotesPerLine`, systems into pages, and vertical spreading.
+#include <algorithm>
+
+#include "SystemBreaking.h"
+
+namespace quavel {
+
+namespace {
+
+// Staves are `staffGap` apart, `staffGapBracketed` inside a bracket; overlapping brackets close
+// the gap twice. A bracket that names no shown staff range is left out.
+void PlaceStaves(ScoreSettings& settings) {
+  float y = 0.0f;
+  for (int s = 0; s < MaxStaves; ++s) {
+    settings.staffTop[s] = y;
+    y = y + settings.staffGap + settings.staffHeight[s];
+  }
+  const float closer = settings.staffGap - settings.staffGapBracketed;
+  for (const Bracket& bracket : ListOrder(settings.brackets)) {
+    if (bracket.firstStaff < 0 || bracket.lastStaff >= settings.staffCount ||
+        bracket.firstStaff > bracket.lastStaff) {
+      continue;
+    }
+    for (int t = bracket.firstStaff + 1; t <= bracket.lastStaff; ++t) {
+      for (int u = t; u < MaxStaves; ++u) settings.staffTop[u] -= closer;
+    }
+  }
+  const int n = settings.staffCount;
+  settings.systemHeight =
+      n >= 2 ? settings.staffTop[n - 1] + settings.staffHeight[n - 1] : settings.staffHeight[0];
+}
+
+// The label column in front of the first system holds the longest shown track name.
+bool MeasureLabels(Song& song) {
+  ScoreSettings& settings = song.settings;
+  bool present = false;
+  int longest = 0;
+  for (const Track& track : song.tracks) {
+    if (!track.visible || !track.showLabel || track.barCount() == 0) continue;
+    present = true;
+    longest = std::max(longest, static_cast<int>(track.name.size()));
+  }
+  settings.labelChars = longest;
+  settings.labelWidth = static_cast<float>(longest) * LabelCharWidth;
+  return present;
+}
+
+void BreakIntoSystems(Song& song, const std::vector<BarColumn>& columns, bool labels,
+                      bool titleBand) {
+  ScoreSettings& settings = song.settings;
+  std::vector<ScoreSystem>& systems = LayoutOf(song)->systems;
+  // More units than the byte of a system holds would not fit its width.
+  const int capacity = std::min(settings.maxNotesPerLine, MaxSystemUnits);
+  const int labelCapacity = capacity - settings.labelChars / 2;
+  const float pageBottom = settings.pageHeight - settings.marginBottom;
+
+  int page = 1;
+  float top = settings.marginTop + (titleBand ? TitleBandHeight : 0.0f);
+  ScoreSystem open;
+  int openUnits = 0;
+  auto close = [&] {
+    open.page = page;
+    open.units = static_cast<uint8_t>(std::min(openUnits, MaxSystemUnits));
+    systems.push_back(open);
+  };
+  for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+    const int width = columns[c].units();
+    const int fits = (systems.empty() && labels) ? labelCapacity : capacity;
+    if (open.columnCount >= 1 && openUnits + width > fits) {
+      close();
+      open = ScoreSystem{};
+      open.firstColumn = c;
+      open.columnCount = 1;
+      openUnits = width;
+      top = top + SystemDistance + settings.systemHeight;
+      if (top + settings.systemHeight > pageBottom) {
+        ++page;
+        top = settings.marginTop;
+      }
+    } else {
+      if (open.columnCount == 0) open.firstColumn = c;
+      ++open.columnCount;
+      openUnits += width;
+    }
+  }
+  if (!columns.empty()) close();
+  settings.pageCount = page;
+  settings.currentPage = 1;
+}
+
+// Every full page ends its last system on the bottom margin; the last page keeps the systems
+// at their plain distance.
+void SpreadSystems(Song& song, bool titleBand) {
+  const ScoreSettings& settings = song.settings;
+  std::vector<ScoreSystem>& systems = LayoutOf(song)->systems;
+  size_t first = 0;
+  while (first < systems.size()) {
+    const int page = systems[first].page;
+    size_t end = first;
+    while (end < systems.size() && systems[end].page == page) ++end;
+    float gap = SystemDistance;
+    const int n = static_cast<int>(end - first);
+    // A page with a single system puts it at the top; its gap is never used.
+    if (page != settings.pageCount && n > 1) {
+      float avail = settings.pageHeight - settings.marginTop - settings.marginBottom -
+                    settings.systemHeight;
+      if (page == 1 && titleBand) avail -= TitleBandHeight;
+      gap = avail / static_cast<float>(n - 1) - settings.systemHeight;
+    }
+    for (size_t i = first; i < end; ++i) systems[i].gap = gap;
+    first = end;
+  }
+}
+
+}  // namespace
+
+void BreakSystemsLocked(Song& song) {
+  LayoutDoneSem().Reset();
+  song.layoutBusy = 1;
+  if (!LayoutOf(song)) song.layout = std::make_unique<ScoreLayout>();
+  ScoreLayout& layout = *LayoutOf(song);
+  layout.systems.clear();
+
+  ScoreSettings& settings = song.settings;
+  PlaceStaves(settings);
+  const bool labels = MeasureLabels(song);
+  const bool titleBand = settings.showTitle || settings.showSubtitle;
+  BreakIntoSystems(song, layout.columns, labels, titleBand);
+  SpreadSystems(song, titleBand);
+
+  LayoutDoneSem().Post();
+  song.layoutBusy = 0;
+}
+
+void BreakSystems(Song& song, EditorUi* ui) {
+  {
+    auto lock = song.Lock();
+    BreakSystemsLocked(song);
+  }
+  if (ui) ui->RefreshStatus();
+}
+
+}  // namespace quavel

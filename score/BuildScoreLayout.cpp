@@ -1,0 +1,180 @@
+// The full layout run: from the song's shown tracks to bar columns with their slots and pieces,
+// then the systems and pages.
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "LayoutPasses.h"
+#include "ScoreLayout.h"
+#include "SystemBreaking.h"
+
+namespace quavel {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The loader flags the song while it fills it. It holds the song lock for that time, so the
+// wait is mostly on the lock; the poll covers a loader that flags the song before locking.
+constexpr auto kLoadingPoll = 5ms;
+constexpr auto kLoadingPatience = 30s;
+
+bool WaitWhileLoading(Song& song, std::unique_lock<std::recursive_mutex>& lock) {
+  const auto giveUp = std::chrono::steady_clock::now() + kLoadingPatience;
+  while (song.loading) {
+    if (std::chrono::steady_clock::now() >= giveUp) return false;
+    lock.unlock();
+    std::this_thread::sleep_for(kLoadingPoll);
+    lock.lock();
+  }
+  return true;
+}
+
+// A track gets a staff when it is visible and has bars; staves count in track order.
+void AssignStaves(Song& song) {
+  ScoreSettings& settings = song.settings;
+  settings.staffCount = 0;
+  for (Track& track : song.tracks) {
+    if (track.barCount() > 0 && track.visible) {
+      track.staffIndex = settings.staffCount++;
+    } else {
+      track.staffIndex = StaffNotShown;
+    }
+  }
+  for (const Track& track : song.tracks) {
+    const int s = track.staffIndex;
+    if (s >= settings.staffCount) continue;
+    settings.staffClef[s] = track.clef;
+    settings.staffHeight[s] = track.staffSize;
+    settings.staffSpace[s] = track.staffSize / 4.0f;
+  }
+  settings.maxStaffHeight = settings.staffHeight[0];
+  for (int s = 1; s < settings.staffCount; ++s) {
+    settings.maxStaffHeight = std::max(settings.maxStaffHeight, settings.staffHeight[s]);
+  }
+}
+
+// Bar values, tempo words, dynamics and the note pieces of every shown bar.
+void FillColumns(Song& song, std::vector<BarColumn>& columns) {
+  const ScoreSettings& settings = song.settings;
+  for (const Track& track : song.tracks) {
+    if (!track.visible) continue;
+    const int staff = track.staffIndex;
+    int previousTempo = 0;
+    int previousDynamic = 200;  // no class: the first bar of a staff always shows its mark
+    for (int c = 0; c < track.barCount(); ++c) {
+      const Bar& bar = *track.bars[c];
+      BarColumn& column = columns[c];
+      column.length = bar.length;
+      column.numerator = bar.numerator;
+      column.denominator = bar.denominator;
+      column.flags = bar.flags;
+      column.showTimeSignature = 0;
+      const int tempo = TempoClass(bar.tempo * bar.denominator);
+      column.tempoMark = static_cast<uint8_t>(tempo != previousTempo ? tempo : 0);
+      previousTempo = tempo;
+      const int dynamic = DynamicClass(bar.volume);
+      if (staff < settings.staffCount) {
+        column.dynamics[staff] = static_cast<uint8_t>(dynamic != previousDynamic ? dynamic : 0);
+      }
+      previousDynamic = dynamic;
+      for (const Note& note : ListOrder(bar.notes)) SplitNote(settings, column, staff, note);
+    }
+  }
+}
+
+// In flat keys a black key is written as the flat of the step above.
+void SpellForFlatKey(std::vector<BarColumn>& columns, int staffCount) {
+  for (BarColumn& column : columns) {
+    for (const auto& slot : column.slots) {
+      for (int s = 0; s < staffCount; ++s) {
+        for (ScoreNote& piece : slot->staffNotes[s]) {
+          if (piece.accidental != AccidentalSharp) continue;
+          piece.step = static_cast<uint8_t>(piece.step + 1);
+          piece.accidental = AccidentalFlat;
+        }
+      }
+    }
+  }
+}
+
+void AttachLyrics(Song& song, std::vector<BarColumn>& columns) {
+  const int staffCount = song.settings.staffCount;
+  for (const Track& track : song.tracks) {
+    if (!track.visible || track.staffIndex >= staffCount) continue;
+    for (int c = 0; c < track.barCount(); ++c) {
+      for (const LyricEntry& entry : ListOrder(track.bars[c]->lyrics)) {
+        for (int v = 0; v < VerseCount; ++v) {
+          if (entry.verses[v].empty()) continue;
+          // A syllable where no note starts gets a slot of its own.
+          FindSlot(columns[c], entry.position).lyrics[track.staffIndex][v] =
+              entry.verses[v].c_str();
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+bool BuildScoreLayout(Song& song, EditorUi* ui) {
+  bool inScoreMode = false;
+  {
+    auto lock = song.Lock();
+    if (!WaitWhileLoading(song, lock)) return false;
+    song.layoutBusy = 1;
+    LayoutDoneSem().Reset();
+
+    ScoreSettings& settings = song.settings;
+    if (!LayoutOf(song)) song.layout = std::make_unique<ScoreLayout>();
+    ScoreLayout& layout = *LayoutOf(song);
+    FreeScoreLayout(song);
+    settings.layoutBuilt = 1;
+
+    AssignStaves(song);
+    int columnCount = 0;
+    for (const Track& track : song.tracks) {
+      if (track.visible) columnCount = std::max(columnCount, track.barCount());
+    }
+    settings.columnCount = columnCount;
+    settings.viewOriginX = 0.0f;
+    settings.viewOriginY = 0.0f;
+    settings.currentPage = 1;
+    layout.columns.resize(columnCount);
+
+    FillColumns(song, layout.columns);
+    const int staffCount = settings.staffCount;
+    const int key = song.info.key;
+    if (IsFlatKey(key)) SpellForFlatKey(layout.columns, staffCount);
+    const std::vector<KeySignatureEntry> keySignature = KeySignatureOf(key);
+
+    int previousNumerator = 0;
+    int previousDenominator = 0;
+    for (BarColumn& column : layout.columns) {
+      MarkAccidentals(column, staffCount, keySignature);
+      FillRests(column, staffCount);
+      ApplyClefs(column, settings);
+      column.showTimeSignature =
+          (column.numerator != previousNumerator || column.denominator != previousDenominator)
+              ? 1
+              : 0;
+      previousNumerator = column.numerator;
+      previousDenominator = column.denominator;
+      MeasureArcRuns(column, staffCount);
+      CountTripletRuns(column, staffCount);
+      AddRepeatRoom(column);
+    }
+
+    if (settings.showLyrics) AttachLyrics(song, layout.columns);
+    BreakSystemsLocked(song);
+    inScoreMode = song.editMode == ScoreMode;
+  }
+  // The window is told after the lock is released, so it may read the song at once.
+  if (ui) {
+    if (inScoreMode) ui->RedrawWindow();
+    ui->RefreshStatus();
+  }
+  return true;
+}
+
+}  // namespace quavel
