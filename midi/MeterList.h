@@ -1,0 +1,46 @@
+// The time signatures of an imported file, in the order the reader meets them (chunk by chunk),
+// and the meter that holds at a time: the change with the latest time not after it; of changes
+// at the same time the one met last.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace quavel {
+
+struct MeterChange {
+  int32_t time = 0;  // 64ths from the start of the song
+  uint16_t numerator = 4;
+  uint16_t denominator = 4;
+  uint16_t length = 64;  // numerator × 64 ÷ denominator
+};
+
+struct Meter {
+  uint16_t numerator = 4;
+  uint16_t denominator = 4;
+};
+
+class MeterList {
+ public:
+  // Appends a change. A meter a bar cannot hold (numerator 0, a denominator that is no power of
+  // two up to 64, a bar longer than 127 64ths) is stored as 4/4.
+  void AddMeterChange(int32_t time, int numerator, int denominator);
+
+  // 4/4 (length 64) when no change applies.
+  Meter MeterAt(int32_t time) const;
+  int BarLengthAt(int32_t time) const;
+
+  const std::vector<MeterChange>& changes() const { return changes_; }
+
+ private:
+  const MeterChange* ChangeAt(int32_t time) const;
+
+  std::vector<MeterChange> changes_;
+  // The changes sorted by time (stable), so a lookup is a binary search. Sorted lazily after a
+  // change was added.
+  mutable std::vector<MeterChange> sorted_;
+  mutable bool sortedValid_ = true;
+};
+
+}  // namespace quavel

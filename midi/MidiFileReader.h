@@ -1,0 +1,58 @@
+// Reads a Standard MIDI File into a freshly made song: notes with their start and length,
+// track names, time signatures as bar lengths, and an instrument when a track names one exactly
+// as the instrument list does. Runs on the caller's thread and holds the song's lock while it
+// fills the song. Any input is safe: damaged files import what could be read.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "EditorUi.h"
+#include "Song.h"
+
+namespace quavel {
+
+enum class MidiImportStatus {
+  Imported,  // the song holds what the file gave (messages, if any, were information)
+  Refused,   // nothing was imported; `message` says why
+};
+
+struct MidiImportResult {
+  MidiImportStatus status = MidiImportStatus::Imported;
+  std::string message;   // German reason when refused (UTF-8)
+  bool damaged = false;  // the file ended early or held events that run past their chunk
+  int noteCount = 0;
+};
+
+// Bars an imported track may have; notes after them are left out (a few seconds of a damaged
+// file can otherwise ask for millions of bars).
+inline constexpr int MaxImportBars = 10000;
+
+// Checks the name (extension ".mid" or ".midi" in any letter case), reads the file and imports
+// it. A wrong name or an unreadable file beeps; the other messages are shown through `ui`.
+MidiImportResult ImportMidiFile(Song& song, const std::string& path, EditorUi& ui);
+
+// The same from the bytes of a file.
+MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui);
+
+// True for a file name whose extension is ".mid" or ".midi" in any letter case.
+bool HasMidiExtension(const std::string& path);
+
+inline constexpr const char* MsgImportTitle = "Import";
+inline constexpr const char* MsgTooManyTracks =
+    "Mehr als %d Spuren. Die folgenden Spuren werden ignoriert.";
+inline constexpr const char* MsgMidiDamaged =
+    "Die MIDI-Datei ist unvollständig oder beschädigt. Es wurde importiert, was lesbar war.";
+inline constexpr const char* MsgMidiSmpte =
+    "Die MIDI-Datei zählt die Zeit in SMPTE-Bildern und kann nicht importiert werden.";
+inline constexpr const char* MsgMidiNoDivision =
+    "Die MIDI-Datei gibt keine Zeitbasis an (0 Ticks je Viertelnote) und kann nicht importiert "
+    "werden.";
+inline constexpr const char* MsgMidiTooLong =
+    "Die MIDI-Datei ist länger als %d Takte. Die Noten danach werden ignoriert.";
+inline constexpr const char* MsgNotMidi = "Die Datei ist keine MIDI-Datei.";
+inline constexpr const char* MsgMidiWrongName =
+    "Die Datei hat nicht die Endung .mid oder .midi.";
+inline constexpr const char* MsgMidiCannotOpen = "Konnte Datei nicht öffnen!";
+
+}  // namespace quavel

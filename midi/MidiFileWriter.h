@@ -1,0 +1,57 @@
+// Writes a song as a Standard MIDI File of format 1 with 192 ticks per quarter note: a conductor
+// track, then one track chunk per track that has bars, each with a tempo and a time signature
+// event at every bar start. Runs on the caller's thread and holds the song's lock while it reads.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "EditorUi.h"
+#include "Song.h"
+
+namespace quavel {
+
+inline constexpr uint16_t MidiDivision = 192;  // ticks per quarter note; one 64th is 12 ticks
+
+// Event kinds of a track's event list (besides 0x90 + channel and 0x80 + channel).
+inline constexpr uint8_t MidiEventTempo = 0x51;
+inline constexpr uint8_t MidiEventTimeSignature = 0x58;
+
+// The program's banner, the first text event of the conductor track (120 characters).
+extern const char* const MidiBanner;
+
+struct MidiEvent {
+  int32_t time = 0;   // absolute ticks from the start of the song
+  uint8_t kind = 0;   // MidiEventTempo, MidiEventTimeSignature, 0x90 + ch or 0x80 + ch
+  uint8_t data1 = 0;  // tempo: beats per minute; time signature: numerator; note: key
+  uint8_t data2 = 0;  // time signature: denominator as stored in the bar; note: velocity
+};
+
+// Sorted by time; events of equal time stay in the order they were generated.
+using MidiEventList = std::vector<MidiEvent>;
+
+// Inserts behind every event whose time is less than or equal to the new one's.
+void InsertEventByTime(MidiEventList& list, const MidiEvent& event);
+
+// The time-sorted events of track `track` (0..15) on channel `track`.
+MidiEventList BuildTrackEvents(const Song& song, int track);
+
+// Appends the MTrk chunk of track `track` to `file`.
+void WriteTrackChunk(const Song& song, std::string& file, int track);
+
+// The bytes of the whole file.
+std::string EncodeMidiFile(const Song& song);
+
+enum class MidiExportResult { Written, Declined, Failed };
+
+// Completes `fileName` with ".MID" when it has no dot, asks before it replaces an existing file
+// and writes the file without ever leaving a half-written one. A failure is shown through `ui`.
+MidiExportResult ExportMidiFile(const Song& song, std::string& fileName, EditorUi& ui);
+
+inline constexpr const char* MsgExportTitle = "Datei exportieren";
+inline constexpr const char* MsgExportOverwrite =
+    "Die Datei existiert bereits. Wollen Sie sie überschreiben?";
+inline constexpr const char* MsgExportFailed = "Konnte die MIDI-Datei nicht schreiben!";
+
+}  // namespace quavel

@@ -1,0 +1,288 @@
+#include "MidiFileReader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "InstrumentList.h"
+#include "MidiBytes.h"
+#include "MidiFileWriter.h"
+#include "MidiTestSupport.h"
+
+namespace quavel {
+namespace {
+
+using test::AddBar;
+using test::Bytes;
+using test::DumpSong;
+using test::MakeNote;
+
+// A file with the given header values and one MTrk chunk per hex string of event data.
+std::string SmfFile(int division, const std::vector<std::string>& chunks, int announced = -1,
+                    int format = 1) {
+  std::string file = "MThd";
+  WriteBigEndian32(file, 6);
+  WriteBigEndian16(file, static_cast<uint16_t>(format));
+  WriteBigEndian16(file, static_cast<uint16_t>(announced < 0 ? chunks.size() : announced));
+  WriteBigEndian16(file, static_cast<uint16_t>(division));
+  for (const std::string& hex : chunks) {
+    const std::string data = Bytes(hex);
+    file += "MTrk";
+    WriteBigEndian32(file, static_cast<uint32_t>(data.size()));
+    file += data;
+  }
+  return file;
+}
+
+struct Imported {
+  Song song;
+  test::RecordingUi ui;
+  MidiImportResult result;
+  explicit Imported(std::string_view bytes) {
+    NewSong(song, 1);
+    result = DecodeMidiFile(song, bytes, ui);
+  }
+  std::string dump() const { return DumpSong(song); }
+};
+
+TEST(ReadVarLen, KeepsAllTwentyEightBitsAndStopsAtTheEnd) {
+  const std::pair<const char*, uint32_t> cases[] = {
+      {"00", 0}, {"81 00", 128}, {"C0 80 00", 0x100000}, {"FF FF FF 7F", 0x0FFFFFFF}};
+  for (const auto& [hex, value] : cases) {
+    size_t pos = 0;
+    bool ok = true;
+    EXPECT_EQ(ReadVarLen(Bytes(hex), pos, ok), value) << hex;
+    EXPECT_TRUE(ok);
+  }
+  size_t pos = 0;
+  bool ok = true;
+  ReadVarLen(Bytes("81 80"), pos, ok);
+  EXPECT_FALSE(ok);
+}
+
+TEST(MidiFileReader, ExportedSongComesBackWithItsPitchesAndBars) {
+  Song original;
+  NewSong(original, 1);
+  original.tracks[2].name = "Melodie";
+  original.tracks[2].instrument = 73;
+  AddBar(original, 2, {MakeNote(0, 16, 48), MakeNote(16, 8, 0), MakeNote(40, 24, 115)}, 100, 90,
+         4, 4);
+  AddBar(original, 2, {MakeNote(4, 4, 60, NoteRest), MakeNote(8, 40, 72)}, 100, 90, 3, 4);
+  original.tracks[7].name = "Bass";
+  AddBar(original, 7, {MakeNote(0, 64, 36)});
+  Imported in(EncodeMidiFile(original));
+  EXPECT_EQ(in.result.status, MidiImportStatus::Imported);
+  EXPECT_TRUE(in.ui.messages.empty());
+  EXPECT_EQ(in.dump(),
+            "0 'Melodie' i=0\n"
+            "  4/4 64: 0+16@48 16+8@0 40+24@115\n"
+            "  3/4 48: 8+40@72\n"
+            "1 'Bass' i=0\n"
+            "  4/4 64: 0+64@36\n");
+  for (int t : {0, 1}) {
+    for (const auto& bar : in.song.tracks[t].bars) {
+      EXPECT_EQ(bar->tempo, 110);
+      EXPECT_EQ(bar->volume, 128);
+      EXPECT_EQ(bar->flags, 0);
+    }
+  }
+  EXPECT_EQ(in.song.modified, 1);
+}
+
+TEST(MidiFileReader, FormatZeroPutsAllChannelsIntoTrackZero) {
+  Imported in(SmfFile(192, {"00 90 3C 40 00 93 40 40 60 80 3C 00 00 83 40 00 00 FF 2F 00"}, 1, 0));
+  EXPECT_EQ(in.dump(), "0 'Spur 0' i=0\n  4/4 64: 0+8@48 0+8@52\n");
+}
+
+TEST(MidiFileReader, NoteOnWithVelocityZeroEndsANoteAlsoUnderRunningStatus) {
+  const std::string offs = "00 FF 03 01 41 00 90 3C 40 60 80 3C 40 00 90 3E 40 60 80 3E 40";
+  const std::string zero = "00 FF 03 01 41 00 90 3C 40 60 3C 00 00 3E 40 60 3E 00";
+  const std::string expected = "0 'A' i=0\n  4/4 64: 0+8@48 8+8@50\n";
+  EXPECT_EQ(Imported(SmfFile(192, {offs})).dump(), expected);
+  EXPECT_EQ(Imported(SmfFile(192, {zero})).dump(), expected);
+}
+
+TEST(MidiFileReader, MetersGiveTheBars) {
+  // 3/4 from the start: tick 1152 is 64th 96, the start of the third bar.
+  Imported threeFour(SmfFile(192, {"00 FF 58 04 03 02 18 08 00 FF 2F 00",
+                                   "89 00 90 48 40 60 80 48 40"}));
+  EXPECT_EQ(threeFour.dump(), "0 'Spur 1' i=0\n  3/4 48:\n  3/4 48:\n  3/4 48: 0+8@60\n");
+  // 4/4, then 2/4 from 64th 64 on: 64th 100 lies in the third bar (from 96) at 4.
+  Imported change(SmfFile(192, {"00 FF 58 04 04 02 18 08", "86 00 FF 58 04 02 02 18 08",
+                                "00 FF 03 01 4E 89 30 90 3C 40 30 80 3C 40"}));
+  EXPECT_EQ(change.dump(), "0 'N' i=0\n  4/4 64:\n  2/4 32:\n  2/4 32: 4+4@48\n");
+}
+
+TEST(MidiFileReader, MetersABarCannotHoldBecomeFourFour) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"00 04", "4/4 64"},   // numerator 0
+      {"03 07", "4/4 64"},   // exponent above 6
+      {"09 02", "4/4 64"},   // 9/4: 144 64ths
+      {"07 03", "7/8 56"},   // fits
+      {"3F 05", "63/32 126"},  // fits
+      {"01 06", "1/64 1"}};
+  for (const auto& [meter, bar] : cases) {
+    Imported in(SmfFile(96, {std::string("00 FF 58 04 ") + meter + " 18 08 00 90 3C 40 01 80 3C 40"}));
+    EXPECT_EQ(in.dump(), std::string("0 'Spur 0' i=0\n  ") + bar + ": 0+1@48\n") << meter;
+  }
+}
+
+TEST(MidiFileReader, TimesFollowTheFileDivision) {
+  // A quarter note at the second beat: 64th 16, length 16, whatever the division.
+  for (int division : {96, 120, 192, 384, 480, 960}) {
+    std::string delta;
+    WriteVarLen(delta, static_cast<uint32_t>(division));
+    std::string hex;
+    for (unsigned char c : delta) {
+      char b[4];
+      std::snprintf(b, sizeof b, "%02X ", c);
+      hex += b;
+    }
+    Imported in(SmfFile(division, {hex + "90 3C 40 " + hex + "80 3C 40"}));
+    EXPECT_EQ(in.dump(), "0 'Spur 0' i=0\n  4/4 64: 16+16@48\n") << division;
+  }
+  // 100 ticks per quarter: 25 ticks round to the nearest 64th (4).
+  EXPECT_EQ(Imported(SmfFile(100, {"19 90 3C 40 19 80 3C 40"})).dump(),
+            "0 'Spur 0' i=0\n  4/4 64: 4+4@48\n");
+}
+
+TEST(MidiFileReader, NoteLengthsStayInTheRangeABarHolds) {
+  // Shorter than a 64th, longer than 255 64ths, and never ended.
+  Imported in(SmfFile(192, {"00 90 3C 40 01 80 3C 40 00 90 3E 40 A0 00 80 3E 40 00 90 40 40"}));
+  EXPECT_EQ(in.dump(),
+            "0 'Spur 0' i=0\n  4/4 64: 0+1@48 0+255@50\n  4/4 64:\n  4/4 64:\n"
+            "  4/4 64:\n  4/4 64:\n  4/4 64: 21+96@52\n");
+}
+
+TEST(MidiFileReader, KeysBelowTwelveBecomePitchZero) {
+  EXPECT_EQ(Imported(SmfFile(192, {"00 90 05 40 0C 80 05 40 00 90 0C 40 0C 80 0C 40"})).dump(),
+            "0 'Spur 0' i=0\n  4/4 64: 0+1@0 1+1@0\n");
+}
+
+TEST(MidiFileReader, InstrumentNamesMatchExactly) {
+  ASSERT_STREQ(InstrumentNames[40], "Violin");
+  Imported violin(SmfFile(192, {"00 FF 04 06 56 69 6F 6C 69 6E 00 90 3C 40 0C 80 3C 40"}));
+  EXPECT_EQ(violin.song.tracks[0].instrument, 40);
+  Imported lower(SmfFile(192, {"00 FF 04 06 76 69 6F 6C 69 6E 00 90 3C 40 0C 80 3C 40"}));
+  EXPECT_EQ(lower.song.tracks[0].instrument, 0);
+  Imported drum(SmfFile(192, {"00 FF 04 0F 43 6C 6F 73 65 64 20 68 69 67 68 20 68 61 74 "
+                              "00 90 3C 40 0C 80 3C 40"}));
+  EXPECT_EQ(drum.song.tracks[0].instrument, 170);
+}
+
+TEST(MidiFileReader, LongTrackNamesAreCut) {
+  std::string name(100, 'x');
+  std::string hex = "00 FF 03 64";
+  for (char c : name) hex += " " + test::Hex(std::string(1, c));
+  Imported in(SmfFile(192, {hex + " 00 90 3C 40 0C 80 3C 40"}));
+  EXPECT_EQ(in.song.tracks[0].name, std::string(79, 'x'));
+}
+
+TEST(MidiFileReader, MoreThanSixteenChunks) {
+  std::vector<std::string> chunks(17, "00 90 3C 40 0C 80 3C 40");
+  Imported in(SmfFile(192, chunks));
+  EXPECT_EQ(in.ui.messages,
+            std::vector<std::string>{"Mehr als 16 Spuren. Die folgenden Spuren werden ignoriert."});
+  EXPECT_EQ(in.result.noteCount, 16);
+  EXPECT_EQ(in.result.status, MidiImportStatus::Imported);
+}
+
+TEST(MidiFileReader, RefusedFilesLeaveTheSongEmpty) {
+  const std::pair<std::string, const char*> cases[] = {
+      {"MTrk0000000000", MsgNotMidi},
+      {"MThd", MsgNotMidi},
+      {SmfFile(0xE728, {"00 90 3C 40 0C 80 3C 40"}), MsgMidiSmpte},
+      {SmfFile(0, {"00 90 3C 40 0C 80 3C 40"}), MsgMidiNoDivision},
+  };
+  for (const auto& [bytes, message] : cases) {
+    Imported in(bytes);
+    EXPECT_EQ(in.result.status, MidiImportStatus::Refused);
+    EXPECT_EQ(in.result.message, message);
+    EXPECT_EQ(in.dump(), "");
+    EXPECT_EQ(in.song.modified, 0);
+  }
+}
+
+TEST(MidiFileReader, ForeignChunksArePassedOverAndDoNotCount) {
+  std::string file = SmfFile(192, {}, 1);
+  file += "Junk";
+  WriteBigEndian32(file, 3);
+  file += "MTr";
+  file += SmfFile(192, {"00 90 3C 40 0C 80 3C 40"}).substr(14);
+  Imported in(file);
+  EXPECT_EQ(in.dump(), "0 'Spur 0' i=0\n  4/4 64: 0+1@48\n");
+  EXPECT_FALSE(in.result.damaged);
+}
+
+TEST(MidiFileReader, DamagedFilesKeepWhatWasReadAndSaySo) {
+  const std::string whole = SmfFile(192, {"00 90 3C 40 0C 80 3C 40 00 90 3E 40 0C 80 3E 40"});
+  const std::pair<std::string, const char*> cases[] = {
+      {whole.substr(0, whole.size() - 3), "0+1@48 1+96@50"},  // cut inside the last event
+      {whole.substr(0, whole.size() - 9), "0+96@48"},         // cut inside the delta before
+      {SmfFile(192, {"00 90 3C 40 0C 80 3C 40 00 FF 03 7F 41"}), "0+1@48"},  // meta past the end
+      {SmfFile(192, {"00 90 3C 40 0C 80 3C 40 00 F0 05 01"}), "0+1@48"},     // SysEx past the end
+      {SmfFile(192, {"00 90 3C 40 0C 80 3C 40"}, 2), "0+1@48"},  // a chunk fewer than announced
+  };
+  for (const auto& [bytes, notes] : cases) {
+    Imported in(bytes);
+    EXPECT_EQ(in.dump(), std::string("0 'Spur 0' i=0\n  4/4 64: ") + notes + "\n");
+    EXPECT_TRUE(in.result.damaged);
+    EXPECT_EQ(in.ui.messages, std::vector<std::string>{MsgMidiDamaged});
+  }
+}
+
+TEST(MidiFileReader, StatusBytesOutsideChannelEventsAreSkipped) {
+  // A stray data byte before any status, system bytes and a SysEx between notes: running status
+  // stays with the note events.
+  Imported in(SmfFile(192, {"00 3C 00 F1 00 90 3C 40 00 F0 02 7E F7 0C 3C 00 00 FF 01 01 41 00 3E "
+                            "40 0C 3E 00"}));
+  EXPECT_EQ(in.dump(), "0 'Spur 0' i=0\n  4/4 64: 0+1@48 1+1@50\n");
+}
+
+TEST(MidiFileReader, NotesAfterTheLastImportedBarAreLeftOut) {
+  // A note at 64th 2^22: far beyond MaxImportBars bars of 4/4.
+  Imported in(SmfFile(16, {"00 90 3C 40 01 80 3C 40 FF FF FF 00 90 3E 40 01 80 3E 40"}));
+  EXPECT_EQ(in.song.tracks[0].barCount(), 1);
+  EXPECT_EQ(in.ui.messages, std::vector<std::string>{"Die MIDI-Datei ist länger als 10000 Takte. "
+                                                     "Die Noten danach werden ignoriert."});
+}
+
+class MidiImportFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("quavel-import-" + std::to_string(getpid()) + ".dir");
+    std::filesystem::create_directories(dir_);
+    NewSong(song_, 1);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string Write(const std::string& name) {
+    const std::string path = (dir_ / name).string();
+    std::ofstream(path, std::ios::binary) << SmfFile(192, {"00 90 3C 40 0C 80 3C 40"});
+    return path;
+  }
+
+  std::filesystem::path dir_;
+  Song song_;
+  test::RecordingUi ui_;
+};
+
+TEST_F(MidiImportFile, ExtensionOfTheFileNameInAnyCase) {
+  for (const char* name : {"a.mid", "b.MID", "c.Midi", "d.x.mid"}) {
+    NewSong(song_, 1);
+    EXPECT_EQ(ImportMidiFile(song_, Write(name), ui_).status, MidiImportStatus::Imported) << name;
+    EXPECT_EQ(song_.tracks[0].barCount(), 1) << name;
+  }
+  for (const char* name : {"e.mus", "mid", "f.mid.txt"}) {
+    NewSong(song_, 1);
+    EXPECT_EQ(ImportMidiFile(song_, Write(name), ui_).status, MidiImportStatus::Refused) << name;
+    EXPECT_EQ(song_.tracks[0].barCount(), 0) << name;
+  }
+  EXPECT_EQ(ui_.beeps, std::vector<std::string>(3, "440/100"));
+  EXPECT_EQ(ImportMidiFile(song_, (dir_ / "fehlt.mid").string(), ui_).message, MsgMidiCannotOpen);
+  EXPECT_EQ(ui_.beeps.size(), 4u);
+}
+
+}  // namespace
+}  // namespace quavel

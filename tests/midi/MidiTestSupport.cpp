@@ -1,0 +1,80 @@
+#include "MidiTestSupport.h"
+
+#include <cstdio>
+
+namespace quavel::test {
+
+std::string Hex(std::string_view bytes) {
+  std::string out;
+  char buffer[4];
+  for (unsigned char c : bytes) {
+    std::snprintf(buffer, sizeof buffer, "%02X", c);
+    if (!out.empty()) out += ' ';
+    out += buffer;
+  }
+  return out;
+}
+
+std::string Bytes(std::string_view hex) {
+  std::string out;
+  int nibbles = 0;
+  int value = 0;
+  for (char c : hex) {
+    if (c == ' ' || c == '\n') continue;
+    value = value * 16 + (c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+    if (++nibbles == 2) {
+      out += static_cast<char>(value);
+      nibbles = value = 0;
+    }
+  }
+  return out;
+}
+
+Note MakeNote(int position, int duration, int pitch, uint16_t attributes) {
+  Note note;
+  note.position = static_cast<int8_t>(position);
+  note.duration = static_cast<uint8_t>(duration);
+  note.pitch = static_cast<uint8_t>(pitch);
+  note.attributes = attributes;
+  return note;
+}
+
+Bar& AddBar(Song& song, int track, const std::vector<Note>& notes, int tempo, int volume,
+            int numerator, int denominator, uint8_t flags) {
+  auto bar = NewBar();
+  bar->tempo = static_cast<uint8_t>(tempo);
+  bar->volume = static_cast<uint8_t>(volume);
+  bar->numerator = static_cast<uint8_t>(numerator);
+  bar->denominator = static_cast<uint8_t>(denominator);
+  bar->length = BarLengthFor(numerator, denominator);
+  bar->flags = flags;
+  for (auto it = notes.rbegin(); it != notes.rend(); ++it) LinkAtHead(bar->notes, *it);
+  song.tracks[track].bars.push_back(std::move(bar));
+  return *song.tracks[track].bars.back();
+}
+
+std::string DumpSong(const Song& song) {
+  std::string out;
+  for (int t = 0; t < TrackCount; ++t) {
+    const Track& track = song.tracks[t];
+    if (track.bars.empty()) continue;
+    out += std::to_string(t) + " '" + track.name + "' i=" + std::to_string(track.instrument) +
+           "\n";
+    for (const auto& bar : track.bars) {
+      out += "  " + std::to_string(bar->numerator) + "/" + std::to_string(bar->denominator) +
+             " " + std::to_string(bar->length) + ":";
+      for (const Note& n : ListOrder(bar->notes)) {
+        out += " " + std::to_string(n.position) + "+" + std::to_string(n.duration) + "@" +
+               std::to_string(n.pitch);
+      }
+      out += "\n";
+    }
+  }
+  return out;
+}
+
+std::string Fixture(const std::string& name) {
+  return std::string(QUAVEL_MIDI_FIXTURES) + "/" + name;
+}
+
+}  // namespace quavel::test
