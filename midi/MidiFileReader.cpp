@@ -102,7 +102,10 @@ bool ParseTrackChunk(std::string_view data, const TimeBase& timeBase, ImportTrac
       if (!ok || !has(length)) return false;
       pos += length;
     } else if (status > 0xF0) {
-      // System common and real-time bytes have no place in a file: passed over.
+      // System common and real-time messages have no place in a file: passed over with the
+      // data bytes they take on a MIDI cable.
+      size_t dataBytes = status == 0xF2 ? 2 : (status == 0xF1 || status == 0xF3) ? 1 : 0;
+      while (dataBytes-- > 0 && has(1) && static_cast<uint8_t>(data[pos]) < 0x80) ++pos;
     } else {
       const uint8_t kind = status & 0xF0;
       const size_t dataBytes = (kind == 0xC0 || kind == 0xD0) ? 1 : 2;

@@ -235,7 +235,7 @@ TEST(MidiFileReader, DamagedFilesKeepWhatWasReadAndSaySo) {
 TEST(MidiFileReader, StatusBytesOutsideChannelEventsAreSkipped) {
   // A stray data byte before any status, system bytes and a SysEx between notes: running status
   // stays with the note events.
-  Imported in(SmfFile(192, {"00 3C 00 F1 00 90 3C 40 00 F0 02 7E F7 0C 3C 00 00 FF 01 01 41 00 3E "
+  Imported in(SmfFile(192, {"00 3C 00 F1 7F 00 90 3C 40 00 F0 02 7E F7 0C 3C 00 00 FF 01 01 41 00 3E "
                             "40 0C 3E 00"}));
   EXPECT_EQ(in.dump(), "0 'Spur 0' i=0\n  4/4 64: 0+1@48 1+1@50\n");
 }
