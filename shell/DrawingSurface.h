@@ -22,6 +22,11 @@ struct GpiPoint {
   friend bool operator==(const GpiPoint&, const GpiPoint&) = default;
 };
 
+// A rectangle in device units: left and bottom inside, right and top just outside.
+struct GpiRect {
+  int32_t left = 0, bottom = 0, right = 0, top = 0;
+};
+
 // 16.16 fixed point.
 using Fixed = int32_t;
 inline constexpr Fixed MakeFixed(int32_t whole) { return whole * 65536; }

@@ -1,0 +1,177 @@
+#include "BarRuns.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "MusicGlyphs.h"
+
+namespace quavel {
+namespace {
+
+// A thickness of `mm` millimetres in whole device units, at least one.
+int32_t DeviceThickness(const ScorePen& pen, float mm) {
+  return std::max<int32_t>(1, static_cast<int32_t>(std::lround(mm * pen.k)));
+}
+
+// A filled band whose upper edge runs from (x1, y1) to (x2, y2) in page mm and which is
+// `thickness` device units high.
+void FillBand(const ScorePen& pen, float x1, float y1, float x2, float y2, int32_t thickness) {
+  DrawingSurface& surface = pen.surface;
+  const GpiPoint a = pen.Map(x1, y1), b = pen.Map(x2, y2);
+  surface.GpiBeginPath(1);
+  surface.GpiMove(a);
+  const GpiPoint outline[] = {b, {b.x, b.y - thickness}, {a.x, a.y - thickness}, a};
+  surface.GpiPolyLine(outline);
+  surface.GpiEndPath();
+  surface.GpiFillPath(1, FpathAlternate);
+}
+
+const ScoreNote* FirstPiece(const TimeSlot& slot, int staff) {
+  const auto& pieces = slot.staffNotes[staff];
+  return pieces.empty() ? nullptr : &pieces.front();
+}
+
+// The largest power of two not above a value; 100 for a slot without a note, so that no beam
+// reaches it.
+int BeamValue(const ScoreNote* piece) {
+  if (!piece || (piece->attributes & NoteRest) || piece->duration == 0) return 100;
+  int w = 1;
+  while (w * 2 <= piece->duration) w *= 2;
+  return w;
+}
+
+}  // namespace
+
+int BindingReach(const BarFrame& frame, int j) {
+  const int m = frame.column.slots[j]->binding[frame.staff][BindingCount];
+  return std::min(m, frame.column.slotCount - 1 - j);
+}
+
+std::vector<RunStem> BindingRunsOf(const BarFrame& frame) {
+  std::vector<RunStem> runs(frame.column.slots.size(), RunStem::None);
+  for (int j = 0; j < static_cast<int>(frame.column.slots.size()); ++j) {
+    const TimeSlot& slot = *frame.column.slots[j];
+    const int m = BindingReach(frame, j);
+    if (m <= 0) continue;
+    const int f = slot.legato[frame.staff][LegatoStart], l = slot.binding[frame.staff][BindingEnd];
+    const RunStem stem = (f + l) / 2 > 40 ? RunStem::Down : RunStem::Up;
+    for (int r = 0; r <= m; ++r) runs[j + r] = stem;
+  }
+  return runs;
+}
+
+void DrawTriplet(const BarFrame& frame, int j, int count) {
+  ScorePen& pen = frame.pen;
+  const float T = frame.top, H = frame.height, u = frame.unit;
+  const Fixed box = FixedFromFloat(0.5f * H * pen.k);
+  pen.surface.GpiSetCharBox(box, box);
+  const float x3 = frame.left +
+                   (static_cast<float>(j + frame.column.showTimeSignature) + count / 2.0f) * u;
+  pen.surface.GpiCharStringAt(pen.Map(x3, T - 0.5f * H), std::string(1, GlyphTriplet3));
+  pen.MusicBox(H);
+  const float xa = frame.SlotX(j), xb = xa + static_cast<float>(count) * u + 0.3f * H;
+  pen.Line(xa, T - 0.4f * H, xa, T - 0.2f * H);
+  pen.Line(xb, T - 0.4f * H, xb, T - 0.2f * H);
+  FillBand(pen, xa, T - 0.4f * H, xb, T - 0.4f * H, DeviceThickness(pen, 0.2f * frame.space));
+}
+
+void DrawBindingRun(const BarFrame& frame, int j) {
+  ScorePen& pen = frame.pen;
+  const int s = frame.staff;
+  const int m = BindingReach(frame, j);
+  if (m <= 0) return;
+  const TimeSlot& first = *frame.column.slots[j];
+  const int f = first.legato[s][LegatoStart], l = first.binding[s][BindingEnd],
+            e = first.binding[s][BindingExtreme];
+  const bool down = (f + l) / 2 > 40;
+  // The beam line lies beyond every note of the run.
+  int delta;
+  if (!down) {
+    delta = l < f ? std::max(e, f) - l : std::max(e, l) - f;
+  } else {
+    delta = l < f ? f - std::min(e, l) : l - std::min(e, f);
+  }
+  const float f1 = static_cast<float>(down ? f - delta : f + delta);
+  const float l1 = static_cast<float>(down ? l - delta : l + delta);
+  const float slope = (l1 - f1) / static_cast<float>(m);
+  auto beamAt = [&](float t) { return f1 + t * slope; };
+
+  const float T = frame.top, H = frame.height, L = frame.space, half = L / 2.0f;
+  const float stemWidth = 0.123f;
+  for (int r = 0; r <= m; ++r) {
+    const ScoreNote* piece = FirstPiece(*frame.column.slots[j + r], s);
+    if (!piece || (piece->attributes & NoteRest)) continue;  // no note, no stem
+    const float x = frame.SlotX(j + r);
+    const float q = beamAt(static_cast<float>(r)) - 0.1f;
+    const float head = T + 23.0f * L - static_cast<float>(piece->step + 1) * half;
+    if (!down) {
+      pen.FilledBox(x + 0.3075f * H, T + 19.0f * L - q * half, x + 0.3075f * H + stemWidth, head);
+    } else {
+      pen.FilledBox(x, T + 27.0f * L - q * half, x + stemWidth, head);
+    }
+  }
+
+  std::vector<int> w(m + 2);
+  for (int r = 0; r <= m; ++r) w[r] = BeamValue(FirstPiece(*frame.column.slots[j + r], s));
+  w[m + 1] = 100;
+  const float o = down ? 0.0f : 0.3075f * H;
+  const int32_t thickness = DeviceThickness(pen, 0.4f * L);
+  auto edge = [&](int level, float t) {
+    const float lines = down ? 27.0f - 0.8f * level : 19.0f + 0.8f * level;
+    return T + lines * L - beamAt(t) * half;
+  };
+  auto segment = [&](int level, float t1, float x1, float t2, float x2) {
+    FillBand(pen, x1, edge(level, t1), x2, edge(level, t2), thickness);
+  };
+  for (int r = 0; r < m; ++r) {
+    for (int i = 0; (w[r] << i) <= 8 && (w[r + 1] << i) <= 8; ++i) {
+      segment(i, static_cast<float>(r), frame.SlotX(j + r) + o, static_cast<float>(r + 1),
+              frame.SlotX(j + r + 1) + o + stemWidth);
+    }
+  }
+  const float u = frame.unit;
+  for (int r = 0; r <= m; ++r) {
+    if (w[r] >= w[r + 1]) continue;
+    const float x = frame.SlotX(j + r) + o;
+    for (int i = 0; (w[r] << i) <= 8; ++i) {
+      if (r > 0) {
+        segment(i, static_cast<float>(r), x, static_cast<float>(r) - 0.4f, x - 0.4f * u + stemWidth);
+      } else {
+        segment(i, 0.0f, x, 0.4f, x + 0.4f * u + stemWidth);
+      }
+    }
+  }
+}
+
+void DrawLegatoSlur(const BarFrame& frame, int j) {
+  ScorePen& pen = frame.pen;
+  const auto& legato = frame.column.slots[j]->legato[frame.staff];
+  const int n = legato[LegatoCount];
+  const int a = legato[LegatoStart];
+  int z = legato[LegatoEnd];
+  const float H = frame.height;
+  const bool below = a < 40;
+  if (below && z >= 40) z -= 6;
+  if (!below && z < 40) z += 6;
+  const float lift = below ? 0.3f * H : -0.3f * H;
+  const float xj = frame.SlotX(j);
+  const GpiPoint p0 = pen.Map(xj + 0.15f * H, frame.NoteY(a) + lift);
+  const GpiPoint p3 = pen.Map(xj + static_cast<float>(n) * frame.unit + 0.15f * H, frame.NoteY(z) + lift);
+  const float dx = static_cast<float>(p3.x - p0.x), dy = static_cast<float>(p3.y - p0.y);
+  const float bend = below ? -dx / 5.0f : dx / 5.0f;
+  const GpiPoint m{static_cast<int32_t>(p0.x + dx / 2.0f),
+                   static_cast<int32_t>(p0.y + dy / 2.0f + bend)};
+  const GpiPoint m2{m.x, static_cast<int32_t>(m.y - (pen.k / 2.0f + 0.5f))};
+  DrawingSurface& surface = pen.surface;
+  surface.GpiBeginPath(1);
+  surface.GpiMove(p0);
+  const GpiPoint there[] = {p0, m, p3};
+  surface.GpiPolySpline(there);
+  const GpiPoint back[] = {p3, m2, p0};
+  surface.GpiPolySpline(back);
+  surface.GpiEndPath();
+  surface.GpiFillPath(1, FpathAlternate);
+}
+
+}  // namespace quavel

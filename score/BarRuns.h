@@ -1,0 +1,45 @@
+// Internal to the bar drawing: the bar and staff being drawn, and the drawing of the runs that
+// span several slots (triplet brackets, beams with their stems, legato slurs).
+#pragma once
+
+#include <vector>
+
+#include "ScoreLayout.h"
+#include "ScorePen.h"
+
+namespace quavel {
+
+// One bar of one system on one staff.
+struct BarFrame {
+  ScorePen& pen;
+  const BarColumn& column;
+  float systemTop;  // Y
+  float left;       // c
+  float unit;       // u
+  float top;        // T, the staff's top line
+  float height;     // H
+  float space;      // L
+  int staff;
+
+  // x_j, the left end of slot j.
+  float SlotX(int j) const {
+    return left + static_cast<float>(j + column.showTimeSignature) * unit;
+  }
+  // yN(p), the note point of step p.
+  float NoteY(int step) const { return top + 23.0f * space - static_cast<float>(step) * space / 2.0f; }
+};
+
+// Direction of the binding run a slot belongs to on the staff being drawn.
+enum class RunStem : uint8_t { None, Up, Down };
+
+// The run direction of every slot of the bar on the frame's staff.
+std::vector<RunStem> BindingRunsOf(const BarFrame& frame);
+
+// The number of slots after `j` that a binding run starting there covers, within the bar.
+int BindingReach(const BarFrame& frame, int j);
+
+void DrawTriplet(const BarFrame& frame, int j, int count);
+void DrawBindingRun(const BarFrame& frame, int j);
+void DrawLegatoSlur(const BarFrame& frame, int j);
+
+}  // namespace quavel

@@ -1,0 +1,46 @@
+// Page millimetres to device units, and the other small conversions every score drawing uses.
+// Page points have their origin at the top left of the sheet with y downwards; device points
+// are integers with y upwards.
+#pragma once
+
+#include <cstdint>
+
+#include "DrawingSurface.h"
+#include "Song.h"
+
+namespace quavel {
+
+// The song window's caret, which the page drawing places in the page text being edited.
+class PageTextCaret {
+ public:
+  virtual ~PageTextCaret() = default;
+  virtual void DestroyCaret() = 0;
+  // A flashing caret with its lower left corner at `point`, shown at once.
+  virtual void CreateCaret(GpiPoint point, int32_t width, int32_t height) = 0;
+};
+
+// Where a page goes: the score view on screen or a printer (or PDF) page. The window and the
+// print job own these values; the drawing only reads them.
+struct ScoreTarget {
+  bool printing = false;
+  int32_t clientTop = 0;     // screen: top of the score view's window rectangle
+  int32_t printPageTop = 0;  // printing: top of the printer page rectangle
+  PageTextCaret* caret = nullptr;  // screen: the song window's caret, when it has one
+};
+
+// Device units per millimetre: `deviceScale` when printing, else `zoom`.
+float ScaleOf(const ScoreSettings& settings, const ScoreTarget& target);
+
+// The device point of a page point (x, y) in millimetres.
+GpiPoint MapPoint(const ScoreSettings& settings, const ScoreTarget& target, float x, float y);
+inline GpiPoint MapPoint(const Song& song, const ScoreTarget& target, float x, float y) {
+  return MapPoint(song.settings, target, x, y);
+}
+
+// trunc(v × 65536): a device size as a 16.16 character box or radius.
+Fixed FixedFromFloat(float v);
+
+// The RGB value of a stored colour: blue + 256 × green + 65536 × red.
+int32_t ColorOf(StoredColor color);
+
+}  // namespace quavel
