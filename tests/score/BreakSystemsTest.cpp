@@ -1,0 +1,248 @@
+// Staff placement, label column, systems, pages and vertical spreading.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "LayoutSongs.h"
+
+namespace quavel::test {
+namespace {
+
+// A song with `staves` shown staves of 5.5 mm (no labels) whose layout columns have the given
+// widths in units, ready for `BreakSystems` alone.
+std::unique_ptr<Song> SongWithColumns(const std::vector<int>& widths, int staves = 1) {
+  auto song = NewTestSong();
+  for (int t = 0; t < staves; ++t) {
+    AddBar(*song, t);
+    song->tracks[t].showLabel = 0;
+  }
+  ScoreSettings& s = song->settings;
+  s.staffCount = static_cast<uint8_t>(staves);
+  for (int t = 0; t < MaxStaves; ++t) {
+    s.staffHeight[t] = 5.5f;
+    s.staffSpace[t] = 5.5f / 4.0f;
+  }
+  auto layout = std::make_unique<ScoreLayout>();
+  for (int w : widths) {
+    BarColumn column;
+    column.slotCount = w;
+    layout->columns.push_back(std::move(column));
+  }
+  s.columnCount = static_cast<int32_t>(widths.size());
+  s.layoutBuilt = 1;
+  song->layout = std::move(layout);
+  return song;
+}
+
+struct SystemShape {
+  int firstColumn, columnCount, units, page;
+  friend bool operator==(const SystemShape&, const SystemShape&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const SystemShape& s) {
+    return out << "{bar " << s.firstColumn << " x" << s.columnCount << ", " << s.units
+               << " units, page " << s.page << "}";
+  }
+};
+
+std::vector<SystemShape> ShapesOf(const Song& song) {
+  std::vector<SystemShape> out;
+  for (const ScoreSystem& s : LayoutOf(song)->systems) {
+    out.push_back({s.firstColumn, s.columnCount, s.units, s.page});
+  }
+  return out;
+}
+
+TEST(BreakSystems, SevenBarsOfFourQuartersInTheFirstSystem) {
+  auto song = NewTestSong();
+  for (int b = 0; b < 20; ++b) {
+    AddBar(*song, 0, {{0, 16, 48}, {16, 16, 50}, {32, 16, 52}, {48, 16, 53}});
+  }
+  song->tracks[0].showLabel = 0;
+  ASSERT_TRUE(BuildScoreLayout(*song));
+  EXPECT_EQ(ShapesOf(*song), (std::vector<SystemShape>{{0, 7, 29, 1}, {7, 7, 28, 1},
+                                                        {14, 6, 24, 1}}));
+  // A label of seven characters takes 7 div 2 units from the first system only.
+  song->tracks[0].showLabel = 1;
+  song->tracks[0].name = "Violine";
+  ASSERT_TRUE(BuildScoreLayout(*song));
+  EXPECT_EQ(song->settings.labelChars, 7);
+  EXPECT_FLOAT_EQ(song->settings.labelWidth, 15.4f);
+  EXPECT_EQ(ShapesOf(*song), (std::vector<SystemShape>{{0, 6, 25, 1}, {6, 7, 28, 1},
+                                                        {13, 7, 28, 1}}));
+}
+
+TEST(BreakSystems, BarsWiderThanTheCapacityStandAlone) {
+  auto song = SongWithColumns({40, 4, 4, 40, 4});
+  BreakSystems(*song);
+  EXPECT_EQ(ShapesOf(*song), (std::vector<SystemShape>{
+                                 {0, 1, 40, 1}, {1, 2, 8, 1}, {3, 1, 40, 1}, {4, 1, 4, 1}}));
+}
+
+TEST(BreakSystems, CapacityAboveAByteStillFitsTheSystemWidth) {
+  auto song = SongWithColumns({100, 100, 100, 100, 100, 100});
+  song->settings.maxNotesPerLine = 1000;
+  BreakSystems(*song);
+  EXPECT_EQ(ShapesOf(*song), (std::vector<SystemShape>{{0, 2, 200, 1}, {2, 2, 200, 1},
+                                                        {4, 2, 200, 1}}));
+}
+
+TEST(BreakSystems, LabelsCountVisibleLabelledTracksWithBars) {
+  auto song = NewTestSong();
+  AddBar(*song, 0);
+  AddBar(*song, 1);
+  AddBar(*song, 2);
+  song->tracks[0].name = "Floete";
+  song->tracks[1].name = "Kontrabass in C";
+  song->tracks[1].visible = 0;
+  song->tracks[2].name = "Klavier rechts";
+  song->tracks[2].showLabel = 0;
+  song->tracks[5].name = "ohne Takte, lang";
+  ASSERT_TRUE(BuildScoreLayout(*song));
+  EXPECT_EQ(song->settings.labelChars, 6);
+  EXPECT_FLOAT_EQ(song->settings.labelWidth, 6 * 2.2f);
+
+  song->tracks[0].showLabel = 0;
+  BreakSystems(*song);
+  EXPECT_EQ(song->settings.labelChars, 0);
+  EXPECT_FLOAT_EQ(song->settings.labelWidth, 0.0f);
+}
+
+struct BracketCase {
+  const char* name;
+  std::vector<Bracket> brackets;
+  std::array<float, 3> tops;
+};
+
+TEST(BreakSystems, StaffTopsCloseUpInsideBrackets) {
+  const BracketCase cases[] = {
+      {"no bracket", {}, {0.0f, 18.5f, 37.0f}},
+      {"all three", {{0, 2, 0}}, {0.0f, 14.2f, 28.4f}},
+      {"lower two, brace", {{1, 2, 1}}, {0.0f, 18.5f, 32.7f}},
+      {"overlapping", {{0, 1, 0}, {0, 2, 0}}, {0.0f, 9.9f, 24.1f}},
+      {"single staff", {{1, 1, 0}}, {0.0f, 18.5f, 37.0f}},
+      // Brackets that name no range of shown staves are left out.
+      {"past the last staff", {{0, 3, 0}}, {0.0f, 18.5f, 37.0f}},
+      {"far past the staves", {{0, 1000000, 0}}, {0.0f, 18.5f, 37.0f}},
+      {"negative first", {{-2, 1, 0}}, {0.0f, 18.5f, 37.0f}},
+      {"first after last", {{2, 1, 0}}, {0.0f, 18.5f, 37.0f}},
+      {"good and bad", {{-1, -5, 0}, {0, 1, 0}}, {0.0f, 14.2f, 32.7f}},
+  };
+  for (const BracketCase& c : cases) {
+    auto song = SongWithColumns({4}, 3);
+    for (const Bracket& b : c.brackets) LinkAtHead(song->settings.brackets, b);
+    BreakSystems(*song);
+    for (int s = 0; s < 3; ++s) {
+      EXPECT_NEAR(song->settings.staffTop[s], c.tops[s], 1e-4) << c.name << " staff " << s;
+    }
+    EXPECT_NEAR(song->settings.systemHeight, c.tops[2] + 5.5f, 1e-4) << c.name;
+  }
+}
+
+TEST(BreakSystems, SystemHeightOfOneStaffIsItsHeight) {
+  auto song = SongWithColumns({4});
+  song->settings.staffHeight[0] = 7.0f;
+  BreakSystems(*song);
+  EXPECT_FLOAT_EQ(song->settings.systemHeight, 7.0f);
+}
+
+// Top of every system as the drawing places it.
+std::vector<float> SystemTops(const Song& song) {
+  const ScoreSettings& s = song.settings;
+  const bool titleBand = s.showTitle || s.showSubtitle;
+  std::vector<float> tops;
+  int page = 0, index = 0;
+  for (const ScoreSystem& system : LayoutOf(song)->systems) {
+    if (system.page != page) {
+      page = system.page;
+      index = 0;
+    }
+    float top = s.marginTop + static_cast<float>(index) * (s.systemHeight + system.gap);
+    if (page == 1 && titleBand) top += 30.0f;
+    tops.push_back(top);
+    ++index;
+  }
+  return tops;
+}
+
+TEST(BreakSystems, PagesFillToTheBottomMarginAndTheLastKeepsItsDistance) {
+  for (bool titled : {true, false}) {
+    auto song = SongWithColumns(std::vector<int>(30, 20));  // one bar per system
+    song->settings.showTitle = titled ? 1 : 0;
+    song->settings.showSubtitle = 0;
+    BreakSystems(*song);
+    const ScoreSettings& s = song->settings;
+    const auto& systems = LayoutOf(*song)->systems;
+    ASSERT_EQ(systems.size(), 30u);
+    std::vector<int> perPage(s.pageCount + 1, 0);
+    for (const ScoreSystem& system : systems) ++perPage.at(system.page);
+    if (titled) {
+      EXPECT_EQ(perPage, (std::vector<int>{0, 11, 12, 7}));
+    } else {
+      EXPECT_EQ(perPage, (std::vector<int>{0, 12, 12, 6}));
+    }
+    EXPECT_EQ(s.pageCount, 3);
+    EXPECT_EQ(s.currentPage, 1);
+    const std::vector<float> tops = SystemTops(*song);
+    EXPECT_FLOAT_EQ(tops.front(), titled ? 45.0f : 15.0f);
+    for (size_t i = 0; i + 1 < systems.size(); ++i) {
+      if (systems[i + 1].page != systems[i].page) {
+        // The last system of every full page ends on the bottom margin.
+        EXPECT_NEAR(tops[i] + s.systemHeight, 297.0f - 25.0f, 1e-3) << "system " << i;
+      }
+    }
+    for (size_t i = systems.size() - perPage[3]; i < systems.size(); ++i) {
+      EXPECT_FLOAT_EQ(systems[i].gap, 16.0f);
+      if (i + 1 < systems.size()) {
+        EXPECT_NEAR(tops[i + 1] - tops[i], 21.5f, 1e-4);
+      }
+    }
+  }
+}
+
+TEST(BreakSystems, PageWithASingleSystemGetsAFiniteGap) {
+  auto song = SongWithColumns({20, 20, 20});
+  song->settings.staffHeight[0] = 250.0f;
+  BreakSystems(*song);
+  EXPECT_EQ(ShapesOf(*song), (std::vector<SystemShape>{{0, 1, 20, 1}, {1, 1, 20, 2},
+                                                        {2, 1, 20, 3}}));
+  for (const ScoreSystem& system : LayoutOf(*song)->systems) {
+    EXPECT_TRUE(std::isfinite(system.gap));
+  }
+}
+
+class StatusUi : public SilentUi {
+ public:
+  void RefreshStatus() override { ++refreshes; }
+  int refreshes = 0;
+};
+
+TEST(BreakSystems, AloneKeepsTheColumnsAndRebuildsTheSystems) {
+  auto song = NewTestSong();
+  for (int b = 0; b < 10; ++b) AddBar(*song, 0, {{0, 16, 48}});
+  song->tracks[0].showLabel = 0;
+  ASSERT_TRUE(BuildScoreLayout(*song));
+  const BarColumn* firstColumn = &LayoutOf(*song)->columns.front();
+  EXPECT_EQ(LayoutOf(*song)->systems.size(), 2u);  // 4 + 9 × 3 units = 31 > 30
+
+  song->settings.maxNotesPerLine = 12;
+  song->settings.currentPage = 2;
+  StatusUi ui;
+  BreakSystems(*song, &ui);
+  EXPECT_EQ(&LayoutOf(*song)->columns.front(), firstColumn);
+  EXPECT_EQ(ShapesOf(*song), (std::vector<SystemShape>{{0, 3, 10, 1}, {3, 4, 12, 1},
+                                                        {7, 3, 9, 1}}));
+  EXPECT_EQ(song->settings.currentPage, 1);
+  EXPECT_EQ(song->layoutBusy, 0);
+  EXPECT_TRUE(LayoutDoneSem().IsPosted());
+  EXPECT_EQ(ui.refreshes, 1);
+}
+
+TEST(BreakSystems, WithoutAnyLayoutGivesOneEmptyPage) {
+  auto song = NewTestSong();
+  BreakSystems(*song);
+  EXPECT_EQ(song->settings.pageCount, 1);
+  ASSERT_NE(LayoutOf(*song), nullptr);
+  EXPECT_TRUE(LayoutOf(*song)->systems.empty());
+}
+
+}  // namespace
+}  // namespace quavel::test
