@@ -101,12 +101,12 @@ def glyph_rows(chart):
     cells += [("clef", ord(c)) for c in "0123"]
     cells += [("time", ord(c)) for c in "$%"]
     cells += [("mark", ord(c)) for c in "*><&'"]
-    cells += [("triplet", ord("+")), ("bracket", 0)]
+    cells += [("triplet", ord("+"))]
     for i, (kind, code) in enumerate(cells):
         left = 2.0 + (i % per_row) * cell_w
         top = 8.0 + (i // per_row) * cell_h
         chart.staff(left, left + cell_w - 2.0, top)
-        chart.text(kind if kind == "bracket" else chr(code), left, top - 4.0)
+        chart.text(chr(code), left, top - 4.0)
         x = left + 4.0
         if kind == "note":
             step = 41
@@ -121,9 +121,9 @@ def glyph_rows(chart):
                 chart.music(code, nx - H / 3.6666, y_note(top, step))
                 chart.music(ord("H"), nx, y_note(top, step))
         elif kind == "clef":
-            baseline = {ord("0"): 4.0, ord("3"): 4.0, ord("1"): 4.0, ord("2"): 4.0}[code]
-            chart.music(code, x - 2.0, top + baseline * L)
-            chart.origin(x - 2.0, top + baseline * L)
+            # treble, treble with 8, bass and alto clef all have their baseline on the bottom line
+            chart.music(code, x - 2.0, top + 4.0 * L)
+            chart.origin(x - 2.0, top + 4.0 * L)
             # a G on the treble clef's line, an F below the F clef's dots
             chart.music(ord("H"), x + 6.0, y_note(top, {ord("0"): 39, ord("3"): 39,
                                                         ord("1"): 43, ord("2"): 41}[code]))
@@ -147,8 +147,6 @@ def glyph_rows(chart):
             chart.box(xa, top - 0.4 * H, xa + 0.1, top - 0.2 * H)
             chart.box(xb - 0.1, top - 0.4 * H, xb, top - 0.2 * H)
             chart.char(ord("+"), x + n / 2.0 * u, top - 0.5 * H, 0.5 * H)
-        elif kind == "bracket":
-            pass
     return 8.0 + ((len(cells) + per_row - 1) // per_row) * cell_h
 
 
@@ -243,7 +241,7 @@ def group_and_excerpt(chart, top):
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__.strip().splitlines()[-1])
-    chart = Chart(sys.argv[1], 196.0, 170.0)
+    chart = Chart(sys.argv[1], 196.0, 140.0)
     bottom = glyph_rows(chart)
     group_and_excerpt(chart, bottom + 4.0)
     chart.canvas.write_png(sys.argv[2])
