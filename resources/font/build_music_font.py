@@ -78,7 +78,8 @@ BRACE_BOX_WIDTH = 0.5           # box width per group height
 BRACE_RIGHT = 0.1               # right edge of the brace, in group heights from the origin
 
 # The square bracket's bar is 0.45 mm wide and starts 0.5 mm inside the
-# outer staff line; the hooks cover that join on a 5.5 mm staff.
+# outer staff line; on a 5.5 mm staff the hooks match its width and reach a
+# little past that join, so no gap shows between hook and bar.
 BRACKET_WIDTH = 0.45 / 5.5 * 4 * SPACE
 BRACKET_JOIN = 0.5 / 5.5 * 4 * SPACE + 50
 
