@@ -107,8 +107,8 @@ void AttachLyrics(Song& song, std::vector<BarColumn>& columns) {
         for (int v = 0; v < VerseCount; ++v) {
           if (entry.verses[v].empty()) continue;
           // A syllable where no note starts gets a slot of its own.
-          FindSlot(columns[c], entry.position).lyrics[track.staffIndex][v] =
-              entry.verses[v].c_str();
+          FindSlot(columns[c], entry.position).lyrics.Set(track.staffIndex, v,
+                                                          entry.verses[v].c_str());
         }
       }
     }

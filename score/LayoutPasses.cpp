@@ -118,26 +118,33 @@ void MarkAccidentals(BarColumn& column, int staffCount,
                      const std::vector<KeySignatureEntry>& keySignature) {
   // The key signature acts as a slot in front of the bar; it is read, never changed.
   std::vector<uint8_t> keySigns(keySignature.size());
-  std::vector<OrderedPiece> pieces;
+  // Reused between columns: the pieces of every staff in reading order.
+  thread_local std::array<std::vector<OrderedPiece>, MaxStaves> staffPieces;
   for (int s = 0; s < staffCount; ++s) {
-    pieces.clear();
+    staffPieces[s].clear();
     for (size_t k = 0; k < keySignature.size(); ++k) {
       keySigns[k] = keySignature[k].accidental;
-      pieces.push_back({&keySigns[k], keySignature[k].step % 7, -1});
+      staffPieces[s].push_back({&keySigns[k], keySignature[k].step % 7, -1});
     }
-    for (size_t a = 0; a < column.slots.size(); ++a) {
+  }
+  for (size_t a = 0; a < column.slots.size(); ++a) {
+    for (int s = 0; s < staffCount; ++s) {
       for (ScoreNote& piece : column.slots[a]->staffNotes[s]) {
-        pieces.push_back({&piece.accidental, piece.step % 7, static_cast<int>(a)});
+        staffPieces[s].push_back({&piece.accidental, piece.step % 7, static_cast<int>(a)});
       }
     }
+  }
+  for (int s = 0; s < staffCount; ++s) {
+    std::vector<OrderedPiece>& pieces = staffPieces[s];
     size_t laterStart = 0;  // first piece in a slot after the current piece's slot
     for (size_t i = 0; i < pieces.size(); ++i) {
       const OrderedPiece& n = pieces[i];
+      const uint8_t sign = *n.accidental;
+      if (sign == AccidentalNone) continue;
       laterStart = std::max(laterStart, i + 1);
       while (laterStart < pieces.size() && pieces[laterStart].slotIndex == n.slotIndex) {
         ++laterStart;
       }
-      const uint8_t sign = *n.accidental;
       if (sign == AccidentalSharp || sign == AccidentalFlat) {
         // A note after a sharp or flat of its letter needs a natural to be read plain.
         for (size_t j = laterStart; j < pieces.size(); ++j) {
@@ -161,12 +168,14 @@ void MarkAccidentals(BarColumn& column, int staffCount,
 
 void FillRests(BarColumn& column, int staffCount) {
   const int length = column.length;
-  // One byte per 64th: 0 free, 1 taken; the 64th after the bar is always taken.
-  std::array<uint8_t, 256> taken{};
+  // One byte per staff and 64th: 0 free, 1 taken; the 64th after the bar is always taken.
+  std::array<std::array<uint8_t, 256>, MaxStaves> taken;
   for (int s = 0; s < staffCount; ++s) {
-    std::fill(taken.begin(), taken.begin() + length, uint8_t{0});
-    taken[length] = 1;
-    for (const auto& slot : column.slots) {
+    std::fill(taken[s].begin(), taken[s].begin() + length, uint8_t{0});
+    taken[s][length] = 1;
+  }
+  for (const auto& slot : column.slots) {
+    for (int s = 0; s < staffCount; ++s) {
       for (const ScoreNote& piece : slot->staffNotes[s]) {
         // A triplet piece sounds two thirds of its written value.
         const int sounding = (piece.attributes & NoteTriplet)
@@ -174,25 +183,26 @@ void FillRests(BarColumn& column, int staffCount) {
                                  : piece.duration;
         const int from = std::max(0, static_cast<int>(slot->position));
         const int to = std::min(length, slot->position + sounding);
-        for (int t = from; t < to; ++t) taken[t] = 1;
+        for (int t = from; t < to; ++t) taken[s][t] = 1;
       }
     }
+  }
+  for (int s = 0; s < staffCount; ++s) {
     int p = 0;
     while (p < length) {
-      if (taken[p]) {
+      if (taken[s][p]) {
         ++p;
         continue;
       }
       int stretchEnd = p;
-      while (!taken[stretchEnd]) ++stretchEnd;
+      while (!taken[s][stretchEnd]) ++stretchEnd;
       int rest = stretchEnd - p;
       for (int unit = 64; unit >= 1; unit /= 2) {
         while (rest >= unit) {
           ScoreNote piece;
           piece.duration = static_cast<uint8_t>(unit);
           piece.attributes = NoteRest;
-          auto& list = FindSlot(column, p).staffNotes[s];
-          list.insert(list.begin(), piece);
+          FindSlot(column, p).staffNotes[s].PushFront(piece);
           p += unit;
           rest -= unit;
         }

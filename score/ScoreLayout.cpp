@@ -20,6 +20,26 @@ constexpr int kSoundingOctaveSteps = 7;
 
 }  // namespace
 
+void PieceList::PushFront(const ScoreNote& piece) {
+  ScoreNote* old = data();
+  if (count_ == capacity_) {
+    const uint32_t grown = capacity_ * 2;
+    auto bigger = std::make_unique<ScoreNote[]>(grown);
+    std::copy(old, old + count_, bigger.get() + 1);
+    heap_ = std::move(bigger);
+    capacity_ = grown;
+  } else {
+    std::copy_backward(old, old + count_, old + count_ + 1);
+  }
+  data()[0] = piece;
+  ++count_;
+}
+
+void SlotLyrics::Set(int staff, int verse, const char* text) {
+  if (!table_) table_ = std::make_unique<std::array<Verses, MaxStaves>>();
+  (*table_)[staff][verse] = text;
+}
+
 const ScoreLayout* LayoutOf(const Song& song) {
   return dynamic_cast<const ScoreLayout*>(song.layout.get());
 }
@@ -37,15 +57,15 @@ void FreeScoreLayout(Song& song) {
 }
 
 TimeSlot& FindSlot(BarColumn& column, int position) {
-  auto& slots = column.slots;
-  // Most slots are appended in ascending order, so look from the end.
-  auto it = slots.end();
-  while (it != slots.begin() && (*std::prev(it))->position > position) --it;
-  if (it != slots.begin() && (*std::prev(it))->position == position) return **std::prev(it);
+  auto& positions = column.slotPositions;
+  const auto at = std::lower_bound(positions.begin(), positions.end(), position);
+  const auto index = at - positions.begin();
+  if (at != positions.end() && *at == position) return *column.slots[index];
   auto slot = std::make_unique<TimeSlot>();
   slot->position = static_cast<int16_t>(position);
   TimeSlot& added = *slot;
-  slots.insert(it, std::move(slot));
+  positions.insert(at, static_cast<int16_t>(position));
+  column.slots.insert(column.slots.begin() + index, std::move(slot));
   ++column.slotCount;
   return added;
 }
@@ -73,8 +93,7 @@ void SplitNote(const ScoreSettings& settings, BarColumn& column, int staff, cons
         piece.step = 0;
         piece.accidental = AccidentalNone;
       }
-      auto& list = slot.staffNotes[staff];
-      list.insert(list.begin(), piece);
+      slot.staffNotes[staff].PushFront(piece);
       position += unit;
       remaining -= unit;
     }

@@ -48,14 +48,54 @@ struct ScoreNote {
                            // piece of a split note); NoteRest for rests
 };
 
+// The pieces of one staff in one slot, newest first (index 0 is the list head). Reads like a
+// vector; one or two pieces, the usual case, need no allocation of their own.
+class PieceList {
+ public:
+  bool empty() const { return count_ == 0; }
+  size_t size() const { return count_; }
+  const ScoreNote* begin() const { return data(); }
+  const ScoreNote* end() const { return data() + count_; }
+  ScoreNote* begin() { return data(); }
+  ScoreNote* end() { return data() + count_; }
+  const ScoreNote& front() const { return data()[0]; }
+  ScoreNote& front() { return data()[0]; }
+  const ScoreNote& operator[](size_t i) const { return data()[i]; }
+  ScoreNote& operator[](size_t i) { return data()[i]; }
+  // Links a piece at the head of the list.
+  void PushFront(const ScoreNote& piece);
+
+ private:
+  static constexpr uint32_t kInlinePieces = 2;
+  const ScoreNote* data() const { return heap_ ? heap_.get() : inline_; }
+  ScoreNote* data() { return heap_ ? heap_.get() : inline_; }
+
+  ScoreNote inline_[kInlinePieces]{};
+  uint32_t count_ = 0;
+  uint32_t capacity_ = kInlinePieces;
+  std::unique_ptr<ScoreNote[]> heap_;
+};
+
+// Per staff and verse 0..7: the lyric text sung at a slot (code page 850), or nullptr. The
+// texts point into the song's lyric entries and stay valid until the song's lyrics change.
+// Read as `lyrics[staff][verse]`; the table exists only in slots that have lyrics.
+class SlotLyrics {
+ public:
+  using Verses = std::array<const char*, VerseCount>;
+  const Verses& operator[](size_t staff) const { return table_ ? (*table_)[staff] : kNoVerses; }
+  void Set(int staff, int verse, const char* text);
+
+ private:
+  static constexpr Verses kNoVerses{};
+  std::unique_ptr<std::array<Verses, MaxStaves>> table_;
+};
+
 // One position inside a bar column, shared by all staves. One unit of width.
 struct TimeSlot {
-  // Per staff: the pieces and rests that start here, newest first (index 0 is the list head).
-  std::array<std::vector<ScoreNote>, MaxStaves> staffNotes;
+  // Per staff: the pieces and rests that start here, newest first.
+  std::array<PieceList, MaxStaves> staffNotes;
   int16_t position = 0;  // in 64ths; the repeat slots lie outside the bar (see above)
-  // Per staff and verse 0..7: the lyric text sung here (code page 850), or nullptr. Points into
-  // the song's lyric entries; valid until the song's lyrics change.
-  std::array<std::array<const char*, VerseCount>, MaxStaves> lyrics{};
+  SlotLyrics lyrics;     // lyrics[staff][verse]
   std::array<std::array<uint8_t, 3>, MaxStaves> legato{};   // count, start step, end step
   std::array<std::array<uint8_t, 3>, MaxStaves> binding{};  // count, end step, extreme step
   std::array<uint8_t, MaxStaves> triplet{};  // consecutive triplet slots beginning here
@@ -64,6 +104,7 @@ struct TimeSlot {
 // One bar index across all staves.
 struct BarColumn {
   std::vector<std::unique_ptr<TimeSlot>> slots;  // sorted by position ascending
+  std::vector<int16_t> slotPositions;            // the slots' positions, for a quick search
   int32_t slotCount = 0;                         // slots.size(); one unit of width each
   uint8_t length = 0;                            // bar length in 64ths
   std::array<uint8_t, MaxStaves> dynamics{};     // per staff: 1..7 ("ppp".."fff"), 0 none
