@@ -90,13 +90,11 @@ void ReadBarBody(ByteReader& in, Bar& bar) {
   // large song spends its load time.
   const auto* raw = reinterpret_cast<const unsigned char*>(
       in.Bytes(static_cast<size_t>(noteCount) * kNoteRecordSize).data());
-  bar.notes.resize(static_cast<size_t>(noteCount));
-  for (Note& note : bar.notes) {  // each record read is linked at the head: push order
-    note.position = static_cast<int8_t>(raw[4]);
-    note.duration = raw[5];
-    note.pitch = raw[6];
-    note.attributes = static_cast<uint16_t>(raw[7] | (raw[8] << 8));
-    raw += kNoteRecordSize;
+  bar.notes.reserve(static_cast<size_t>(noteCount));
+  for (int32_t i = 0; i < noteCount; ++i, raw += kNoteRecordSize) {
+    // Each record read is linked at the head of the list.
+    LinkAtHead(bar.notes, Note{static_cast<int8_t>(raw[4]), raw[5], raw[6],
+                               static_cast<uint16_t>(raw[7] | (raw[8] << 8)), 0});
   }
 }
 
