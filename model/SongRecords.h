@@ -10,7 +10,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <ranges>
 #include <string>
 #include <vector>
 
@@ -94,10 +93,19 @@ struct SongInfo {
   std::string text;  // code page 850, at most 511 bytes
 };
 
+// A pair of reverse iterators usable in range-for (std::views is not usable with clang 14 and
+// libstdc++ 12, which the fuzzing build needs).
+template <typename Iterator>
+struct ReverseWalk {
+  Iterator first, last;
+  Iterator begin() const { return first; }
+  Iterator end() const { return last; }
+};
+
 // Walks a head-at-back list from its head, the order the song file and the old lists use.
 template <typename Vec>
 auto ListOrder(Vec& list) {
-  return std::views::reverse(list);
+  return ReverseWalk<decltype(list.rbegin())>{list.rbegin(), list.rend()};
 }
 
 // Links an element at the head of a head-at-back list.

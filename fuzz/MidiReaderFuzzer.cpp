@@ -1,0 +1,24 @@
+// Feeds arbitrary bytes to the MIDI reader, then writes the song it made back out as a MIDI
+// file and builds the play dialog's bar table from it.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "BarTimeTable.h"
+#include "MidiFileReader.h"
+#include "MidiFileWriter.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  quavel::Song song;
+  quavel::NewSong(song, 1);
+  quavel::SilentUi ui;
+  quavel::DecodeMidiFile(song, std::string_view(reinterpret_cast<const char*>(data), size), ui);
+  const std::string bytes = quavel::EncodeMidiFile(song);
+  quavel::BuildBarTimeTable(song);
+  // What the writer makes the reader takes without complaint.
+  quavel::Song again;
+  quavel::NewSong(again, 2);
+  const quavel::MidiImportResult result = quavel::DecodeMidiFile(again, bytes, ui);
+  if (result.status != quavel::MidiImportStatus::Imported || result.damaged) __builtin_trap();
+  return 0;
+}
