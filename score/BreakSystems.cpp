@@ -103,8 +103,8 @@ void SpreadSystems(Song& song, bool titleBand) {
     const int n = static_cast<int>(end - first);
     // A page with a single system puts it at the top; its gap is never used.
     if (page != settings.pageCount && n > 1) {
-      float avail = settings.pageHeight - settings.marginTop - settings.marginBottom -
-                    settings.systemHeight;
+      float avail =
+          settings.pageHeight - settings.marginTop - settings.marginBottom - settings.systemHeight;
       if (page == 1 && titleBand) avail -= TitleBandHeight;
       gap = avail / static_cast<float>(n - 1) - settings.systemHeight;
     }

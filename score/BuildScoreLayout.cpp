@@ -107,8 +107,8 @@ void AttachLyrics(Song& song, std::vector<BarColumn>& columns) {
         for (int v = 0; v < VerseCount; ++v) {
           if (entry.verses[v].empty()) continue;
           // A syllable where no note starts gets a slot of its own.
-          FindSlot(columns[c], entry.position).lyrics.Set(track.staffIndex, v,
-                                                          entry.verses[v].c_str());
+          FindSlot(columns[c], entry.position)
+              .lyrics.Set(track.staffIndex, v, entry.verses[v].c_str());
         }
       }
     }
@@ -155,9 +155,8 @@ bool BuildScoreLayout(Song& song, EditorUi* ui) {
       FillRests(column, staffCount);
       ApplyClefs(column, settings);
       column.showTimeSignature =
-          (column.numerator != previousNumerator || column.denominator != previousDenominator)
-              ? 1
-              : 0;
+          (column.numerator != previousNumerator || column.denominator != previousDenominator) ? 1
+                                                                                               : 0;
       previousNumerator = column.numerator;
       previousDenominator = column.denominator;
       MeasureArcRuns(column, staffCount);

@@ -102,13 +102,15 @@ std::vector<KeySignatureEntry> KeySignatureOf(int key) {
   if (key < 0 || key >= static_cast<int>(kKeyAccidentals.size())) return signs;
   const bool flats = IsFlatKey(key);
   for (int i = 0; i < kKeyAccidentals[key]; ++i) {
-    signs.push_back({flats ? kFlatSteps[i] : kSharpSteps[i], flats ? AccidentalFlat
-                                                                    : AccidentalSharp});
+    signs.push_back(
+        {flats ? kFlatSteps[i] : kSharpSteps[i], flats ? AccidentalFlat : AccidentalSharp});
   }
   return signs;
 }
 
-bool IsFlatKey(int key) { return key >= 7 && key <= 11; }
+bool IsFlatKey(int key) {
+  return key >= 7 && key <= 11;
+}
 
 int ClefOffset(int clef) {
   return clef >= 0 && clef < static_cast<int>(kClefOffsets.size()) ? kClefOffsets[clef] : 0;

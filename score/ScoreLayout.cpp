@@ -44,7 +44,9 @@ const ScoreLayout* LayoutOf(const Song& song) {
   return dynamic_cast<const ScoreLayout*>(song.layout.get());
 }
 
-ScoreLayout* LayoutOf(Song& song) { return dynamic_cast<ScoreLayout*>(song.layout.get()); }
+ScoreLayout* LayoutOf(Song& song) {
+  return dynamic_cast<ScoreLayout*>(song.layout.get());
+}
 
 EventSem& LayoutDoneSem() {
   static EventSem sem;
@@ -106,10 +108,8 @@ PitchStep PitchToStep(int pitch) {
   const int octave = (pitch - semitone) / 12;
   PitchStep result;
   result.step = 7 * octave + kWhiteKeyIndex[semitone] + kSoundingOctaveSteps;
-  result.sharp = (semitone == 1 || semitone == 3 || semitone == 6 || semitone == 8 ||
-                  semitone == 10)
-                     ? 1
-                     : 0;
+  result.sharp =
+      (semitone == 1 || semitone == 3 || semitone == 6 || semitone == 8 || semitone == 10) ? 1 : 0;
   return result;
 }
 
@@ -122,6 +122,8 @@ int TempoClass(int value) {
   return static_cast<int>(above - kBounds.begin());
 }
 
-int DynamicClass(int volume) { return static_cast<int>(volume / 41.0) + 1; }
+int DynamicClass(int volume) {
+  return static_cast<int>(volume / 41.0) + 1;
+}
 
 }  // namespace quavel

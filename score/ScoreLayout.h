@@ -41,11 +41,11 @@ inline constexpr int RepeatEndPosition = 120;
 
 // One drawable note piece or rest.
 struct ScoreNote {
-  uint8_t duration = 0;    // written value in 64ths (96, 64, 48, 32, 24, 16, 12, 8, 6, 4, 3, 2, 1)
-  uint8_t step = 0;        // diatonic step including the clef offset; 0 for rests
-  uint8_t accidental = 0;  // accidental to print: 0 none, 1 sharp, 2 natural, 3 flat
-  uint16_t attributes = 0; // the source note's attributes (+NoteLegato on all but the last
-                           // piece of a split note); NoteRest for rests
+  uint8_t duration = 0;     // written value in 64ths (96, 64, 48, 32, 24, 16, 12, 8, 6, 4, 3, 2, 1)
+  uint8_t step = 0;         // diatonic step including the clef offset; 0 for rests
+  uint8_t accidental = 0;   // accidental to print: 0 none, 1 sharp, 2 natural, 3 flat
+  uint16_t attributes = 0;  // the source note's attributes (+NoteLegato on all but the last
+                            // piece of a split note); NoteRest for rests
 };
 
 // The pieces of one staff in one slot, newest first (index 0 is the list head). Reads like a

@@ -58,31 +58,31 @@ TEST(BreakSystems, SevenBarsOfFourQuartersInTheFirstSystem) {
   }
   song->tracks[0].showLabel = 0;
   ASSERT_TRUE(BuildScoreLayout(*song));
-  EXPECT_EQ(ShapesOf(*song), (std::vector<SystemShape>{{0, 7, 29, 1}, {7, 7, 28, 1},
-                                                        {14, 6, 24, 1}}));
+  EXPECT_EQ(ShapesOf(*song),
+            (std::vector<SystemShape>{{0, 7, 29, 1}, {7, 7, 28, 1}, {14, 6, 24, 1}}));
   // A label of seven characters takes 7 div 2 units from the first system only.
   song->tracks[0].showLabel = 1;
   song->tracks[0].name = "Violine";
   ASSERT_TRUE(BuildScoreLayout(*song));
   EXPECT_EQ(song->settings.labelChars, 7);
   EXPECT_FLOAT_EQ(song->settings.labelWidth, 15.4f);
-  EXPECT_EQ(ShapesOf(*song), (std::vector<SystemShape>{{0, 6, 25, 1}, {6, 7, 28, 1},
-                                                        {13, 7, 28, 1}}));
+  EXPECT_EQ(ShapesOf(*song),
+            (std::vector<SystemShape>{{0, 6, 25, 1}, {6, 7, 28, 1}, {13, 7, 28, 1}}));
 }
 
 TEST(BreakSystems, BarsWiderThanTheCapacityStandAlone) {
   auto song = SongWithColumns({40, 4, 4, 40, 4});
   BreakSystems(*song);
-  EXPECT_EQ(ShapesOf(*song), (std::vector<SystemShape>{
-                                 {0, 1, 40, 1}, {1, 2, 8, 1}, {3, 1, 40, 1}, {4, 1, 4, 1}}));
+  EXPECT_EQ(ShapesOf(*song),
+            (std::vector<SystemShape>{{0, 1, 40, 1}, {1, 2, 8, 1}, {3, 1, 40, 1}, {4, 1, 4, 1}}));
 }
 
 TEST(BreakSystems, CapacityAboveAByteStillFitsTheSystemWidth) {
   auto song = SongWithColumns({100, 100, 100, 100, 100, 100});
   song->settings.maxNotesPerLine = 1000;
   BreakSystems(*song);
-  EXPECT_EQ(ShapesOf(*song), (std::vector<SystemShape>{{0, 2, 200, 1}, {2, 2, 200, 1},
-                                                        {4, 2, 200, 1}}));
+  EXPECT_EQ(ShapesOf(*song),
+            (std::vector<SystemShape>{{0, 2, 200, 1}, {2, 2, 200, 1}, {4, 2, 200, 1}}));
 }
 
 TEST(BreakSystems, LabelsCountVisibleLabelledTracksWithBars) {
@@ -202,8 +202,8 @@ TEST(BreakSystems, PageWithASingleSystemGetsAFiniteGap) {
   auto song = SongWithColumns({20, 20, 20});
   song->settings.staffHeight[0] = 250.0f;
   BreakSystems(*song);
-  EXPECT_EQ(ShapesOf(*song), (std::vector<SystemShape>{{0, 1, 20, 1}, {1, 1, 20, 2},
-                                                        {2, 1, 20, 3}}));
+  EXPECT_EQ(ShapesOf(*song),
+            (std::vector<SystemShape>{{0, 1, 20, 1}, {1, 1, 20, 2}, {2, 1, 20, 3}}));
   for (const ScoreSystem& system : LayoutOf(*song)->systems) {
     EXPECT_TRUE(std::isfinite(system.gap));
   }
@@ -228,8 +228,8 @@ TEST(BreakSystems, AloneKeepsTheColumnsAndRebuildsTheSystems) {
   StatusUi ui;
   BreakSystems(*song, &ui);
   EXPECT_EQ(&LayoutOf(*song)->columns.front(), firstColumn);
-  EXPECT_EQ(ShapesOf(*song), (std::vector<SystemShape>{{0, 3, 10, 1}, {3, 4, 12, 1},
-                                                        {7, 3, 9, 1}}));
+  EXPECT_EQ(ShapesOf(*song),
+            (std::vector<SystemShape>{{0, 3, 10, 1}, {3, 4, 12, 1}, {7, 3, 9, 1}}));
   EXPECT_EQ(song->settings.currentPage, 1);
   EXPECT_EQ(song->layoutBusy, 0);
   EXPECT_TRUE(LayoutDoneSem().IsPosted());

@@ -20,9 +20,9 @@ TEST(BuildScoreLayout, QuarterNoteAndRestsInFourFour) {
   ASSERT_TRUE(BuildScoreLayout(*song));
   const BarColumn& column = ColumnOf(*song, 0);
   EXPECT_EQ(SlotPositions(column), (std::vector<int>{0, 16, 48}));
-  EXPECT_EQ(PiecesOf(column, 0), (std::vector<Piece>{{0, 16, 35, 0, 0},
-                                                     {16, 32, 0, 0, NoteRest},
-                                                     {48, 16, 0, 0, NoteRest}}));
+  EXPECT_EQ(
+      PiecesOf(column, 0),
+      (std::vector<Piece>{{0, 16, 35, 0, 0}, {16, 32, 0, 0, NoteRest}, {48, 16, 0, 0, NoteRest}}));
   EXPECT_EQ(column.showTimeSignature, 1);
   EXPECT_EQ(column.units(), 4);
 }
@@ -33,9 +33,9 @@ TEST(BuildScoreLayout, LongNoteTiedAcrossPiecesInSixFour) {
   ASSERT_TRUE(BuildScoreLayout(*song));
   const BarColumn& column = ColumnOf(*song, 0);
   EXPECT_EQ(column.length, 96);
-  EXPECT_EQ(PiecesOf(column, 0), (std::vector<Piece>{{0, 64, 39, 0, NoteLegato},
-                                                     {64, 16, 39, 0, 0},
-                                                     {80, 16, 0, 0, NoteRest}}));
+  EXPECT_EQ(PiecesOf(column, 0),
+            (std::vector<Piece>{
+                {0, 64, 39, 0, NoteLegato}, {64, 16, 39, 0, 0}, {80, 16, 0, 0, NoteRest}}));
   EXPECT_EQ(SlotAt(column, 0).legato[0], (std::array<uint8_t, 3>{1, 39, 39}));
   EXPECT_EQ(SlotAt(column, 64).legato[0][LegatoCount], 0);
 }
@@ -53,7 +53,10 @@ TEST(BuildScoreLayout, RestsFillEveryFreeStretchLargestFirst) {
       {"empty 3/4", 3, 4, {}, {{0, 32}, {32, 16}}},
       {"empty 6/8", 6, 8, {}, {{0, 32}, {32, 16}}},
       {"gap in the middle", 4, 4, {{0, 8, C}, {40, 24, C}}, {{8, 32}}},
-      {"triplet eighth sounds 5", 4, 4, {{0, 8, C, NoteTriplet}},
+      {"triplet eighth sounds 5",
+       4,
+       4,
+       {{0, 8, C, NoteTriplet}},
        {{5, 32}, {37, 16}, {53, 8}, {61, 2}, {63, 1}}},
       {"triplet quarter sounds 11", 2, 4, {{0, 16, C, NoteTriplet}}, {{11, 16}, {27, 4}, {31, 1}}},
       {"note past the bar end", 2, 4, {{16, 64, C}}, {{0, 16}}},
@@ -63,9 +66,8 @@ TEST(BuildScoreLayout, RestsFillEveryFreeStretchLargestFirst) {
     auto song = NewTestSong();
     Bar& bar = AddBar(*song, 0, {}, c.numerator, c.denominator);
     for (const N& n : c.notes) {
-      LinkAtHead(bar.notes, Note{static_cast<int8_t>(n.position),
-                                 static_cast<uint8_t>(n.duration), static_cast<uint8_t>(n.pitch),
-                                 n.attributes, 0});
+      LinkAtHead(bar.notes, Note{static_cast<int8_t>(n.position), static_cast<uint8_t>(n.duration),
+                                 static_cast<uint8_t>(n.pitch), n.attributes, 0});
     }
     ASSERT_TRUE(BuildScoreLayout(*song));
     std::vector<std::pair<int, int>> rests;
@@ -100,13 +102,22 @@ struct AccidentalCase {
 TEST(BuildScoreLayout, AccidentalsFollowKeyAndEarlierSigns) {
   const AccidentalCase cases[] = {
       {"key 1: f sharp twice", 1, {{0, 16, Fis}, {16, 16, Fis}}, {38, 38}, {0, 0}},
-      {"key 1: f, f sharp, f", 1, {{0, 16, F}, {16, 16, Fis}, {32, 16, F}}, {38, 38, 38},
+      {"key 1: f, f sharp, f",
+       1,
+       {{0, 16, F}, {16, 16, Fis}, {32, 16, F}},
+       {38, 38, 38},
        {2, 1, 2}},
       {"key 1: f in another octave", 1, {{0, 16, F + 12}}, {45}, {2}},
       {"key 0: c sharp twice", 0, {{0, 16, Cis}, {16, 16, Cis}}, {35, 35}, {1, 0}},
-      {"key 0: c sharp, c, c sharp", 0, {{0, 16, Cis}, {16, 16, C}, {32, 16, Cis}},
-       {35, 35, 35}, {1, 2, 1}},
-      {"key 0: c sharp, c, c", 0, {{0, 16, Cis}, {16, 16, C}, {32, 16, C}}, {35, 35, 35},
+      {"key 0: c sharp, c, c sharp",
+       0,
+       {{0, 16, Cis}, {16, 16, C}, {32, 16, Cis}},
+       {35, 35, 35},
+       {1, 2, 1}},
+      {"key 0: c sharp, c, c",
+       0,
+       {{0, 16, Cis}, {16, 16, C}, {32, 16, C}},
+       {35, 35, 35},
        {1, 2, 0}},
       {"key 0: plain notes", 0, {{0, 16, C}, {16, 16, D}, {32, 16, E}}, {35, 36, 37}, {0, 0, 0}},
       {"key 8: c sharp is d flat", 8, {{0, 16, Cis}}, {36}, {0}},
@@ -114,17 +125,15 @@ TEST(BuildScoreLayout, AccidentalsFollowKeyAndEarlierSigns) {
       {"key 11: b flat from the key", 11, {{0, 16, B - 1}, {16, 16, B}}, {41, 41}, {0, 2}},
       {"key 0: flat key spelling off", 0, {{0, 16, B - 1}}, {40}, {1}},
       {"key 10: e flat and a flat", 10, {{0, 16, E - 1}, {16, 16, A - 1}}, {37, 40}, {0, 3}},
-      {"key 6: e needs a natural, f sharp none", 6, {{0, 16, E}, {16, 16, Fis}}, {37, 38},
-       {2, 0}},
+      {"key 6: e needs a natural, f sharp none", 6, {{0, 16, E}, {16, 16, Fis}}, {37, 38}, {2, 0}},
   };
   for (const AccidentalCase& c : cases) {
     auto song = NewTestSong();
     song->info.key = static_cast<int16_t>(c.key);
     Bar& bar = AddBar(*song, 0);
     for (const N& n : c.notes) {
-      LinkAtHead(bar.notes, Note{static_cast<int8_t>(n.position),
-                                 static_cast<uint8_t>(n.duration), static_cast<uint8_t>(n.pitch),
-                                 n.attributes, 0});
+      LinkAtHead(bar.notes, Note{static_cast<int8_t>(n.position), static_cast<uint8_t>(n.duration),
+                                 static_cast<uint8_t>(n.pitch), n.attributes, 0});
     }
     ASSERT_TRUE(BuildScoreLayout(*song));
     std::vector<int> steps, accidentals;
@@ -223,7 +232,7 @@ TEST(BuildScoreLayout, StavesForVisibleTracksWithBars) {
   ASSERT_TRUE(BuildScoreLayout(*song));
   const ScoreSettings& s = song->settings;
   EXPECT_EQ(s.staffCount, 3);
-  const int expected[TrackCount] = {112, 0, 112, 112, 1, 2, 112, 112,
+  const int expected[TrackCount] = {112, 0,   112, 112, 1,   2,   112, 112,
                                     112, 112, 112, 112, 112, 112, 112, 112};
   for (int t = 0; t < TrackCount; ++t) EXPECT_EQ(song->tracks[t].staffIndex, expected[t]) << t;
   EXPECT_EQ(s.staffClef[1], 2);
@@ -283,11 +292,17 @@ TEST(BuildScoreLayout, ArcRunsTakeLowNotesBelowAndHighNotesAbove) {
       // Low run: start and end at the lowest notes.
       {"slur below", {{0, 16, C, L}, {0, 16, G}, {16, 16, E}, {16, 16, A}}, L, {1, 35, 37}, {}},
       // High run: the highest notes.
-      {"slur above", {{0, 16, A + 12, L}, {0, 16, C + 12}, {16, 16, E + 12}, {16, 16, G + 12}},
-       L, {1, 47, 46}, {}},
+      {"slur above",
+       {{0, 16, A + 12, L}, {0, 16, C + 12}, {16, 16, E + 12}, {16, 16, G + 12}},
+       L,
+       {1, 47, 46},
+       {}},
       // Three notes beamed downwards: extreme is the lowest step of the run.
-      {"beam down", {{0, 8, C + 24, Bm}, {8, 8, G + 12, Bm}, {16, 8, B + 12}}, Bm,
-       {0, 49, 0}, {2, 48, 46}},
+      {"beam down",
+       {{0, 8, C + 24, Bm}, {8, 8, G + 12, Bm}, {16, 8, B + 12}},
+       Bm,
+       {0, 49, 0},
+       {2, 48, 46}},
       // Upwards: extreme is the highest step.
       {"beam up", {{0, 8, C, Bm}, {8, 8, A, Bm}, {16, 8, E}}, Bm, {0, 35, 0}, {2, 37, 40}},
       // The closing slot holds only a rest: the arc ends level with its start.
@@ -298,16 +313,18 @@ TEST(BuildScoreLayout, ArcRunsTakeLowNotesBelowAndHighNotesAbove) {
       // The bar's only slot: no closing slot at all.
       {"single slot", {{0, 64, E, L}}, L, {1, 37, 37}, {}},
       // A rest note inside a beamed run does not pull the beam down to step 0.
-      {"rest in run", {{0, 8, C + 24, Bm}, {8, 8, C, Bm | NoteRest}, {16, 8, B + 12}}, Bm,
-       {0, 49, 0}, {2, 48, 48}},
+      {"rest in run",
+       {{0, 8, C + 24, Bm}, {8, 8, C, Bm | NoteRest}, {16, 8, B + 12}},
+       Bm,
+       {0, 49, 0},
+       {2, 48, 48}},
   };
   for (const RunCase& c : cases) {
     auto song = NewTestSong();
     Bar& bar = AddBar(*song, 0);
     for (const N& n : c.notes) {
-      LinkAtHead(bar.notes, Note{static_cast<int8_t>(n.position),
-                                 static_cast<uint8_t>(n.duration), static_cast<uint8_t>(n.pitch),
-                                 n.attributes, 0});
+      LinkAtHead(bar.notes, Note{static_cast<int8_t>(n.position), static_cast<uint8_t>(n.duration),
+                                 static_cast<uint8_t>(n.pitch), n.attributes, 0});
     }
     ASSERT_TRUE(BuildScoreLayout(*song));
     const TimeSlot& first = SlotAt(ColumnOf(*song, 0), 0);
@@ -335,16 +352,20 @@ TEST(BuildScoreLayout, RunsAreMeasuredOnTheirOwnStaff) {
 TEST(BuildScoreLayout, TripletRunsCountConsecutiveSlots) {
   auto song = NewTestSong();
   AddBar(*song, 0,
-         {{0, 8, C, NoteTriplet}, {5, 8, D, NoteTriplet}, {10, 8, E, NoteTriplet},
-          {16, 16, F}, {32, 8, G, NoteTriplet}});
+         {{0, 8, C, NoteTriplet},
+          {5, 8, D, NoteTriplet},
+          {10, 8, E, NoteTriplet},
+          {16, 16, F},
+          {32, 8, G, NoteTriplet}});
   ASSERT_TRUE(BuildScoreLayout(*song));
   const BarColumn& column = ColumnOf(*song, 0);
   std::vector<std::pair<int, int>> runs;
   for (const auto& slot : column.slots) runs.push_back({slot->position, slot->triplet[0]});
   // The rest at 15 (after the third triplet's five 64ths) ends the first run.
-  EXPECT_EQ(runs, (std::vector<std::pair<int, int>>{
-                      {0, 3}, {5, 0}, {10, 0}, {15, 0}, {16, 0}, {32, 1}, {37, 0}, {53, 0},
-                      {61, 0}, {63, 0}}));
+  EXPECT_EQ(
+      runs,
+      (std::vector<std::pair<int, int>>{
+          {0, 3}, {5, 0}, {10, 0}, {15, 0}, {16, 0}, {32, 1}, {37, 0}, {53, 0}, {61, 0}, {63, 0}}));
 }
 
 TEST(BuildScoreLayout, RepeatRoomBeforeAndAfterTheBar) {

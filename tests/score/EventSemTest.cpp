@@ -30,7 +30,10 @@ TEST(EventSem, PostStaysUntilReset) {
 TEST(EventSem, PostWakesEveryWaiter) {
   EventSem sem;
   std::atomic<int> woken{0};
-  std::thread a([&] { sem.Wait(); ++woken; });
+  std::thread a([&] {
+    sem.Wait();
+    ++woken;
+  });
   std::thread b([&] {
     if (sem.Wait(60s)) ++woken;
   });

@@ -13,11 +13,11 @@ TEST(PitchToStep, WritesTheSoundingOctave) {
   const Case cases[] = {
       {48, 35, 0},  // c 4 sounds as key 60: first ledger line below the treble staff
       {49, 35, 1},  // cis shares the step of c
-      {50, 36, 0}, {52, 37, 0}, {53, 38, 0}, {54, 38, 1}, {55, 39, 0},
-      {56, 39, 1}, {57, 40, 0}, {58, 40, 1},
-      {59, 41, 0},  // h: the middle line of the treble staff
-      {60, 42, 0}, {61, 42, 1},
-      {0, 7, 0},    // the lowest pitch still lies above step 0, which marks rests
+      {50, 36, 0},  {52, 37, 0},   {53, 38, 0}, {54, 38, 1}, {55, 39, 0},
+      {56, 39, 1},  {57, 40, 0},   {58, 40, 1}, {59, 41, 0},  // h: the middle line of the treble
+                                                              // staff
+      {60, 42, 0},  {61, 42, 1},   {0, 7, 0},  // the lowest pitch still lies above step 0, which
+                                               // marks rests
       {127, 81, 0}, {255, 155, 1},
   };
   for (const Case& c : cases) {
@@ -29,10 +29,10 @@ TEST(PitchToStep, WritesTheSoundingOctave) {
 
 TEST(TempoClass, BoundsOfEveryWord) {
   const std::pair<int, int> cases[] = {
-      {0, 1},    {249, 1},  {250, 2},  {276, 2},   {277, 3},  {302, 3}, {303, 4},
-      {329, 4},  {330, 5},  {356, 5},  {357, 6},   {383, 6},  {384, 7}, {400, 7},
-      {410, 7},  {411, 8},  {437, 8},  {438, 9},   {464, 9},  {465, 10}, {480, 10},
-      {499, 10}, {500, 11}, {998, 11}, {999, 0},   {1020, 0}, {-1, 0},
+      {0, 1},    {249, 1},  {250, 2},  {276, 2}, {277, 3},  {302, 3},  {303, 4},
+      {329, 4},  {330, 5},  {356, 5},  {357, 6}, {383, 6},  {384, 7},  {400, 7},
+      {410, 7},  {411, 8},  {437, 8},  {438, 9}, {464, 9},  {465, 10}, {480, 10},
+      {499, 10}, {500, 11}, {998, 11}, {999, 0}, {1020, 0}, {-1, 0},
   };
   for (auto [value, expected] : cases) EXPECT_EQ(TempoClass(value), expected) << value;
 }
@@ -68,7 +68,7 @@ struct SplitCase {
 
 TEST(SplitNote, PiecesOfStandardValues) {
   const SplitCase cases[] = {
-      {0, 48, {{0, 48}}},                     // a dotted half stays one piece
+      {0, 48, {{0, 48}}},  // a dotted half stays one piece
       {0, 80, {{0, 64}, {64, 16}}},
       {8, 40, {{8, 32}, {40, 8}}},
       {0, 7, {{0, 6}, {6, 1}}},
@@ -80,8 +80,9 @@ TEST(SplitNote, PiecesOfStandardValues) {
   settings.staffCount = 1;
   for (const SplitCase& c : cases) {
     BarColumn column;
-    SplitNote(settings, column, 0, Note{static_cast<int8_t>(c.position),
-                                        static_cast<uint8_t>(c.duration), 48, NoteStaccato, 0});
+    SplitNote(settings, column, 0,
+              Note{static_cast<int8_t>(c.position), static_cast<uint8_t>(c.duration), 48,
+                   NoteStaccato, 0});
     const std::vector<Piece> got = PiecesOf(column, 0);
     ASSERT_EQ(got.size(), c.pieces.size()) << "duration " << c.duration;
     for (size_t i = 0; i < got.size(); ++i) {
@@ -103,11 +104,11 @@ TEST(SplitNote, MarksRunStartsAndClearsRestSteps) {
   SplitNote(settings, column, 1, Note{16, 8, 50, NoteTriplet, 0});
   SplitNote(settings, column, 0, Note{0, 16, 60, NoteRest, 0});
   const TimeSlot& first = SlotAt(column, 0);
-  EXPECT_EQ(first.legato[1][LegatoCount], 0xff);   // tied to its second piece
+  EXPECT_EQ(first.legato[1][LegatoCount], 0xff);  // tied to its second piece
   EXPECT_EQ(first.binding[1][BindingCount], 0xff);
   EXPECT_EQ(first.legato[0][LegatoCount], 0);
   const TimeSlot& second = SlotAt(column, 64);
-  EXPECT_EQ(second.legato[1][LegatoCount], 0);     // the last piece is not tied on
+  EXPECT_EQ(second.legato[1][LegatoCount], 0);  // the last piece is not tied on
   EXPECT_EQ(second.binding[1][BindingCount], 0xff);
   EXPECT_EQ(SlotAt(column, 16).triplet[1], 0xff);
   // Sharps keep their accidental; a rest has neither step nor accidental.

@@ -47,8 +47,8 @@ struct Piece {
   uint16_t attributes;
   friend bool operator==(const Piece&, const Piece&) = default;
   friend std::ostream& operator<<(std::ostream& out, const Piece& p) {
-    return out << "{@" << p.position << " d" << p.duration << " s" << p.step << " a"
-               << p.accidental << " attr 0x" << std::hex << p.attributes << std::dec << "}";
+    return out << "{@" << p.position << " d" << p.duration << " s" << p.step << " a" << p.accidental
+               << " attr 0x" << std::hex << p.attributes << std::dec << "}";
   }
 };
 
