@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "ScoreOutput.h"
 #include "SongFile.h"
 
 namespace quavel::cli {
@@ -27,10 +28,14 @@ ConvertResult WriteOutput(const ConvertOptions& options, Song& song) {
     if (!r.ok) return {false, r.message + " (" + options.output + ")", {}};
     return {};
   }
+  if (IsScoreOutput(ext)) {
+    ScoreOutputResult r = WriteScoreOutput(options, song);
+    return {r.ok, r.error, r.notices};
+  }
   return {false, "Unbekannte Ausgabe-Endung: " + options.output, {}};
 }
 
-bool KnownOutput(const std::string& ext) { return ext == "mus"; }
+bool KnownOutput(const std::string& ext) { return ext == "mus" || IsScoreOutput(ext); }
 
 }  // namespace
 

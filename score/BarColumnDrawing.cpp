@@ -35,11 +35,13 @@ void DrawBarSigns(ScorePen& pen, const BarColumn& column, float systemTop, float
     });
   }
   if (column.flags & BarRepeatStart) {
+    // A time signature stands before the repeat sign, not under it.
+    const float s0 = c + static_cast<float>(column.showTimeSignature) * u - a;
     eachStaff([&](float T, float H) {
-      pen.FilledBox(c - a, T, c - a + 0.15f * H, T + H);
-      pen.FilledBox(c - a + 0.25f * H, T, c - a + 0.3f * H, T + H);
-      dot(c - a + 0.4f * H, T + 0.375f * H, H);
-      dot(c - a + 0.4f * H, T + 0.625f * H, H);
+      pen.FilledBox(s0, T, s0 + 0.15f * H, T + H);
+      pen.FilledBox(s0 + 0.25f * H, T, s0 + 0.3f * H, T + H);
+      dot(s0 + 0.4f * H, T + 0.375f * H, H);
+      dot(s0 + 0.4f * H, T + 0.625f * H, H);
     });
   }
   if (column.flags & BarRepeatEnd) {

@@ -66,11 +66,12 @@ void DrawTriplet(const BarFrame& frame, int j, int count) {
   const float T = frame.top, H = frame.height, u = frame.unit;
   const Fixed box = FixedFromFloat(0.5f * H * pen.k);
   pen.surface.GpiSetCharBox(box, box);
-  const float x3 = frame.left +
-                   (static_cast<float>(j + frame.column.showTimeSignature) + count / 2.0f) * u;
+  // The bracket reaches from the first to the last of the `count` triplet slots.
+  const float span = static_cast<float>(count - 1) * u;
+  const float x3 = frame.SlotX(j) + span / 2.0f;
   pen.surface.GpiCharStringAt(pen.Map(x3, T - 0.5f * H), std::string(1, GlyphTriplet3));
   pen.MusicBox(H);
-  const float xa = frame.SlotX(j), xb = xa + static_cast<float>(count) * u + 0.3f * H;
+  const float xa = frame.SlotX(j), xb = xa + span + 0.3f * H;
   pen.Line(xa, T - 0.4f * H, xa, T - 0.2f * H);
   pen.Line(xb, T - 0.4f * H, xb, T - 0.2f * H);
   FillBand(pen, xa, T - 0.4f * H, xb, T - 0.4f * H, DeviceThickness(pen, 0.2f * frame.space));

@@ -1,0 +1,192 @@
+#include "ScoreOutput.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "AtomicFile.h"
+#include "Codepage850.h"
+#include "MusicFont.h"
+#include "PainterSurface.h"
+#include "ScoreLayout.h"
+#include "ScorePage.h"
+
+namespace quavel::cli {
+namespace {
+
+// Printer pels per inch of the PDF pages: 210 mm of A4 become 2480 pels, 11.81 per mm.
+constexpr int PdfResolution = 300;
+// The PNG is refused above this many pixels.
+constexpr double MaxImagePixels = 100.0e6;
+
+// Fonts and painting need a GUI application; the converter has no window, so it runs on the
+// offscreen platform. Created once and kept for the life of the process.
+void EnsureGuiApplication() {
+  if (QCoreApplication::instance()) {
+    LoadMusicFont();
+    return;
+  }
+  static int argc = 3;
+  static char arg0[] = "quavel-convert", arg1[] = "-platform", arg2[] = "offscreen";
+  static char* argv[] = {arg0, arg1, arg2, nullptr};
+  static QGuiApplication* app = new QGuiApplication(argc, argv);
+  (void)app;
+  LoadMusicFont();
+}
+
+bool Save(const std::string& path, const QByteArray& bytes, ScoreOutputResult& result) {
+  std::string error;
+  if (WriteFileAtomically(path, std::string_view(bytes.constData(), bytes.size()), &error)) {
+    return true;
+  }
+  result.ok = false;
+  result.error = "Konnte Datei nicht speichern! (" + path + ": " + error + ")";
+  return false;
+}
+
+// Brings a page into 1..pageCount and says so when it had to.
+int PageInScore(int page, int pageCount, ScoreOutputResult& result) {
+  const int inside = std::clamp(page, 1, std::max(pageCount, 1));
+  if (inside != page) {
+    result.notices.push_back("Seite " + std::to_string(page) + " gibt es nicht; die Partitur hat " +
+                             std::to_string(pageCount) + " Seiten. Es wird Seite " +
+                             std::to_string(inside) + " ausgegeben.");
+  }
+  return inside;
+}
+
+// Draws pages as the print job does: 210 mm fill the printable width.
+void DrawPrintedPage(Song& song, QPainter& painter, int width, int height, int page) {
+  song.settings.deviceScale = static_cast<float>(width) / 210.0f;
+  song.settings.currentPage = page;
+  PainterSurface surface(painter, height);
+  ScoreTarget target;
+  target.printing = true;
+  target.printPageTop = height;
+  DrawScorePage(song, surface, GpiRect{0, 0, width, height}, target);
+}
+
+// Runs `draw` with the song marked as printing; the shown page comes back afterwards.
+void AsPrinting(Song& song, const std::function<void()>& draw) {
+  const int32_t page = song.settings.currentPage;
+  song.settings.printing = 1;
+  draw();
+  song.settings.printing = 0;
+  song.settings.currentPage = page;
+}
+
+void WritePdf(const ConvertOptions& options, Song& song, ScoreOutputResult& result) {
+  const int pages = song.settings.pageCount;
+  const int from = PageInScore(options.fromPage, pages, result);
+  int to = options.toPage == 0 ? std::max(pages, 1) : PageInScore(options.toPage, pages, result);
+  to = std::max(to, from);
+  QByteArray bytes;
+  {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setCreator("Quavel");
+    writer.setTitle(QString::fromStdString(Cp850ToUtf8(song.settings.title)));
+    writer.setResolution(PdfResolution);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    QPainter painter(&writer);
+    AsPrinting(song, [&] {
+      for (int page = from; page <= to; ++page) {
+        if (page > from) writer.newPage();
+        DrawPrintedPage(song, painter, writer.width(), writer.height(), page);
+      }
+    });
+    painter.end();
+  }
+  Save(options.output, bytes, result);
+}
+
+void WriteSvg(const ConvertOptions& options, Song& song, ScoreOutputResult& result) {
+  const int page = PageInScore(options.page, song.settings.pageCount, result);
+  const int width = static_cast<int>(std::lround(210.0 / 25.4 * PdfResolution));
+  const int height = static_cast<int>(std::lround(297.0 / 25.4 * PdfResolution));
+  QByteArray bytes;
+  {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(QSize(width, height));
+    svg.setViewBox(QRect(0, 0, width, height));
+    svg.setResolution(PdfResolution);
+    svg.setTitle(QString::fromStdString(Cp850ToUtf8(song.settings.title)));
+    QPainter painter(&svg);
+    painter.fillRect(QRect(0, 0, width, height), Qt::white);
+    AsPrinting(song, [&] { DrawPrintedPage(song, painter, width, height, page); });
+    painter.end();
+  }
+  Save(options.output, bytes, result);
+}
+
+void WritePng(const ConvertOptions& options, Song& song, ScoreOutputResult& result) {
+  ScoreSettings& s = song.settings;
+  const int page = PageInScore(options.page, s.pageCount, result);
+  s.zoom = static_cast<float>(options.zoom);
+  // The sheet 30 pixels from the top left corner, its shadow and as much room on the far sides.
+  const double width = std::ceil(s.pageWidth * s.zoom) + 70.0;
+  const double height = std::ceil(s.pageHeight * s.zoom) + 70.0;
+  if (!(width > 0 && height > 0) || width * height > MaxImagePixels) {
+    result.ok = false;
+    result.error = "Das Bild wäre zu groß; bitte einen kleineren Zoom wählen.";
+    return;
+  }
+  QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    PainterSurface surface(painter, image.height());
+    ScoreTarget target;
+    target.clientTop = image.height();
+    const int32_t shown = s.currentPage;
+    s.currentPage = page;
+    DrawScorePage(song, surface, GpiRect{0, 0, image.width(), image.height()}, target);
+    s.currentPage = shown;
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "PNG")) {
+    result.ok = false;
+    result.error = "Konnte das Bild nicht erzeugen.";
+    return;
+  }
+  Save(options.output, bytes, result);
+}
+
+}  // namespace
+
+bool IsScoreOutput(const std::string& extension) {
+  return extension == "pdf" || extension == "png" || extension == "svg";
+}
+
+ScoreOutputResult WriteScoreOutput(const ConvertOptions& options, Song& song) {
+  ScoreOutputResult result;
+  EnsureGuiApplication();
+  BuildScoreLayout(song);
+  const std::string ext = LowerExtension(options.output);
+  if (ext == "pdf") {
+    WritePdf(options, song, result);
+  } else if (ext == "png") {
+    WritePng(options, song, result);
+  } else {
+    WriteSvg(options, song, result);
+  }
+  return result;
+}
+
+}  // namespace quavel::cli

@@ -1,0 +1,209 @@
+// Writes the example songs of examples/ ("Abendlied.mus", "KleinesStueck.mus", "TanzInEs.mus")
+// into the directory given as the only argument.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Codepage850.h"
+#include "Song.h"
+#include "SongFile.h"
+
+namespace {
+
+using namespace quavel;
+
+// A pitch by name, "c4" being middle C (sounded as MIDI key 60, stored as pitch 48).
+int P(const char* name) {
+  static const int white[] = {9, 11, 0, 2, 4, 5, 7};  // a b c d e f g
+  const char* c = name;
+  int semitone = white[*c - 'a'];
+  ++c;
+  if (*c == '#') semitone += 1, ++c;
+  if (*c == 'b') semitone -= 1, ++c;
+  const int octave = *c - '0';
+  return 12 * (octave + 1) + semitone - 12;
+}
+
+struct N {
+  int position;
+  int duration;
+  int pitch;
+  uint16_t attributes = 0;
+};
+
+struct Syllables {
+  int position;
+  const char* verse1;
+  const char* verse2 = "";
+};
+
+Bar& AddBar(Track& track, const std::vector<N>& notes, int numerator = 4, int denominator = 4,
+            uint8_t flags = 0) {
+  auto bar = NewBar();
+  bar->numerator = static_cast<uint8_t>(numerator);
+  bar->denominator = static_cast<uint8_t>(denominator);
+  bar->length = BarLengthFor(numerator, denominator);
+  bar->flags = flags;
+  for (const N& n : notes) {
+    Note note;
+    note.position = static_cast<int8_t>(n.position);
+    note.duration = static_cast<uint8_t>(n.duration);
+    note.pitch = static_cast<uint8_t>(n.pitch);
+    note.attributes = n.attributes;
+    LinkAtHead(bar->notes, note);
+  }
+  track.bars.push_back(std::move(bar));
+  return *track.bars.back();
+}
+
+void AddLyrics(Bar& bar, const std::vector<Syllables>& syllables) {
+  for (const Syllables& s : syllables) {
+    LyricEntry entry = NewLyricEntry();
+    entry.position = static_cast<int16_t>(s.position);
+    entry.verses[0] = Utf8ToCp850(s.verse1);
+    entry.verses[1] = Utf8ToCp850(s.verse2);
+    LinkAtHead(bar.lyrics, std::move(entry));
+  }
+}
+
+void Titles(Song& song, const char* title, const char* subtitle, const char* composer) {
+  song.settings.title = Utf8ToCp850(title);
+  song.settings.subtitle = Utf8ToCp850(subtitle);
+  song.settings.composer = Utf8ToCp850(composer);
+}
+
+constexpr int E = 8, Q = 16, H = 32, DH = 48, W = 64;
+
+// A folk song in G major, 3/4, with two verses under the melody.
+void Abendlied(Song& song) {
+  Titles(song, "Abendlied am Bach", "Volksweise in zwei Strophen", "Quavel-Beispiel");
+  song.info.key = 1;
+  Track& voice = song.tracks[0];
+  voice.name = Utf8ToCp850("Gesang");
+  const std::vector<std::vector<N>> bars = {
+      {{0, Q, P("g4")}, {16, Q, P("g4")}, {32, Q, P("a4")}},
+      {{0, H, P("b4")}, {32, Q, P("g4")}},
+      {{0, Q, P("c5")}, {16, Q, P("b4")}, {32, Q, P("a4")}},
+      {{0, DH, P("g4")}},
+      {{0, Q, P("b4")}, {16, Q, P("c5")}, {32, Q, P("d5")}},
+      {{0, H, P("e5")}, {32, Q, P("d5")}},
+      {{0, Q, P("c5")}, {16, Q, P("a4")}, {32, Q, P("f#4")}},
+      {{0, DH, P("g4")}},
+  };
+  const std::vector<std::vector<Syllables>> words = {
+      {{0, "Der", "Der"}, {16, "Bach,", "Mond,"}, {32, "er", "er"}},
+      {{0, "singt", "steigt"}, {32, "so", "so"}},
+      {{0, "lei-", "lei-"}, {16, "se", "se"}, {32, "sein", "em-"}},
+      {{0, "Lied,", "por"}},
+      {{0, "und", "und"}, {16, "al-", "wie-"}, {32, "le", "get"}},
+      {{0, "Wei-", "al-"}, {32, "den", "le"}},
+      {{0, "hö-", "Kin-"}, {16, "ren", "der"}, {32, "ihm", "still"}},
+      {{0, "zu.", "ein."}},
+  };
+  for (size_t i = 0; i < bars.size(); ++i) {
+    Bar& bar = AddBar(voice, bars[i], 3, 4);
+    bar.tempo = 90;
+    AddLyrics(bar, words[i]);
+  }
+}
+
+// A piano piece in F major: right hand in the treble staff, left hand in the bass staff, both
+// joined by a brace; beamed eighths, chords, a natural sign, low ledger lines and a double bar
+// line in the middle.
+void KleinesStueck(Song& song) {
+  Titles(song, "Kleines Stück", "für Klavier", "Quavel-Beispiel");
+  song.info.key = 11;
+  Track& right = song.tracks[0];
+  right.name = Utf8ToCp850("Rechts");
+  Track& left = song.tracks[1];
+  left.name = Utf8ToCp850("Links");
+  left.clef = 2;
+  left.instrument = 0;
+  const uint16_t B = NoteBeam;
+  const std::vector<std::vector<N>> rightBars = {
+      {{0, Q, P("c5")}, {16, E, P("a4"), B}, {24, E, P("bb4")}, {32, Q, P("c5")}, {48, Q, P("f5")}},
+      {{0, E, P("e5"), B}, {8, E, P("d5"), B}, {16, E, P("c5"), B}, {24, E, P("bb4")}, {32, H, P("a4")}},
+      {{0, Q, P("g4")}, {16, Q, P("bb4")}, {32, Q, P("e5")}, {48, Q, P("g5")}},
+      {{0, DH, P("f5")}},
+      {{0, E, P("a4"), B}, {8, E, P("c5"), B}, {16, E, P("f5"), B}, {24, E, P("c5")}, {32, Q, P("b4")}, {48, Q, P("c5")}},
+      {{0, E, P("d5"), B}, {8, E, P("c5"), B}, {16, E, P("bb4"), B}, {24, E, P("a4")}, {32, H, P("g4")}},
+      {{0, Q, P("a4")}, {16, Q, P("c5")}, {32, Q, P("g4")}, {48, Q, P("e4")}},
+      {{0, W, P("f4")}, {0, W, P("a4")}, {0, W, P("c5")}},
+  };
+  const std::vector<std::vector<N>> leftBars = {
+      {{0, H, P("f2")}, {0, H, P("c3")}, {32, H, P("a2")}},
+      {{0, H, P("c3")}, {32, H, P("f2")}},
+      {{0, H, P("c3")}, {0, H, P("e3")}, {32, H, P("c2")}},
+      {{0, W, P("f2")}},
+      {{0, H, P("f2")}, {32, H, P("g2")}},
+      {{0, H, P("bb2")}, {32, H, P("c3")}},
+      {{0, H, P("c3")}, {32, H, P("c2")}},
+      {{0, W, P("f2")}, {0, W, P("f1")}},
+  };
+  for (size_t i = 0; i < rightBars.size(); ++i) {
+    const uint8_t flags = i == 3 ? BarDoubleLine : 0;
+    AddBar(right, rightBars[i], 4, 4, flags).volume = i < 4 ? 90 : 120;
+    AddBar(left, leftBars[i], 4, 4, flags).volume = i < 4 ? 90 : 120;
+  }
+  song.settings.brackets.push_back(Bracket{0, 1, 1});
+}
+
+// A dance in E flat major with repeats, beams, slurs, triplets, marks and a fermata.
+void TanzInEs(Song& song) {
+  Titles(song, "Tanz in Es", "mit Wiederholung", "Quavel-Beispiel");
+  song.info.key = 9;
+  Track& melody = song.tracks[0];
+  melody.name = Utf8ToCp850("Flöte");
+  melody.instrument = 73;
+  const uint16_t B = NoteBeam, L = NoteLegato, T = NoteTriplet;
+  struct BarSpec {
+    std::vector<N> notes;
+    uint8_t flags;
+  };
+  const std::vector<BarSpec> bars = {
+      {{{0, E, P("eb4"), B}, {8, E, P("g4"), B}, {16, E, P("bb4"), B}, {24, E, P("g4")},
+        {32, Q, P("eb5")}, {48, Q, P("d5"), NoteStaccato}},
+       BarRepeatStart},
+      {{{0, Q, P("c5"), L}, {16, Q, P("bb4"), L}, {32, Q, P("ab4")}, {48, Q, P("g4")}}, 0},
+      {{{0, Q, P("f4"), T}, {11, Q, P("g4"), T}, {22, Q, P("ab4"), T}, {32, H, P("bb4"), NoteTrill}}, 0},
+      {{{0, DH, P("eb4")}}, BarRepeatEnd},
+      {{{0, E, P("g4"), B}, {8, E, P("bb4"), B}, {16, E, P("eb5"), B}, {24, E, P("g5")},
+        {32, Q, P("f5"), NoteStaccato}, {48, Q, P("d5"), NoteStaccato}},
+       0},
+      {{{0, Q, P("eb5"), T}, {11, Q, P("d5"), T}, {22, Q, P("c5"), T}, {32, Q, P("bb4"), NoteCrescendo},
+        {48, Q, P("a4")}},
+       0},
+      {{{0, E, P("bb4"), B | L}, {8, E, P("c5"), L}, {16, E, P("d5"), B | L}, {24, E, P("eb5"), L},
+        {32, H, P("f5")}},
+       0},
+      {{{0, W, P("eb5"), NoteFermata}}, 0},
+  };
+  for (size_t i = 0; i < bars.size(); ++i) {
+    Bar& bar = AddBar(melody, bars[i].notes, 4, 4, bars[i].flags);
+    bar.tempo = 120;
+    bar.volume = i < 4 ? 100 : 127;
+  }
+}
+
+bool Write(void (*make)(Song&), const std::string& path) {
+  Song song;
+  NewSong(song, 1);
+  make(song);
+  const SongFileResult result = WriteSongFile(song, path);
+  if (!result.ok) std::fprintf(stderr, "%s: %s\n", path.c_str(), result.message.c_str());
+  return result.ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "Aufruf: quavel-make-examples ZIELORDNER\n");
+    return 1;
+  }
+  const std::string dir = argv[1];
+  bool ok = Write(Abendlied, dir + "/Abendlied.mus");
+  ok = Write(KleinesStueck, dir + "/KleinesStueck.mus") && ok;
+  ok = Write(TanzInEs, dir + "/TanzInEs.mus") && ok;
+  return ok ? 0 : 1;
+}
