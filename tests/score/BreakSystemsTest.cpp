@@ -83,6 +83,11 @@ TEST(BreakSystems, CapacityAboveAByteStillFitsTheSystemWidth) {
   BreakSystems(*song);
   EXPECT_EQ(ShapesOf(*song),
             (std::vector<SystemShape>{{0, 2, 200, 1}, {2, 2, 200, 1}, {4, 2, 200, 1}}));
+  // A single bar wider than a byte is stored at the byte's limit, never wrapped.
+  auto wide = SongWithColumns({300, 4});
+  wide->settings.maxNotesPerLine = 1000;
+  BreakSystems(*wide);
+  EXPECT_EQ(ShapesOf(*wide), (std::vector<SystemShape>{{0, 1, 255, 1}, {1, 1, 4, 1}}));
 }
 
 TEST(BreakSystems, LabelsCountVisibleLabelledTracksWithBars) {
