@@ -148,6 +148,8 @@ bool BuildScoreLayout(Song& song, EditorUi* ui) {
     if (IsFlatKey(key)) SpellForFlatKey(layout.columns, staffCount);
     const std::vector<KeySignatureEntry> keySignature = KeySignatureOf(key);
 
+    // Per bar, in this order: printed signs (before the clefs move the steps), rests in the
+    // gaps, clefs, the time signature where it changes, runs, and room for repeat signs.
     int previousNumerator = 0;
     int previousDenominator = 0;
     for (BarColumn& column : layout.columns) {
