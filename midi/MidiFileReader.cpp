@@ -56,9 +56,9 @@ class TimeBase {
 // Parses the events of one MTrk chunk into `track` and the meter changes into `meters`.
 // Returns false when an event runs past the end of the chunk.
 bool ParseTrackChunk(std::string_view data, const TimeBase& timeBase, ImportTrack& track,
-                     MeterList& meters) {
+                     MeterList& meters, int64_t& ticks) {
   size_t pos = 0;
-  int64_t ticks = 0;
+  ticks = 0;
   uint8_t running = 0;
   auto has = [&](size_t n) { return data.size() - pos >= n; };
   while (pos < data.size()) {
@@ -234,7 +234,9 @@ MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui
     const size_t available = std::min<size_t>(length, bytes.size() - pos);
     if (available < length) result.damaged = true;
     if (id == "MTrk") {
-      if (!ParseTrackChunk(bytes.substr(pos, available), timeBase, records[chunksRead], meters)) {
+      int64_t ticks = 0;
+      if (!ParseTrackChunk(bytes.substr(pos, available), timeBase, records[chunksRead], meters,
+                           ticks)) {
         result.damaged = true;
       }
       ++chunksRead;

@@ -4,6 +4,7 @@
 // fills the song. Any input is safe: damaged files import what could be read.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 

@@ -1,0 +1,66 @@
+#include "FluidSynthSession.h"
+
+#include <mutex>
+
+namespace quavel {
+namespace {
+
+std::mutex logMutex;
+std::string lastError;
+
+void KeepLogLine(int level, const char* message, void*) {
+  if (level > FLUID_ERR) return;
+  std::lock_guard<std::mutex> lock(logMutex);
+  lastError = message ? message : "";
+}
+
+void RouteFluidSynthLog() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level) {
+      fluid_set_log_function(level, KeepLogLine, nullptr);
+    }
+  });
+}
+
+}  // namespace
+
+std::string LastFluidSynthError() {
+  std::lock_guard<std::mutex> lock(logMutex);
+  return lastError;
+}
+
+std::string FormatSoundMessage(const char* text, const std::string& value) {
+  std::string out = text;
+  const size_t at = out.find("%s");
+  if (at != std::string::npos) out.replace(at, 2, value);
+  return out;
+}
+
+std::unique_ptr<FluidSynthSession> FluidSynthSession::Create(const SoundSettings& sound,
+                                                             std::string* error) {
+  RouteFluidSynthLog();
+  std::unique_ptr<FluidSynthSession> session(new FluidSynthSession);
+  session->settings_ = new_fluid_settings();
+  if (!sound.audioDriver.empty()) {
+    fluid_settings_setstr(session->settings_, "audio.driver", sound.audioDriver.c_str());
+  }
+  if (!sound.audioFile.empty()) {
+    fluid_settings_setstr(session->settings_, "audio.file.name", sound.audioFile.c_str());
+  }
+  session->synth_ = new_fluid_synth(session->settings_);
+  const std::string font = sound.ResolvedSoundFont();
+  if (!session->synth_ || fluid_synth_sfload(session->synth_, font.c_str(), 1) == FLUID_FAILED) {
+    if (error) *error = FormatSoundMessage(MsgSoundFontMissing, font);
+    return nullptr;
+  }
+  session->fullGain_ = fluid_synth_get_gain(session->synth_);
+  return session;
+}
+
+FluidSynthSession::~FluidSynthSession() {
+  if (synth_) delete_fluid_synth(synth_);
+  if (settings_) delete_fluid_settings(settings_);
+}
+
+}  // namespace quavel

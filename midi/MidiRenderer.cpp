@@ -1,0 +1,80 @@
+#include "MidiRenderer.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+#include "AtomicFile.h"
+#include "FluidSynthSession.h"
+#include "PlaybackFile.h"
+
+namespace quavel {
+namespace {
+
+// After the last event, the releases ring out for at most this long.
+constexpr double kMaxTailSeconds = 3.0;
+
+// Renders into `tempPath`; false when the renderer could not be made or failed.
+bool Render(std::string_view midiBytes, const std::string& tempPath, SoundSettings sound,
+            std::string* error) {
+  sound.audioFile = tempPath;
+  std::unique_ptr<FluidSynthSession> session = FluidSynthSession::Create(sound, error);
+  if (!session) return false;
+  fluid_settings_setstr(session->settings(), "audio.file.type", "wav");
+  fluid_settings_setstr(session->settings(), "player.timing-source", "sample");
+  fluid_player_t* player = new_fluid_player(session->synth());
+  if (!player || fluid_player_add_mem(player, midiBytes.data(), midiBytes.size()) != FLUID_OK) {
+    if (player) delete_fluid_player(player);
+    if (error) *error = MsgRenderFailed;
+    return false;
+  }
+  fluid_file_renderer_t* renderer = new_fluid_file_renderer(session->synth());
+  if (!renderer) {
+    delete_fluid_player(player);
+    if (error) *error = std::string(MsgRenderFailed) + " " + LastFluidSynthError();
+    return false;
+  }
+  bool ok = fluid_player_play(player) == FLUID_OK;
+  while (ok && fluid_player_get_status(player) == FLUID_PLAYER_PLAYING) {
+    ok = fluid_file_renderer_process_block(renderer) == FLUID_OK;
+  }
+  double sampleRate = 44100.0;
+  int periodSize = 64;
+  fluid_settings_getnum(session->settings(), "synth.sample-rate", &sampleRate);
+  fluid_settings_getint(session->settings(), "audio.period-size", &periodSize);
+  const int tailBlocks = static_cast<int>(kMaxTailSeconds * sampleRate / periodSize);
+  for (int i = 0; ok && i < tailBlocks && fluid_synth_get_active_voice_count(session->synth()) > 0;
+       ++i) {
+    ok = fluid_file_renderer_process_block(renderer) == FLUID_OK;
+  }
+  delete_fluid_file_renderer(renderer);  // finishes the file
+  delete_fluid_player(player);
+  if (!ok && error) *error = MsgRenderFailed;
+  return ok;
+}
+
+}  // namespace
+
+bool RenderMidiToWav(std::string_view midiBytes, const std::string& wavPath,
+                     const SoundSettings& sound, std::string* error) {
+  if (error) error->clear();
+  const std::string dir = PlaybackDirectory();
+  std::string tempPath = (dir.empty() ? std::string("/tmp") : dir) + "/render-XXXXXX.wav";
+  const int fd = mkstemps(tempPath.data(), 4);
+  if (fd < 0) {
+    if (error) *error = MsgRenderFailed;
+    return false;
+  }
+  close(fd);
+  bool ok = Render(midiBytes, tempPath, sound, error);
+  std::string wav;
+  if (ok && !ReadWholeFile(tempPath, wav)) ok = false;
+  unlink(tempPath.c_str());
+  if (ok && !WriteFileAtomically(wavPath, wav, nullptr)) {
+    if (error) *error = MsgRenderFailed;
+    return false;
+  }
+  if (!ok && error && error->empty()) *error = MsgRenderFailed;
+  return ok;
+}
+
+}  // namespace quavel

@@ -1,0 +1,19 @@
+// Renders a MIDI file to a WAV file offline through FluidSynth's file renderer, many times
+// faster than real time, with the same SoundFont set-up as playback.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "SoundSettings.h"
+
+namespace quavel {
+
+// Writes `wavPath` only when the whole file was rendered; on failure `error` holds a German
+// message and no file is left under that name.
+bool RenderMidiToWav(std::string_view midiBytes, const std::string& wavPath,
+                     const SoundSettings& sound, std::string* error);
+
+inline constexpr const char* MsgRenderFailed = "Konnte die WAV-Datei nicht schreiben!";
+
+}  // namespace quavel

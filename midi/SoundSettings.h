@@ -1,0 +1,21 @@
+// Where sound goes: the SoundFont, FluidSynth's audio driver and, for the "file" driver, the WAV
+// file it writes. The shell fills it from the profile; empty fields mean the system defaults.
+#pragma once
+
+#include <string>
+
+namespace quavel {
+
+inline constexpr const char* DefaultSoundFont = "/usr/share/sounds/sf2/default-GM.sf2";
+inline constexpr const char* FallbackSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+struct SoundSettings {
+  std::string soundFont;    // empty: DefaultSoundFont, or FallbackSoundFont when that is missing
+  std::string audioDriver;  // empty: FluidSynth's default driver
+  std::string audioFile;    // the WAV file of the "file" driver; empty: FluidSynth's default
+
+  // The SoundFont to load.
+  std::string ResolvedSoundFont() const;
+};
+
+}  // namespace quavel

@@ -1,0 +1,207 @@
+// Playback through FluidSynth with the "file" audio driver, which writes what would sound to a
+// WAV file, and the offline renderer.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "MciSequencer.h"
+#include "MidiFileWriter.h"
+#include "MidiRenderer.h"
+#include "MidiTestSupport.h"
+#include "WavReader.h"
+
+namespace quavel {
+namespace {
+
+using test::AddBar;
+using test::MakeNote;
+
+constexpr double kSilence = 0.002;
+constexpr double kSound = 0.02;
+
+class Sequencer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("quavel-seq-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+    sound_.soundFont = FallbackSoundFont;
+    sound_.audioDriver = "file";
+    sound_.audioFile = (dir_ / "out.wav").string();
+    // At 120 beats per minute: a short note at 0 s, a rest, a note at 1.5 s, a bar of rest.
+    NewSong(song_, 1);
+    song_.tracks[0].instrument = 115;  // wood block: a short sound with little release
+    AddBar(song_, 0, {MakeNote(0, 4, 60), MakeNote(48, 4, 67)}, 120, 100);
+    AddBar(song_, 0, {}, 120, 100);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  void WriteTmpMid() {
+    std::string name = (dir_ / "TMP.MID").string();
+    test::RecordingUi ui;
+    ASSERT_EQ(ExportMidiFile(song_, name, ui), MidiExportResult::Written);
+  }
+
+  // Waits (with a generous guard) until the alias no longer plays.
+  static void WaitUntilStopped(MciSequencer& mci, const char* alias) {
+    std::string mode;
+    for (int i = 0; i < 3000; ++i) {
+      mci.mciSendString(std::string("STATUS ") + alias + " MODE", &mode);
+      if (mode != "playing") return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    FAIL() << "still playing after 30 s";
+  }
+
+  std::filesystem::path dir_;
+  SoundSettings sound_;
+  Song song_;
+  test::RecordingUi ui_;
+};
+
+TEST_F(Sequencer, PlaysTheSongIntoTheWavFileWithItsTimingAndRests) {
+  WriteTmpMid();
+  {
+    MciSequencer mci(sound_, ui_, dir_.string());
+    EXPECT_EQ(mci.mciSendString("OPEN TMP.MID ALIAS Tempa WAIT"), MciOk);
+    EXPECT_EQ(mci.mciSendString("SET Tempa AUDIO ON"), MciOk);
+    EXPECT_EQ(mci.mciSendString("SET Tempa AUDIO VOLUME 100"), MciOk);
+    EXPECT_EQ(mci.mciSendString("PLAY Tempa"), MciOk);
+    WaitUntilStopped(mci, "Tempa");
+    EXPECT_EQ(mci.mciSendString("STOP Tempa WAIT"), MciOk);
+    EXPECT_EQ(mci.mciSendString("SEEK Tempa TO START"), MciOk);
+    EXPECT_EQ(mci.mciSendString("CLOSE Tempa WAIT"), MciOk);
+  }
+  EXPECT_TRUE(ui_.messages.empty());
+  test::Wav wav;
+  ASSERT_TRUE(test::ReadWav(sound_.audioFile, wav));
+  const double first = test::FirstSound(wav, 0.0, kSound);
+  ASSERT_GE(first, 0.0);
+  EXPECT_LT(test::Loudness(wav, 0.0, first - 0.01), kSilence);  // nothing before the first note
+  EXPECT_LT(test::Loudness(wav, first + 0.8, 0.65), kSilence);   // the rest is silent
+  const double second = test::FirstSound(wav, first + 0.8, kSound);
+  EXPECT_NEAR(second - first, 1.5, 0.03);
+  EXPECT_LT(test::Loudness(wav, second + 0.8, 1.0), kSilence);   // the empty bar
+}
+
+TEST_F(Sequencer, CommandWordsInAnyCaseAndErrorsWithoutEffect) {
+  WriteTmpMid();
+  MciSequencer mci(sound_, ui_, dir_.string());
+  EXPECT_EQ(mci.mciSendString("OPEN Sequencer ALIAS Sequa WAIT"), MciOk);
+  EXPECT_EQ(mci.mciSendString("CLOSE Sequa WAIT"), MciOk);
+  EXPECT_EQ(mci.mciSendString("open tmp.mid alias tempa wait"), MciCannotOpenFile);
+  EXPECT_EQ(mci.mciSendString("open TMP.MID alias tempa wait"), MciOk);
+  EXPECT_EQ(mci.mciSendString("OPEN TMP.MID ALIAS Tempa WAIT"), MciAliasInUse);
+  EXPECT_EQ(mci.mciSendString("Set TEMPA audio volume 40"), MciOk);
+  EXPECT_EQ(mci.mciSendString("SET Tempa AUDIO VOLUME viel"), MciBadArgument);
+  EXPECT_EQ(mci.mciSendString("PLAY Tempb"), MciUnknownAlias);
+  EXPECT_EQ(mci.mciSendString("JUMP Tempa"), MciUnknownCommand);
+  EXPECT_EQ(mci.mciSendString(""), MciUnknownCommand);
+  EXPECT_EQ(mci.mciSendString("SEEK Tempa TO NOWHERE"), MciBadArgument);
+  std::string mode;
+  EXPECT_EQ(mci.mciSendString("status tempa mode", &mode), MciOk);
+  EXPECT_EQ(mode, "stopped");
+  EXPECT_EQ(mci.mciSendString("PLAY Tempa"), MciOk);
+  mci.mciSendString("STATUS Tempa MODE", &mode);
+  EXPECT_EQ(mode, "playing");
+  EXPECT_EQ(mci.mciSendString("PAUSE Tempa"), MciOk);
+  mci.mciSendString("STATUS Tempa MODE", &mode);
+  EXPECT_EQ(mode, "paused");
+  // To the end, then play: the player has nothing left and stops by itself.
+  EXPECT_EQ(mci.mciSendString("SEEK Tempa TO END"), MciOk);
+  EXPECT_EQ(mci.mciSendString("PLAY Tempa"), MciOk);
+  WaitUntilStopped(mci, "Tempa");
+  EXPECT_EQ(mci.mciSendString("CLOSE Tempa WAIT"), MciOk);
+  EXPECT_EQ(mci.mciSendString("CLOSE Tempa WAIT"), MciUnknownAlias);
+  EXPECT_TRUE(ui_.messages.empty());
+}
+
+TEST_F(Sequencer, PlayAfterPauseGoesOnWherePauseStopped) {
+  WriteTmpMid();
+  MciSequencer mci(sound_, ui_, dir_.string());
+  ASSERT_EQ(mci.mciSendString("OPEN TMP.MID ALIAS Tempa WAIT"), MciOk);
+  auto position = [&] {
+    std::string reply;
+    EXPECT_EQ(mci.mciSendString("STATUS Tempa POSITION", &reply), MciOk);
+    return std::stoi(reply);
+  };
+  mci.mciSendString("PLAY Tempa");
+  for (int i = 0; i < 3000 && position() < 200; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  mci.mciSendString("PAUSE Tempa");
+  const int paused = position();
+  ASSERT_GE(paused, 200);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(position(), paused);
+  mci.mciSendString("PLAY Tempa");
+  EXPECT_GE(position(), paused);
+  for (int i = 0; i < 3000 && position() == paused; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_GT(position(), paused);
+  mci.mciSendString("STOP Tempa WAIT");
+  mci.mciSendString("CLOSE Tempa WAIT");
+}
+
+TEST_F(Sequencer, MissingSoundFontOrAudioDeviceIsToldOnce) {
+  WriteTmpMid();
+  struct Case {
+    const char* soundFont;
+    const char* driver;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"/nirgends/fehlt.sf2", "file",
+       "Die SoundFont-Datei „/nirgends/fehlt.sf2“ konnte nicht geladen werden. Ohne sie kann "
+       "Quavel nichts abspielen."},
+      {FallbackSoundFont, "kein-treiber",
+       "Das Audiogerät (Treiber „kein-treiber“) konnte nicht geöffnet werden. Quavel kann "
+       "nichts abspielen."},
+  };
+  for (const Case& c : cases) {
+    SoundSettings sound = sound_;
+    sound.soundFont = c.soundFont;
+    sound.audioDriver = c.driver;
+    test::RecordingUi ui;
+    MciSequencer mci(sound, ui, dir_.string());
+    EXPECT_EQ(mci.mciSendString("OPEN Sequencer ALIAS Sequa WAIT"), MciNoSound);
+    EXPECT_EQ(mci.mciSendString("CLOSE Sequa WAIT"), MciUnknownAlias);
+    EXPECT_EQ(mci.mciSendString("OPEN TMP.MID ALIAS Tempa WAIT"), MciNoSound);
+    EXPECT_EQ(mci.mciSendString("PLAY Tempa"), MciUnknownAlias);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
+  }
+}
+
+TEST_F(Sequencer, OfflineRenderStartsEachNoteOnTime) {
+  std::string error;
+  const std::string wavPath = (dir_ / "lied.wav").string();
+  ASSERT_TRUE(RenderMidiToWav(EncodeMidiFile(song_), wavPath, sound_, &error)) << error;
+  test::Wav wav;
+  ASSERT_TRUE(test::ReadWav(wavPath, wav));
+  EXPECT_NEAR(test::FirstSound(wav, 0.0, kSound), 0.0, 0.01);
+  EXPECT_LT(test::Loudness(wav, 0.8, 0.65), kSilence);
+  EXPECT_NEAR(test::FirstSound(wav, 0.8, kSound), 1.5, 0.01);
+  // The WAV holds the two bars (4 s) and the last note's release, no more.
+  EXPECT_GE(wav.mono.size(), 2u * wav.sampleRate);
+  EXPECT_LE(wav.mono.size(), 5u * wav.sampleRate);
+}
+
+TEST_F(Sequencer, FailedRenderLeavesNoFile) {
+  SoundSettings sound = sound_;
+  sound.soundFont = "/nirgends/fehlt.sf2";
+  std::string error;
+  const std::string wavPath = (dir_ / "lied.wav").string();
+  EXPECT_FALSE(RenderMidiToWav(EncodeMidiFile(song_), wavPath, sound, &error));
+  EXPECT_NE(error.find("/nirgends/fehlt.sf2"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(wavPath));
+  EXPECT_FALSE(RenderMidiToWav(EncodeMidiFile(song_), (dir_ / "fehlt" / "x.wav").string(),
+                               sound_, &error));
+  EXPECT_EQ(error, MsgRenderFailed);
+}
+
+}  // namespace
+}  // namespace quavel
