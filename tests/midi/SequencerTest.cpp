@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "MciSequencer.h"
@@ -188,6 +190,34 @@ TEST_F(Sequencer, OfflineRenderStartsEachNoteOnTime) {
   // The WAV holds the two bars (4 s) and the last note's release, no more.
   EXPECT_GE(wav.mono.size(), 2u * wav.sampleRate);
   EXPECT_LE(wav.mono.size(), 5u * wav.sampleRate);
+}
+
+// Standard error of `fluidsynth` rendering `midi` offline.
+std::string FluidSynthComplaints(const std::string& midi, const std::string& wav) {
+  const std::string command = std::string("fluidsynth -ni -q -F '") + wav + "' '" +
+                              FallbackSoundFont + "' '" + midi + "' 2>&1 >/dev/null";
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    pclose(pipe);
+  }
+  return output;
+}
+
+TEST_F(Sequencer, FluidSynthPlayerTakesTheExportedFileWithoutComplaint) {
+  song_.tracks[0].instrument = 170;
+  AddBar(song_, 0, {MakeNote(0, 16, 48, NoteTrill), MakeNote(16, 8, 115, NoteStaccato),
+                    MakeNote(24, 8, 116), MakeNote(32, 30, 60, NoteLegato)},
+         255, 255, 4, 4, BarRepeatStart | BarRepeatEnd);
+  AddBar(song_, 3, {MakeNote(0, 8, 40)}, 11, 128, 7, 8);
+  std::string name = (dir_ / "export.mid").string();
+  ASSERT_EQ(ExportMidiFile(song_, name, ui_), MidiExportResult::Written);
+  EXPECT_EQ(FluidSynthComplaints(name, (dir_ / "a.wav").string()), "");
+  // The check can fail: a cut file draws a complaint.
+  std::string bytes = EncodeMidiFile(song_);
+  std::ofstream((dir_ / "cut.mid").string(), std::ios::binary) << bytes.substr(0, bytes.size() - 6);
+  EXPECT_NE(FluidSynthComplaints((dir_ / "cut.mid").string(), (dir_ / "b.wav").string()), "");
 }
 
 TEST_F(Sequencer, FailedRenderLeavesNoFile) {
