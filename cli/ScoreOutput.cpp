@@ -65,10 +65,11 @@ int PageInScore(int page, int pageCount, ScoreOutputResult& result) {
 }
 
 // Draws pages as the print job does: 210 mm fill the printable width.
-void DrawPrintedPage(Song& song, QPainter& painter, int width, int height, int page) {
+void DrawPrintedPage(Song& song, QPainter& painter, int width, int height, int page,
+                     PainterSurface::TextMode textMode = PainterSurface::TextMode::Glyphs) {
   song.settings.deviceScale = static_cast<float>(width) / 210.0f;
   song.settings.currentPage = page;
-  PainterSurface surface(painter, height);
+  PainterSurface surface(painter, height, textMode);
   ScoreTarget target;
   target.printing = true;
   target.printPageTop = height;
@@ -127,7 +128,10 @@ void WriteSvg(const ConvertOptions& options, Song& song, ScoreOutputResult& resu
     svg.setTitle(QString::fromStdString(Cp850ToUtf8(song.settings.title)));
     QPainter painter(&svg);
     painter.fillRect(QRect(0, 0, width, height), Qt::white);
-    AsPrinting(song, [&] { DrawPrintedPage(song, painter, width, height, page); });
+    // Text as outlines: the file shows the music wherever the music font is not installed.
+    AsPrinting(song, [&] {
+      DrawPrintedPage(song, painter, width, height, page, PainterSurface::TextMode::Outlines);
+    });
     painter.end();
   }
   Save(options.output, bytes, result);

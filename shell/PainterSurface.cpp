@@ -51,8 +51,11 @@ QFont FontForFace(const FontAttributes& attributes) {
 
 }  // namespace
 
-PainterSurface::PainterSurface(QPainter& painter, int deviceHeight)
-    : painter_(painter), height_(deviceHeight), color_(SystemColor(ClrNeutral)) {
+PainterSurface::PainterSurface(QPainter& painter, int deviceHeight, TextMode textMode)
+    : painter_(painter),
+      height_(deviceHeight),
+      textMode_(textMode),
+      color_(SystemColor(ClrNeutral)) {
   painter_.setRenderHint(QPainter::Antialiasing, true);
   painter_.setRenderHint(QPainter::TextAntialiasing, true);
   fonts_[0] = FontForFace({"Helvetica", 0});
@@ -215,7 +218,13 @@ void PainterSurface::GpiCharStringAt(GpiPoint point, std::string_view text) {
     // The baseline is the lower edge of the pixel row `point.y`.
     painter_.translate(point.x, height_ - point.y);
     if (std::abs(sx - 1.0) > 1e-6 || std::abs(sy - 1.0) > 1e-6) painter_.scale(sx, sy);
-    painter_.drawText(QPointF(0, 0), s);
+    if (textMode_ == TextMode::Outlines) {
+      QPainterPath outline;
+      outline.addText(QPointF(0, 0), font, s);
+      painter_.fillPath(outline, color_);
+    } else {
+      painter_.drawText(QPointF(0, 0), s);
+    }
     painter_.restore();
   }
   current_ = {point.x + GpiQueryTextBox(text)[TxtboxConcat].x, point.y};

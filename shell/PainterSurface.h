@@ -20,9 +20,13 @@ namespace quavel {
 
 class PainterSurface final : public DrawingSurface {
  public:
+  // Text as glyphs of the font, or as filled outlines (for SVG files, which then show the
+  // music without the music font installed).
+  enum class TextMode { Glyphs, Outlines };
+
   // `deviceHeight`: the height of the painter's device in its pixels; surface y 0 is its
   // bottom row.
-  PainterSurface(QPainter& painter, int deviceHeight);
+  PainterSurface(QPainter& painter, int deviceHeight, TextMode textMode = TextMode::Glyphs);
 
   void GpiCreateLogColorTable(int32_t options, int32_t format, int32_t start,
                               std::span<const int32_t> table) override;
@@ -56,6 +60,7 @@ class PainterSurface final : public DrawingSurface {
 
   QPainter& painter_;
   int height_;
+  TextMode textMode_;
   GpiPoint current_;
   QColor color_;
   bool rgbMode_ = false;

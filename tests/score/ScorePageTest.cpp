@@ -1,0 +1,214 @@
+#include "ScoreDrawTestSupport.h"
+
+namespace quavel::test {
+namespace {
+
+// Pitches of the steps used below (pitch 48 sounds as key 60 and is step 35).
+constexpr int StepC35 = 48;
+
+// The width of a drawn text in the recording surface's text model, with its character box.
+int32_t WidthOf(const GpiCall& text) {
+  RecordingSurface measure;
+  measure.GpiSetCharBox(text.boxWidth, text.boxHeight);
+  return measure.GpiQueryTextBox(text.text)[TxtboxTopRight].x;
+}
+
+TEST(ScorePage, StaffClefAndKeySignaturePositions) {
+  struct Case {
+    int key, clef;
+    char clefGlyph;
+    float clefBaseline;
+    char sign;
+    std::vector<int> positions;  // half spaces below the top line, shift included
+    float notesLeft;
+  };
+  const Case cases[] = {
+      {3, 0, '0', 4.0f, '5', {1, 4, 0}, 10.0f + 8.25f + 5.4f},
+      {9, 2, '1', 4.0f, '7', {7, 4, 8}, 10.0f + 8.25f + 5.4f},
+      {11, 7, '2', 3.0f, '7', {4}, 10.0f + 8.25f + 1.8f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    auto page = DrawSong([&](Song& song) {
+      song.info.key = static_cast<int16_t>(c.key);
+      song.tracks[0].clef = static_cast<uint8_t>(c.clef);
+      AddBar(song, 0, {{0, 64, StepC35}});
+    });
+    EXPECT_FLOAT_EQ(page->settings().notesLeft, c.notesLeft);
+    EXPECT_FLOAT_EQ(page->settings().noteAreaWidth, 210.0f - c.notesLeft - 15.0f);
+    // The staff: an outline from the left margin to the right one, and three inner lines.
+    const auto boxes = page->surface.Calls(
+        [](const GpiCall& call) { return call.op == GpiOp::Box && call.value == DroOutline; });
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].points[0], page->At(10.0f, T));
+    EXPECT_EQ(boxes[0].points[1], page->At(195.0f, T + H));
+    for (int i = 1; i <= 3; ++i) {
+      const GpiPoint left = page->At(10.0f, T + static_cast<float>(i) * L);
+      EXPECT_EQ(page->surface.Calls([&](const GpiCall& call) {
+        return call.op == GpiOp::Line && call.points[0] == left &&
+               call.points[1] == page->At(195.0f, T + static_cast<float>(i) * L);
+      }).size(), 1u);
+    }
+    const auto clef = page->Glyphs(std::string(1, c.clefGlyph));
+    ASSERT_EQ(clef.size(), 1u);
+    EXPECT_EQ(clef[0].points[0], page->At(11.0f, T + c.clefBaseline * L));
+    EXPECT_EQ(clef[0].boxHeight, FixedFromFloat(H * 1.10909f * 10.0f + 0.5f));
+    const auto signs = page->Glyphs(std::string(1, c.sign));
+    ASSERT_EQ(signs.size(), c.positions.size());
+    for (size_t i = 0; i < signs.size(); ++i) {
+      ExpectNear(signs[i].points[0],
+                 page->At(15.0f + 1.8f * static_cast<float>(i),
+                          T + static_cast<float>(c.positions[i]) * Half));
+    }
+  }
+}
+
+TEST(ScorePage, PageNumbersTitleAndBarNumbers) {
+  // Enough bars of four quarters for three pages.
+  auto build = [](Song& song) {
+    song.settings.showTitle = 1;
+    song.settings.showSubtitle = 1;
+    for (int b = 0; b < 250; ++b) {
+      AddBar(song, 0, {{0, 16, StepC35}, {16, 16, StepC35}, {32, 16, StepC35}, {48, 16, StepC35}});
+    }
+  };
+  auto first = DrawSong(build, 1);
+  ASSERT_GE(first->settings().pageCount, 3);
+  EXPECT_TRUE(first->Words("1").empty() ||
+              first->Words("1")[0].points[0].y != first->At(10.0f, 10.0f).y);
+  // The title is centred: its middle on the middle of the page.
+  const auto title = first->Words(first->settings().title);
+  ASSERT_EQ(title.size(), 1u);
+  const int32_t width = WidthOf(title[0]);
+  EXPECT_NEAR(title[0].points[0].x + width / 2, first->At(105.0f, 20.0f).x, 1);
+  EXPECT_EQ(title[0].points[0].y, first->At(105.0f, 20.0f).y);
+  EXPECT_EQ(title[0].boxHeight, FixedFromFloat(8.0f * 10.0f + 0.5f));
+
+  auto second = DrawSong(build, 2);
+  const auto two = second->Words("2");
+  ASSERT_FALSE(two.empty());
+  EXPECT_EQ(two[0].points[0], second->At(10.0f, 10.0f));
+  auto third = DrawSong(build, 3);
+  const auto three = third->Words("3");
+  ASSERT_FALSE(three.empty());
+  EXPECT_EQ(three[0].points[0].x + WidthOf(three[0]), third->At(195.0f, 10.0f).x);
+  EXPECT_TRUE(third->Words(third->settings().title).empty());
+}
+
+TEST(ScorePage, OneBarNumberAtTheStartOfEverySystem) {
+  auto page = DrawSong([](Song& song) {
+    for (int b = 0; b < 30; ++b) AddBar(song, 0, {{0, 16, StepC35}, {16, 16, StepC35}});
+  });
+  // Bar numbers, not the page number at the top of the sheet.
+  const int32_t pageNumberY = page->At(0, 10.0f).y;
+  auto barNumbers = [&](int n) {
+    int count = 0;
+    for (const GpiCall& call : page->Words(std::to_string(n))) count += call.points[0].y != pageNumberY;
+    return count;
+  };
+  const ScoreLayout* layout = LayoutOf(*page->song);
+  int systemsOnPage = 0;
+  for (const ScoreSystem& system : layout->systems) {
+    if (system.page != 1) continue;
+    ++systemsOnPage;
+    EXPECT_EQ(barNumbers(system.firstColumn + 1), 1);
+  }
+  EXPECT_GT(systemsOnPage, 1);
+  EXPECT_EQ(barNumbers(2), 0);
+}
+
+// The final double bar runs through the bracketed staves in the ink colour, and what follows
+// is drawn in ink as well.
+TEST(ScorePage, EverythingOnAPrintedPageIsInk) {
+  const int32_t ink = 0x800000;
+  auto page = DrawSong([&](Song& song) {
+    song.settings.inkColor = StoredColor{0, 0, 0x80, 0};
+    song.settings.showTitle = 1;
+    AddBar(song, 0, {{0, 32, StepC35}});
+    AddBar(song, 1, {{0, 64, 40}});
+    song.settings.brackets.push_back(Bracket{0, 1, 0});
+  });
+  const ScoreSettings& s = page->settings();
+  ASSERT_EQ(s.staffCount, 2);
+  for (const GpiCall& call : page->surface.calls()) {
+    if (call.op == GpiOp::SetColor) {
+      EXPECT_EQ(call.value, ink);
+    }
+    if (call.op == GpiOp::Line || call.op == GpiOp::Box || call.op == GpiOp::FillPath ||
+        call.op == GpiOp::CharStringAt || call.op == GpiOp::FullArc) {
+      EXPECT_EQ(call.color, ink);
+    }
+  }
+  // The thick line of the final bar reaches from the top staff's top line to the bottom
+  // staff's bottom line where the bracket joins them.
+  const float top = 15.0f + 30.0f;
+  const float bottom = top + s.staffTop[1] + s.staffHeight[1];
+  const auto throughBracket = page->surface.Calls([&](const GpiCall& call) {
+    return call.op == GpiOp::Box && call.value == DroFill &&
+           call.points[0].y == page->At(0, top).y && call.points[1].y == page->At(0, bottom).y;
+  });
+  EXPECT_EQ(throughBracket.size(), 1u);
+  // The hooks of the square bracket.
+  EXPECT_EQ(page->Glyphs("\"").size(), 1u);
+  EXPECT_EQ(page->Glyphs("!").size(), 1u);
+}
+
+TEST(ScorePage, BracketsOutsideTheStavesAreLeftOut) {
+  auto page = DrawSong([](Song& song) {
+    AddBar(song, 0, {{0, 64, StepC35}});
+    AddBar(song, 1, {{0, 64, StepC35}});
+    song.settings.brackets.push_back(Bracket{1, 0, 0});   // first after last
+    song.settings.brackets.push_back(Bracket{-1, 1, 1});  // negative
+    song.settings.brackets.push_back(Bracket{0, 2, 0});   // staff 2 does not exist
+    song.settings.barNumberInterval = 0;
+    song.settings.barNumbersAtLineStart = 0;
+  });
+  EXPECT_TRUE(page->Glyphs("\"").empty());
+  EXPECT_TRUE(page->Glyphs("#").empty());
+}
+
+TEST(ScorePage, BraceStretchesOverItsStaves) {
+  auto page = DrawSong([](Song& song) {
+    AddBar(song, 0, {{0, 64, StepC35}});
+    AddBar(song, 1, {{0, 64, StepC35}});
+    song.settings.brackets.push_back(Bracket{0, 1, 1});
+  });
+  const auto brace = page->Glyphs("#");
+  ASSERT_EQ(brace.size(), 1u);
+  const float h = 5.5f + 8.7f + 5.5f;
+  EXPECT_EQ(brace[0].boxWidth, FixedFromFloat(h * 10.0f * 0.5f + 0.5f));
+  EXPECT_EQ(brace[0].boxHeight, FixedFromFloat(h * 10.0f * 1.05f + 0.5f));
+  const ScoreSettings& s = page->settings();
+  EXPECT_EQ(brace[0].points[0], page->At(9.0f - h * 0.08f, T + s.staffTop[1] + 5.5f));
+}
+
+TEST(ScorePage, ScreenPageHasGreyAreaSheetAndShadow) {
+  auto song = NewTestSong();
+  AddBar(*song, 0, {{0, 64, StepC35}});
+  ASSERT_TRUE(BuildScoreLayout(*song));
+  RecordingSurface surface;
+  ScoreTarget target;
+  target.clientTop = 1000;
+  DrawScorePage(*song, surface, GpiRect{0, 0, 800, 1000}, target);
+  const auto boxes = surface.Calls(GpiOp::Box);
+  ASSERT_GE(boxes.size(), 5u);
+  EXPECT_EQ(boxes[0].color, 0xC0C0C0);
+  EXPECT_EQ(boxes[0].points[1], (GpiPoint{799, 999}));
+  const GpiPoint corner = MapPoint(song->settings, target, 0, 0);
+  const GpiPoint far = MapPoint(song->settings, target, 210.0f, 297.0f);
+  EXPECT_EQ(boxes[1].color, 0xFFFFFF);
+  EXPECT_EQ(boxes[1].points[0], corner);
+  EXPECT_EQ(boxes[1].points[1], far);
+  EXPECT_EQ(boxes[2].value, DroOutline);
+  EXPECT_EQ(boxes[3].color, 0);
+  EXPECT_EQ(boxes[3].points[1], (GpiPoint{far.x + 10, far.y - 10}));
+  EXPECT_EQ(boxes[4].points[0], (GpiPoint{far.x, corner.y - 10}));
+  // The fonts of the page are made and released again.
+  EXPECT_EQ(surface.FaceOf(53), "Quavel Classic Normal");
+  EXPECT_EQ(surface.FaceOf(54), "Times New Roman");
+  EXPECT_EQ(surface.FaceOf(55), "Times New Roman Bold Italic");
+  EXPECT_EQ(surface.Calls(GpiOp::DeleteSetId).size(), 3u);
+}
+
+}  // namespace
+}  // namespace quavel::test
