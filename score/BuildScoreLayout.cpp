@@ -108,7 +108,7 @@ void AttachLyrics(Song& song, std::vector<BarColumn>& columns) {
           if (entry.verses[v].empty()) continue;
           // A syllable where no note starts gets a slot of its own.
           FindSlot(columns[c], entry.position)
-              .lyrics.Set(track.staffIndex, v, entry.verses[v].c_str());
+              .lyrics.Set(track.staffIndex, v, entry.verses[v]);
         }
       }
     }

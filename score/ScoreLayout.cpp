@@ -35,9 +35,11 @@ void PieceList::PushFront(const ScoreNote& piece) {
   ++count_;
 }
 
-void SlotLyrics::Set(int staff, int verse, const char* text) {
-  if (!table_) table_ = std::make_unique<std::array<Verses, MaxStaves>>();
-  (*table_)[staff][verse] = text;
+void SlotLyrics::Set(int staff, int verse, const std::string& text) {
+  if (!table_) table_ = std::make_unique<Table>();
+  std::string& copy = table_->texts[staff][verse];
+  copy = text;
+  table_->pointers[staff][verse] = copy.c_str();
 }
 
 const ScoreLayout* LayoutOf(const Song& song) {

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "EditorUi.h"
@@ -77,17 +78,24 @@ class PieceList {
 };
 
 // Per staff and verse 0..7: the lyric text sung at a slot (code page 850), or nullptr. The
-// texts point into the song's lyric entries and stay valid until the song's lyrics change.
+// slot keeps its own copies: the layout outlives edits of the song (an undo may free the bars
+// whose lyrics it shows), and drawing must never read the song's strings after that.
 // Read as `lyrics[staff][verse]`; the table exists only in slots that have lyrics.
 class SlotLyrics {
  public:
   using Verses = std::array<const char*, VerseCount>;
-  const Verses& operator[](size_t staff) const { return table_ ? (*table_)[staff] : kNoVerses; }
-  void Set(int staff, int verse, const char* text);
+  const Verses& operator[](size_t staff) const {
+    return table_ ? table_->pointers[staff] : kNoVerses;
+  }
+  void Set(int staff, int verse, const std::string& text);
 
  private:
+  struct Table {
+    std::array<std::array<std::string, VerseCount>, MaxStaves> texts;
+    std::array<Verses, MaxStaves> pointers{};  // into `texts`, which never moves
+  };
   static constexpr Verses kNoVerses{};
-  std::unique_ptr<std::array<Verses, MaxStaves>> table_;
+  std::unique_ptr<Table> table_;
 };
 
 // One position inside a bar column, shared by all staves. One unit of width.

@@ -424,8 +424,10 @@ TEST(BuildScoreLayout, LyricsAttachToSlotsAndMakeTheirOwn) {
   EXPECT_STREQ(at.lyrics[0][2], "drei");
   EXPECT_STREQ(SlotAt(column, 40).lyrics[0][1], "zwei");
   EXPECT_EQ(SlotAt(column, 40).lyrics[0][0], nullptr);
-  // The text is the song's own, not a copy.
-  EXPECT_EQ(at.lyrics[0][0], song->tracks[3].bars[0]->lyrics[0].verses[0].c_str());
+  // The slot keeps its own copy: the layout outlives the bar it was made from.
+  song->tracks[3].bars.clear();
+  EXPECT_STREQ(at.lyrics[0][0], "Lied");
+  AddBar(*song, 3, {{0, 32, C}, {32, 32, E}});
 
   song->settings.showLyrics = 0;
   ASSERT_TRUE(BuildScoreLayout(*song));
