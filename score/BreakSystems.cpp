@@ -28,7 +28,8 @@ void PlaceStaves(ScoreSettings& settings) {
   }
   const int n = settings.staffCount;
   settings.systemHeight =
-      n >= 2 ? settings.staffTop[n - 1] + settings.staffHeight[n - 1] : settings.staffHeight[0];
+      n >= 2 ? settings.staffTop[n - 1] + settings.staffHeight[n - 1]
+             : (n == 1 ? settings.staffHeight[0] : 0.0f);
 }
 
 // The label column in front of the first system holds the longest shown track name.

@@ -48,7 +48,8 @@ void AssignStaves(Song& song) {
     settings.staffHeight[s] = track.staffSize;
     settings.staffSpace[s] = track.staffSize / 4.0f;
   }
-  settings.maxStaffHeight = settings.staffHeight[0];
+  // Without staves the stored per-staff values are leftovers from a file: use none of them.
+  settings.maxStaffHeight = settings.staffCount > 0 ? settings.staffHeight[0] : 0.0f;
   for (int s = 1; s < settings.staffCount; ++s) {
     settings.maxStaffHeight = std::max(settings.maxStaffHeight, settings.staffHeight[s]);
   }

@@ -2,6 +2,8 @@
 // signatures, runs, repeat room and lyrics.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -476,7 +478,10 @@ TEST(BuildScoreLayout, EmptySongHasOnePageAndNoSystems) {
   auto song = NewTestSong();
   AddBar(*song, 0);
   song->tracks[0].visible = 0;
+  song->settings.staffHeight[0] = std::numeric_limits<float>::quiet_NaN();  // left by a file
   ASSERT_TRUE(BuildScoreLayout(*song));
+  EXPECT_EQ(song->settings.maxStaffHeight, 0.0f);
+  EXPECT_EQ(song->settings.systemHeight, 0.0f);
   EXPECT_EQ(song->settings.staffCount, 0);
   EXPECT_EQ(song->settings.columnCount, 0);
   EXPECT_EQ(song->settings.pageCount, 1);
