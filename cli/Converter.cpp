@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "MidiConversion.h"
 #include "ScoreOutput.h"
 #include "SongFile.h"
 
@@ -16,6 +17,7 @@ ConvertResult LoadInput(const ConvertOptions& options, Song& song) {
     if (!r.ok) return {false, r.message + " (" + options.input + ")", {}};
     return {};
   }
+  if (IsMidiExtension(ext)) return LoadMidiInput(options, song);
   return {false, "Unbekannte Eingabe-Endung: " + options.input, {}};
 }
 
@@ -28,6 +30,8 @@ ConvertResult WriteOutput(const ConvertOptions& options, Song& song) {
     if (!r.ok) return {false, r.message + " (" + options.output + ")", {}};
     return {};
   }
+  if (IsMidiExtension(ext)) return WriteMidiOutput(options, song);
+  if (ext == "wav") return WriteWavOutput(options, song);
   if (IsScoreOutput(ext)) {
     ScoreOutputResult r = WriteScoreOutput(options, song);
     return {r.ok, r.error, r.notices};
@@ -35,7 +39,9 @@ ConvertResult WriteOutput(const ConvertOptions& options, Song& song) {
   return {false, "Unbekannte Ausgabe-Endung: " + options.output, {}};
 }
 
-bool KnownOutput(const std::string& ext) { return ext == "mus" || IsScoreOutput(ext); }
+bool KnownOutput(const std::string& ext) {
+  return ext == "mus" || IsMidiExtension(ext) || ext == "wav" || IsScoreOutput(ext);
+}
 
 }  // namespace
 

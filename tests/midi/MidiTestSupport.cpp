@@ -1,6 +1,8 @@
 #include "MidiTestSupport.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <tuple>
 
 namespace quavel::test {
 
@@ -53,7 +55,7 @@ Bar& AddBar(Song& song, int track, const std::vector<Note>& notes, int tempo, in
   return *song.tracks[track].bars.back();
 }
 
-std::string DumpSong(const Song& song) {
+std::string DumpSong(const Song& song, bool sortNotes) {
   std::string out;
   for (int t = 0; t < TrackCount; ++t) {
     const Track& track = song.tracks[t];
@@ -63,7 +65,14 @@ std::string DumpSong(const Song& song) {
     for (const auto& bar : track.bars) {
       out += "  " + std::to_string(bar->numerator) + "/" + std::to_string(bar->denominator) +
              " " + std::to_string(bar->length) + ":";
-      for (const Note& n : ListOrder(bar->notes)) {
+      std::vector<Note> notes(bar->notes.rbegin(), bar->notes.rend());
+      if (sortNotes) {
+        std::sort(notes.begin(), notes.end(), [](const Note& a, const Note& b) {
+          return std::tie(a.position, a.pitch, a.duration) <
+                 std::tie(b.position, b.pitch, b.duration);
+        });
+      }
+      for (const Note& n : notes) {
         out += " " + std::to_string(n.position) + "+" + std::to_string(n.duration) + "@" +
                std::to_string(n.pitch);
       }

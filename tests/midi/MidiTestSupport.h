@@ -44,8 +44,9 @@ Bar& AddBar(Song& song, int track, const std::vector<Note>& notes, int tempo = 1
             int volume = 100, int numerator = 4, int denominator = 4, uint8_t flags = 0);
 
 // One line per track with bars: "0 'name' i=<instrument>", then one line per bar:
-// "  <numerator>/<denominator> <length>: <position>+<duration>@<pitch> ..." in list order.
-std::string DumpSong(const Song& song);
+// "  <numerator>/<denominator> <length>: <position>+<duration>@<pitch> ..." in list order, or
+// sorted by position and pitch (song files give the lists back reversed).
+std::string DumpSong(const Song& song, bool sortNotes = false);
 
 // The path of a file in the fixture folder.
 std::string Fixture(const std::string& name);

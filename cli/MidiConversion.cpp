@@ -1,0 +1,63 @@
+#include "MidiConversion.h"
+
+#include "EditorUi.h"
+#include "MidiFileReader.h"
+#include "MidiFileWriter.h"
+#include "MidiRenderer.h"
+
+namespace quavel::cli {
+namespace {
+
+// Collects what the window would show; the overwrite question is answered by --force.
+class ConverterUi : public SilentUi {
+ public:
+  explicit ConverterUi(bool force) : force_(force) {}
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  bool AskYesNo(const std::string&, const std::string&) override { return force_; }
+
+  std::vector<std::string> messages;
+
+ private:
+  bool force_;
+};
+
+}  // namespace
+
+bool IsMidiExtension(const std::string& extension) {
+  return extension == "mid" || extension == "midi";
+}
+
+ConvertResult LoadMidiInput(const ConvertOptions& options, Song& song) {
+  ConverterUi ui(options.force);
+  const MidiImportResult r = ImportMidiFile(song, options.input, ui);
+  if (r.status == MidiImportStatus::Refused) {
+    return {false, r.message + " (" + options.input + ")", {}};
+  }
+  if (r.damaged && r.noteCount == 0) {
+    return {false, std::string(MsgMidiDamaged) + " Sie enthält keine Noten. (" + options.input +
+                       ")",
+            {}};
+  }
+  return {true, {}, ui.messages};
+}
+
+ConvertResult WriteMidiOutput(const ConvertOptions& options, Song& song) {
+  ConverterUi ui(options.force);
+  std::string name = options.output;
+  if (ExportMidiFile(song, name, ui) != MidiExportResult::Written) {
+    return {false, std::string(MsgExportFailed) + " (" + options.output + ")", {}};
+  }
+  return {};
+}
+
+ConvertResult WriteWavOutput(const ConvertOptions& options, Song& song) {
+  SoundSettings sound;
+  sound.soundFont = options.soundfont;
+  std::string error;
+  if (!RenderMidiToWav(EncodeMidiFile(song), options.output, sound, &error)) {
+    return {false, error + " (" + options.output + ")", {}};
+  }
+  return {};
+}
+
+}  // namespace quavel::cli

@@ -1,0 +1,24 @@
+// The MIDI and audio jobs of quavel-convert: Standard MIDI Files in and out, WAV out.
+#pragma once
+
+#include <string>
+
+#include "ConvertOptions.h"
+#include "Converter.h"
+#include "Song.h"
+
+namespace quavel::cli {
+
+// "mid" and "midi".
+bool IsMidiExtension(const std::string& extension);
+
+// Imports the input; messages the window would show as information become notices.
+ConvertResult LoadMidiInput(const ConvertOptions& options, Song& song);
+
+// Writes the song as the export command writes it.
+ConvertResult WriteMidiOutput(const ConvertOptions& options, Song& song);
+
+// Renders the song offline through FluidSynth (SoundFont from --soundfont or the default).
+ConvertResult WriteWavOutput(const ConvertOptions& options, Song& song);
+
+}  // namespace quavel::cli

@@ -1,0 +1,133 @@
+// quavel-convert's MIDI and WAV jobs, run as the real binary on real files.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <sys/wait.h>
+
+#include "AtomicFile.h"
+#include "MidiFileReader.h"
+#include "MidiFileWriter.h"
+#include "MidiTestSupport.h"
+#include "SongFile.h"
+#include "SoundSettings.h"
+#include "WavReader.h"
+
+namespace quavel {
+namespace {
+
+namespace fs = std::filesystem;
+using test::DumpSong;
+using test::Fixture;
+
+struct ConvertRun {
+  int status;
+  std::string err;
+};
+
+ConvertRun Convert(const std::string& args) {
+  const std::string command = std::string(QUAVEL_CONVERT) + " " + args + " 2>&1 >/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string err;
+  std::array<char, 512> buf{};
+  while (size_t n = fread(buf.data(), 1, buf.size(), pipe)) err.append(buf.data(), n);
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, err};
+}
+
+class ConvertMidi : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("quavel-convert-midi-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string P(const std::string& name) const { return (dir_ / name).string(); }
+
+  // The song the import command makes of a fixture.
+  static void Import(const std::string& fixture, Song& song) {
+    NewSong(song, 1);
+    test::RecordingUi ui;
+    ImportMidiFile(song, Fixture(fixture), ui);
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(ConvertMidi, MidiToSongFileAndBackGivesTheExportBytes) {
+  ASSERT_EQ(Convert(Fixture("Temple.mid") + " " + P("temple.mus")).status, 0);
+  Song imported;
+  Import("Temple.mid", imported);
+  Song loaded;
+  NewSong(loaded, 1);
+  ASSERT_TRUE(ReadSongFile(loaded, P("temple.mus")).ok);
+  EXPECT_EQ(DumpSong(loaded, true), DumpSong(imported, true));
+
+  ASSERT_EQ(Convert(P("temple.mus") + " " + P("temple.mid")).status, 0);
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(P("temple.mid"), bytes));
+  EXPECT_EQ(bytes, EncodeMidiFile(loaded));
+
+  ASSERT_EQ(Convert(Fixture("Solitude.mid") + " " + P("solitude.MIDI")).status, 0);
+  Song solitude;
+  Import("Solitude.mid", solitude);
+  ASSERT_TRUE(ReadWholeFile(P("solitude.MIDI"), bytes));
+  EXPECT_EQ(bytes, EncodeMidiFile(solitude));
+}
+
+TEST_F(ConvertMidi, InformationGoesToStandardErrorAndTheConversionSucceeds) {
+  const ConvertRun many = Convert(Fixture("ItIs.mid") + " " + P("a.mus"));
+  EXPECT_EQ(many.status, 0);
+  EXPECT_EQ(many.err,
+            "quavel-convert: Mehr als 16 Spuren. Die folgenden Spuren werden ignoriert.\n");
+  const ConvertRun cut = Convert(Fixture("test-corrupt-file-missing-byte.mid") + " " + P("b.mus"));
+  EXPECT_EQ(cut.status, 0);
+  EXPECT_EQ(cut.err, std::string("quavel-convert: ") + MsgMidiDamaged + "\n");
+  EXPECT_TRUE(fs::exists(P("a.mus")));
+  EXPECT_TRUE(fs::exists(P("b.mus")));
+}
+
+TEST_F(ConvertMidi, FilesThatCannotBeImportedEndWithStatusOne) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"test-not-a-midi-file.mid", MsgNotMidi},
+      {"MIDIBadHeaderSMTPE.mid", MsgMidiSmpte},
+      {"MIDIBadTrackHdr.mid", MsgMidiDamaged},
+      {"fehlt.mid", MsgMidiCannotOpen},
+  };
+  for (const auto& [file, message] : cases) {
+    const ConvertRun run = Convert(Fixture(file) + " " + P("x.mid"));
+    EXPECT_EQ(run.status, 1) << file;
+    EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(P("x.mid"))) << file;
+  }
+}
+
+TEST_F(ConvertMidi, WavRenderedOfflineAndOnlyWhole) {
+  ASSERT_EQ(Convert(Fixture("test-2-tracks-type-1.mid") + " " + P("scale.wav")).status, 0);
+  test::Wav wav;
+  ASSERT_TRUE(test::ReadWav(P("scale.wav"), wav));
+  // The first note starts on the second beat; imported bars play at 110 beats per minute.
+  EXPECT_NEAR(test::FirstSound(wav, 0.0, 0.02), 60.0 / 110, 0.01);
+
+  ASSERT_EQ(Convert(Fixture("Temple.mid") + " " + P("temple.mus")).status, 0);
+  EXPECT_EQ(Convert(P("temple.mus") + " " + P("temple.wav") + " --soundfont " +
+                    FallbackSoundFont).status,
+            0);
+  EXPECT_TRUE(test::ReadWav(P("temple.wav"), wav));
+
+  const ConvertRun missing = Convert(P("temple.mus") + " " + P("x.wav") + " --soundfont " + P("no.sf2"));
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("SoundFont"), std::string::npos);
+  EXPECT_FALSE(fs::exists(P("x.wav")));
+
+  const ConvertRun existing = Convert(P("temple.mus") + " " + P("scale.wav"));
+  EXPECT_EQ(existing.status, 1);
+  EXPECT_EQ(Convert(P("temple.mus") + " " + P("scale.wav") + " --force").status, 0);
+}
+
+}  // namespace
+}  // namespace quavel
