@@ -1,0 +1,168 @@
+// Runs the real quavel-convert binary to write score pages and looks at what it wrote.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "AtomicFile.h"
+#include "ScoreLayout.h"
+#include "SongFile.h"
+
+namespace quavel {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int status;
+  std::string err;
+};
+
+RunResult RunConvert(const std::string& args) {
+  const std::string command = std::string(QUAVEL_CONVERT) + " " + args + " 2>&1 >/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string err;
+  std::array<char, 512> buf{};
+  while (size_t n = fread(buf.data(), 1, buf.size(), pipe)) err.append(buf.data(), n);
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, err};
+}
+
+int PdfPages(const std::string& path) {
+  std::string bytes;
+  EXPECT_TRUE(ReadWholeFile(path, bytes));
+  const std::regex page("/Type\\s*/Page[^s]");
+  return static_cast<int>(std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page),
+                                        std::sregex_iterator()));
+}
+
+class ScoreConvertTest : public ::testing::Test {
+ protected:
+  fs::path dir;
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("quavel-score-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string P(const std::string& name) const { return (dir / name).string(); }
+
+  // A song of `bars` bars of four quarters; returns its path and page count.
+  std::string WriteSong(int bars, int* pages = nullptr) {
+    Song song;
+    NewSong(song, 1);
+    for (int b = 0; b < bars; ++b) {
+      auto bar = NewBar();
+      for (int q = 0; q < 4; ++q) bar->notes.push_back({static_cast<int8_t>(16 * q), 16, 60, 0, 0});
+      song.tracks[0].bars.push_back(std::move(bar));
+    }
+    EXPECT_TRUE(WriteSongFile(song, P("song.mus")).ok);
+    if (pages) {
+      EXPECT_TRUE(BuildScoreLayout(song));
+      *pages = song.settings.pageCount;
+    }
+    return P("song.mus");
+  }
+};
+
+TEST_F(ScoreConvertTest, PdfHoldsTheChosenPages) {
+  int pages = 0;
+  const std::string song = WriteSong(250, &pages);
+  ASSERT_GE(pages, 3);
+  ASSERT_EQ(RunConvert(song + " " + P("all.pdf")).status, 0);
+  EXPECT_EQ(PdfPages(P("all.pdf")), pages);
+  ASSERT_EQ(RunConvert(song + " " + P("some.pdf") + " --from 2 --to 3").status, 0);
+  EXPECT_EQ(PdfPages(P("some.pdf")), 2);
+  // A range beyond the score is brought inside it, and said so.
+  const RunResult beyond = RunConvert(song + " " + P("last.pdf") + " --from 99");
+  EXPECT_EQ(beyond.status, 0);
+  EXPECT_NE(beyond.err.find("Seite 99"), std::string::npos) << beyond.err;
+  EXPECT_EQ(PdfPages(P("last.pdf")), 1);
+}
+
+TEST_F(ScoreConvertTest, PngShowsTheSheetAsTheScoreViewDoes) {
+  const std::string song = WriteSong(4);
+  ASSERT_EQ(RunConvert(song + " " + P("page.png")).status, 0);
+  QImage image(QString::fromStdString(P("page.png")));
+  ASSERT_FALSE(image.isNull());
+  // 210 × 297 mm at 3.2 pixels per mm, 30 pixels of grey before the sheet, shadow and room.
+  EXPECT_EQ(image.width(), 672 + 70);
+  EXPECT_EQ(image.height(), 951 + 70);
+  EXPECT_EQ(QColor(image.pixel(5, 5)), QColor(192, 192, 192));
+  EXPECT_EQ(QColor(image.pixel(60, 500)), QColor(255, 255, 255));
+  EXPECT_EQ(QColor(image.pixel(30 + 672 + 5, 500)), QColor(0, 0, 0));  // the shadow
+  // Ink on the first staff: its top line at 15 mm + 30 mm title band.
+  const int staffTop = 30 + static_cast<int>(45.0 * 3.2);
+  int ink = 0;
+  for (int y = staffTop - 2; y < staffTop + 20; ++y)
+    for (int x = 100; x < 600; ++x) ink += qGray(image.pixel(x, y)) < 100;
+  EXPECT_GT(ink, 500);
+
+  ASSERT_EQ(RunConvert(song + " " + P("big.png") + " --zoom 6.4").status, 0);
+  EXPECT_EQ(QImage(QString::fromStdString(P("big.png"))).width(), 1344 + 70);
+}
+
+TEST_F(ScoreConvertTest, SvgShowsTheMusicWithoutTheMusicFont) {
+  const std::string song = WriteSong(4);
+  ASSERT_EQ(RunConvert(song + " " + P("page.svg")).status, 0);
+  std::string svg;
+  ASSERT_TRUE(ReadWholeFile(P("page.svg"), svg));
+  EXPECT_EQ(svg.find("<text"), std::string::npos);
+  QSvgRenderer renderer(QString::fromStdString(P("page.svg")));
+  ASSERT_TRUE(renderer.isValid());
+  QImage image(420, 594, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  renderer.render(&painter);
+  painter.end();
+  int ink = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) ink += qGray(image.pixel(x, y)) < 128;
+  EXPECT_GT(ink, 300);
+}
+
+TEST_F(ScoreConvertTest, FailedOutputLeavesNothingBehind) {
+  const std::string song = WriteSong(2);
+  const RunResult missing = RunConvert(song + " " + P("no/such/dir/page.pdf"));
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_FALSE(fs::exists(P("no")));
+  ASSERT_TRUE(WriteFileAtomically(P("keep.png"), "old", nullptr));
+  EXPECT_EQ(RunConvert(song + " " + P("keep.png")).status, 1);
+  std::string kept;
+  ASSERT_TRUE(ReadWholeFile(P("keep.png"), kept));
+  EXPECT_EQ(kept, "old");
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "song.mus" || name == "keep.png") << name;
+  }
+}
+
+TEST_F(ScoreConvertTest, ExamplesRenderToEveryFormat) {
+  for (const char* name : {"Abendlied", "KleinesStueck", "TanzInEs"}) {
+    const std::string input = std::string(QUAVEL_EXAMPLES) + "/" + name + ".mus";
+    for (const char* ext : {".pdf", ".png", ".svg"}) {
+      const RunResult r = RunConvert(input + " " + P(std::string(name) + ext));
+      EXPECT_EQ(r.status, 0) << name << ext << ": " << r.err;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quavel
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
