@@ -212,3 +212,87 @@ TEST(ScorePage, ScreenPageHasGreyAreaSheetAndShadow) {
 
 }  // namespace
 }  // namespace quavel::test
+
+namespace quavel::test {
+namespace {
+
+class RecordingCaret final : public PageTextCaret {
+ public:
+  void DestroyCaret() override { ++destroyed; }
+  void CreateCaret(GpiPoint point, int32_t width, int32_t height) override {
+    created.push_back({point, width, height});
+  }
+  struct Made {
+    GpiPoint point;
+    int32_t width, height;
+  };
+  int destroyed = 0;
+  std::vector<Made> created;
+};
+
+// Free texts belong to their page; on screen they have a frame in the background colour and
+// the one being edited gets the caret; on paper they stand alone.
+TEST(ScorePage, PageTextsOnTheirOwnPage) {
+  auto song = NewTestSong();
+  AddBar(*song, 0, {{0, 64, 48}});
+  PageText& text = song->pageTexts.AddPageText(2, 50.0f, 100.0f);
+  text.text = "Coda";
+  text.active = 1;
+  text.caret = 2;
+  song->settings.pageCount = 2;
+  ASSERT_TRUE(BuildScoreLayout(*song));
+  RecordingCaret caret;
+  ScoreTarget screen;
+  screen.clientTop = 1000;
+  screen.caret = &caret;
+
+  for (int page : {1, 2}) {
+    song->settings.currentPage = page;
+    RecordingSurface surface;
+    DrawScorePage(*song, surface, GpiRect{0, 0, 800, 1000}, screen);
+    const auto drawn = surface.Texts("Coda");
+    if (page == 1) {
+      EXPECT_TRUE(drawn.empty());
+      continue;
+    }
+    ASSERT_EQ(drawn.size(), 1u);
+    const GpiPoint p = MapPoint(song->settings, screen, 50.0f, 100.0f);
+    EXPECT_EQ(drawn[0].points[0], p);
+    EXPECT_EQ(drawn[0].boxHeight, FixedFromFloat(3.5f * 3.2f + 0.5f));
+    RecordingSurface measure;
+    measure.GpiSetCharBox(drawn[0].boxWidth, drawn[0].boxHeight);
+    const int32_t width = measure.GpiQueryTextBox("Coda")[TxtboxTopRight].x;
+    EXPECT_FLOAT_EQ(text.width, static_cast<float>(width) / 3.2f);
+    const auto frames = surface.Calls([&](const GpiCall& c) {
+      return c.op == GpiOp::Box && c.points[0] == GpiPoint{p.x - 2, p.y - 2};
+    });
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0].value, DroOutline);
+    EXPECT_EQ(frames[1].value, DroFill);
+    EXPECT_EQ(frames[1].color, 0xC0C0C0);
+    EXPECT_EQ(drawn[0].color, 0);  // back to ink for the text itself
+    ASSERT_EQ(caret.created.size(), 1u);
+    EXPECT_EQ(caret.created[0].point.x, p.x + measure.GpiQueryTextBox("Co")[TxtboxTopRight].x);
+    EXPECT_EQ(caret.created[0].height, 12);
+  }
+  EXPECT_EQ(caret.destroyed, 2);
+
+  // Printed: no frame, no caret; the width, measured on paper, is still in millimetres.
+  text.width = -1.0f;
+  song->settings.currentPage = 2;
+  song->settings.deviceScale = 10.0f;
+  ScoreTarget printer;
+  printer.printing = true;
+  printer.printPageTop = 3000;
+  RecordingSurface paper;
+  DrawScorePage(*song, paper, GpiRect{0, 0, 2100, 3000}, printer);
+  ASSERT_EQ(paper.Texts("Coda").size(), 1u);
+  EXPECT_TRUE(paper.Calls([](const GpiCall& c) { return c.op == GpiOp::Box && c.value == DroFill && c.color == 0xC0C0C0; }).empty());
+  EXPECT_EQ(caret.created.size(), 1u);
+  RecordingSurface measure;
+  measure.GpiSetCharBox(paper.Texts("Coda")[0].boxWidth, paper.Texts("Coda")[0].boxHeight);
+  EXPECT_NEAR(text.width, static_cast<float>(measure.GpiQueryTextBox("Coda")[TxtboxTopRight].x) / 10.0f, 1e-4);
+}
+
+}  // namespace
+}  // namespace quavel::test

@@ -78,6 +78,18 @@ TEST(PainterSurface, OutlineBoxLeavesItsInsideAndLinesEndOnTheirPoints) {
   EXPECT_FALSE(Inked(image, 70, 4));
 }
 
+TEST(PainterSurface, RoundedBoxesLeaveTheirCornersEmpty) {
+  const QImage image = Paint([](DrawingSurface& s) {
+    s.GpiMove({20, 20});
+    s.GpiBox(DroFill, {60, 50}, 20, 20);
+  });
+  EXPECT_FALSE(Inked(image, 20, 20));
+  EXPECT_FALSE(Inked(image, 60, 50));
+  EXPECT_TRUE(Inked(image, 40, 20));
+  EXPECT_TRUE(Inked(image, 20, 35));
+  EXPECT_TRUE(Inked(image, 40, 35));
+}
+
 TEST(PainterSurface, PathsFillInAlternateModeSoOverlapsStayEmpty) {
   auto twoSquares = [](int32_t rule) {
     return [rule](DrawingSurface& s) {
