@@ -25,11 +25,31 @@ const MeterChange* MeterList::ChangeAt(int32_t time) const {
     sorted_ = changes_;
     std::stable_sort(sorted_.begin(), sorted_.end(),
                      [](const MeterChange& a, const MeterChange& b) { return a.time < b.time; });
+    // Of changes at the same time only the last one met counts.
+    size_t kept = 0;
+    for (size_t i = 0; i < sorted_.size(); ++i) {
+      if (kept > 0 && sorted_[kept - 1].time == sorted_[i].time) --kept;
+      sorted_[kept++] = sorted_[i];
+    }
+    sorted_.resize(kept);
     sortedValid_ = true;
+    lastFound_ = 0;
+  }
+  // Lookups mostly walk forward in time: try the neighbourhood of the last answer first.
+  const size_t n = sorted_.size();
+  size_t i = lastFound_;
+  if (i < n && sorted_[i].time <= time) {
+    for (int step = 0; step < 4 && i + 1 < n && sorted_[i + 1].time <= time; ++step) ++i;
+    if (i + 1 == n || sorted_[i + 1].time > time) {
+      lastFound_ = i;
+      return &sorted_[i];
+    }
   }
   auto after = std::upper_bound(sorted_.begin(), sorted_.end(), time,
                                 [](int32_t t, const MeterChange& c) { return t < c.time; });
-  return after == sorted_.begin() ? nullptr : &*std::prev(after);
+  if (after == sorted_.begin()) return nullptr;
+  lastFound_ = static_cast<size_t>(std::prev(after) - sorted_.begin());
+  return &*std::prev(after);
 }
 
 Meter MeterList::MeterAt(int32_t time) const {

@@ -37,10 +37,11 @@ class MeterList {
   const MeterChange* ChangeAt(int32_t time) const;
 
   std::vector<MeterChange> changes_;
-  // The changes sorted by time (stable), so a lookup is a binary search. Sorted lazily after a
-  // change was added.
+  // The changes that count, one per time, sorted by time; made again lazily after a change was
+  // added.
   mutable std::vector<MeterChange> sorted_;
   mutable bool sortedValid_ = true;
+  mutable size_t lastFound_ = 0;
 };
 
 }  // namespace quavel

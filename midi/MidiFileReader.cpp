@@ -56,9 +56,20 @@ class TimeBase {
 // Parses the events of one MTrk chunk into `track` and the meter changes into `meters`.
 // Returns false when an event runs past the end of the chunk.
 bool ParseTrackChunk(std::string_view data, const TimeBase& timeBase, ImportTrack& track,
-                     MeterList& meters, int64_t& ticks) {
+                     MeterList& meters) {
   size_t pos = 0;
-  ticks = 0;
+  int64_t ticks = 0;
+  // The time in 64ths of `ticks`, worked out again only when the time moves.
+  int64_t convertedTicks = 0;
+  int32_t time = 0;
+  auto now = [&] {
+    if (ticks != convertedTicks) {
+      convertedTicks = ticks;
+      time = timeBase.To64ths(ticks);
+    }
+    return time;
+  };
+  track.events.reserve(track.events.size() + data.size() / 4);
   uint8_t running = 0;
   auto has = [&](size_t n) { return data.size() - pos >= n; };
   while (pos < data.size()) {
@@ -92,7 +103,7 @@ bool ParseTrackChunk(std::string_view data, const TimeBase& timeBase, ImportTrac
       } else if (type == 0x58 && length >= 2) {
         const auto exponent = static_cast<uint8_t>(body[1]);
         const int denominator = exponent <= 6 ? 1 << exponent : 0;  // 0: no meter a bar holds
-        meters.AddMeterChange(timeBase.To64ths(ticks), static_cast<uint8_t>(body[0]),
+        meters.AddMeterChange(now(), static_cast<uint8_t>(body[0]),
                               denominator);
       }
       // Meta and SysEx events leave the running status alone: files that go on with data bytes
@@ -113,7 +124,7 @@ bool ParseTrackChunk(std::string_view data, const TimeBase& timeBase, ImportTrac
       if (kind == 0x90 || kind == 0x80) {
         const auto key = static_cast<uint8_t>(data[pos]);
         const auto velocity = static_cast<uint8_t>(data[pos + 1]);
-        track.events.push_back({timeBase.To64ths(ticks), kind == 0x80 || velocity == 0, key});
+        track.events.push_back({now(), kind == 0x80 || velocity == 0, key});
       }
       pos += dataBytes;
       running = status;
@@ -133,7 +144,10 @@ bool BuildBars(ImportTrack& track, const MeterList& meters, int& noteCount) {
   std::vector<PlacedNote> placed;
   std::array<std::vector<size_t>, 256> pending;  // indices into `placed` waiting for a note-off
   std::vector<int32_t> onTimes;
+  placed.reserve(track.events.size() / 2 + 1);
+  onTimes.reserve(track.events.size() / 2 + 1);
   int32_t barStart = 0;
+  int barLength = meters.BarLengthAt(0);
   int bar = 0;
   bool complete = true;
   for (const ImportNoteEvent& e : track.events) {
@@ -145,8 +159,9 @@ bool BuildBars(ImportTrack& track, const MeterList& meters, int& noteCount) {
       pending[e.key].clear();
       continue;
     }
-    while (bar < MaxImportBars && barStart + meters.BarLengthAt(barStart) <= e.time) {
-      barStart += meters.BarLengthAt(barStart);
+    while (bar < MaxImportBars && barStart + barLength <= e.time) {
+      barStart += barLength;
+      barLength = meters.BarLengthAt(barStart);
       ++bar;
     }
     if (bar >= MaxImportBars) {
@@ -176,6 +191,9 @@ bool BuildBars(ImportTrack& track, const MeterList& meters, int& noteCount) {
     barStart += b->length;
     track.bars.push_back(std::move(b));
   }
+  std::vector<uint32_t> notesPerBar(track.bars.size());
+  for (const PlacedNote& p : placed) ++notesPerBar[p.bar];
+  for (size_t k = 0; k < track.bars.size(); ++k) track.bars[k]->notes.reserve(notesPerBar[k]);
   // A bar's list walked from its head gives the notes in note-on order, so the last note-on
   // goes in first (the head is the vector's back).
   for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
@@ -234,9 +252,7 @@ MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui
     const size_t available = std::min<size_t>(length, bytes.size() - pos);
     if (available < length) result.damaged = true;
     if (id == "MTrk") {
-      int64_t ticks = 0;
-      if (!ParseTrackChunk(bytes.substr(pos, available), timeBase, records[chunksRead], meters,
-                           ticks)) {
+      if (!ParseTrackChunk(bytes.substr(pos, available), timeBase, records[chunksRead], meters)) {
         result.damaged = true;
       }
       ++chunksRead;

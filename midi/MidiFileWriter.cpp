@@ -20,7 +20,9 @@ constexpr int kMaxDataByte = 127;
 // Builds the events of one track; the running bar start `barStart` is in 64ths.
 class TrackEventBuilder {
  public:
-  explicit TrackEventBuilder(int channel) : channel_(static_cast<uint8_t>(channel)) {}
+  TrackEventBuilder(int channel, size_t expectedEvents) : channel_(static_cast<uint8_t>(channel)) {
+    events_.reserve(expectedEvents);
+  }
 
   void AddBarHeader(const Bar& bar, int64_t barStart) {
     Add(barStart, MidiEventTempo, bar.tempo, 0);
@@ -80,26 +82,40 @@ uint8_t Log2Denominator(unsigned denominator) {
   return exponent;
 }
 
-void WriteEvent(std::string& data, const MidiEvent& event) {
+// Writes the delta time and the event at `out`; returns the end. Takes at most 11 bytes.
+char* WriteEvent(char* out, uint32_t delta, const MidiEvent& event) {
+  std::string varLen;
+  if (delta < 0x80) {
+    *out++ = static_cast<char>(delta);
+  } else {
+    WriteVarLen(varLen, delta);
+    for (char c : varLen) *out++ = c;
+  }
   if (event.kind == MidiEventTempo) {
     // Tempos below 4 beats per minute would not fit three bytes; 0 would divide by zero.
     const uint32_t micros =
         event.data1 == 0 ? 0xFFFFFFu : static_cast<uint32_t>(60000000.0 / event.data1);
     const uint32_t value = std::min<uint32_t>(micros, 0xFFFFFF);
-    data += "\xFF\x51\x03";
-    data += static_cast<char>((value >> 16) & 0xFF);
-    data += static_cast<char>((value >> 8) & 0xFF);
-    data += static_cast<char>(value & 0xFF);
+    *out++ = '\xFF';
+    *out++ = '\x51';
+    *out++ = '\x03';
+    *out++ = static_cast<char>((value >> 16) & 0xFF);
+    *out++ = static_cast<char>((value >> 8) & 0xFF);
+    *out++ = static_cast<char>(value & 0xFF);
   } else if (event.kind == MidiEventTimeSignature) {
-    data += "\xFF\x58\x04";
-    data += static_cast<char>(event.data1);
-    data += static_cast<char>(Log2Denominator(event.data2));
-    data += "\x24\x08";
+    *out++ = '\xFF';
+    *out++ = '\x58';
+    *out++ = '\x04';
+    *out++ = static_cast<char>(event.data1);
+    *out++ = static_cast<char>(Log2Denominator(event.data2));
+    *out++ = '\x24';
+    *out++ = '\x08';
   } else {
-    data += static_cast<char>(event.kind);
-    data += static_cast<char>(event.data1);
-    data += static_cast<char>(event.data2);
+    *out++ = static_cast<char>(event.kind);
+    *out++ = static_cast<char>(event.data1);
+    *out++ = static_cast<char>(event.data2);
   }
+  return out;
 }
 
 void AppendChunk(std::string& file, const std::string& data) {
@@ -128,6 +144,10 @@ bool FileExists(const std::string& path) {
 
 void InsertEventByTime(MidiEventList& list, const MidiEvent& event) {
   // Events arrive nearly in time order, so the place is found from the back.
+  if (list.empty() || list.back().time <= event.time) {
+    list.push_back(event);
+    return;
+  }
   auto place = list.end();
   while (place != list.begin() && std::prev(place)->time > event.time) --place;
   list.insert(place, event);
@@ -136,7 +156,9 @@ void InsertEventByTime(MidiEventList& list, const MidiEvent& event) {
 MidiEventList BuildTrackEvents(const Song& song, int track) {
   auto lock = song.Lock();
   const auto& bars = song.tracks[track].bars;
-  TrackEventBuilder builder(track);
+  size_t expected = 0;
+  for (const auto& bar : bars) expected += 2 + 2 * bar->notes.size();
+  TrackEventBuilder builder(track, expected);
   int64_t barStart = 0;
   for (size_t i = 0; i < bars.size(); ++i) {
     const Bar& bar = *bars[i];
@@ -159,31 +181,43 @@ void WriteTrackChunk(const Song& song, std::string& file, int track) {
   auto lock = song.Lock();
   const Track& t = song.tracks[track];
   const MidiEventList events = BuildTrackEvents(song, track);
-  std::string data;
-  data.reserve(64 + t.name.size() + events.size() * 8);
-  data.append("\x00\xFF\x21\x01\x01", 5);
-  WriteMetaText(data, 0x03, t.name);
+  // The chunk is assembled in place behind its header; the length is filled in at the end.
+  const size_t header = file.size();
+  file += "MTrk";
+  WriteBigEndian32(file, 0);
+  file.append("\x00\xFF\x21\x01\x01", 5);
+  WriteMetaText(file, 0x03, t.name);
   // Entries of 128 and above (the percussion list) are no program numbers.
   if (t.instrument <= kMaxDataByte) {
-    data += '\0';
-    data += static_cast<char>(0xC0 + track);
-    data += static_cast<char>(t.instrument);
+    file += '\0';
+    file += static_cast<char>(0xC0 + track);
+    file += static_cast<char>(t.instrument);
   }
+  const size_t start = file.size();
+  file.resize(start + events.size() * 11);
+  char* out = file.data() + start;
   int32_t previous = 0;
   for (const MidiEvent& event : events) {
-    WriteVarLen(data, static_cast<uint32_t>(event.time - previous));
+    out = WriteEvent(out, static_cast<uint32_t>(event.time - previous), event);
     previous = event.time;
-    WriteEvent(data, event);
   }
-  data.append("\x00\xFF\x2F\x00", 4);
-  AppendChunk(file, data);
+  file.resize(static_cast<size_t>(out - file.data()));
+  file.append("\x00\xFF\x2F\x00", 4);
+  const auto length = static_cast<uint32_t>(file.size() - header - 8);
+  for (int i = 0; i < 4; ++i) file[header + 4 + i] = static_cast<char>(length >> (24 - 8 * i));
 }
 
 std::string EncodeMidiFile(const Song& song) {
   auto lock = song.Lock();
   int chunks = 1;
   for (const Track& t : song.tracks) chunks += t.bars.empty() ? 0 : 1;
-  std::string file = "MThd";
+  size_t expected = 512;
+  for (const Track& t : song.tracks) {
+    for (const auto& bar : t.bars) expected += 16 + 8 * bar->notes.size();
+  }
+  std::string file;
+  file.reserve(expected);
+  file = "MThd";
   WriteBigEndian32(file, 6);
   WriteBigEndian16(file, 1);
   WriteBigEndian16(file, static_cast<uint16_t>(chunks));

@@ -1,0 +1,120 @@
+// Export and import of a large MIDI file beside a plain write and read of the same bytes.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "AtomicFile.h"
+#include "MidiFileReader.h"
+#include "MidiFileWriter.h"
+
+namespace quavel {
+namespace {
+
+// 16 tracks x 2,000 bars of sixteenth notes.
+std::unique_ptr<Song> LargeSong() {
+  auto song = std::make_unique<Song>();
+  NewSong(*song, 1);
+  for (Track& track : song->tracks) {
+    for (int b = 0; b < 2000; ++b) {
+      auto bar = NewBar();
+      for (int n = 15; n >= 0; --n) {
+        LinkAtHead(bar->notes, Note{static_cast<int8_t>(n * 4), 4,
+                                    static_cast<uint8_t>(48 + n), 0, 0});
+      }
+      track.bars.push_back(std::move(bar));
+    }
+  }
+  return song;
+}
+
+std::string BenchPath(const char* name) {
+  return (std::filesystem::temp_directory_path() / name).string();
+}
+
+// Answers the overwrite question with Yes.
+class YesUi : public SilentUi {
+ public:
+  bool AskYesNo(const std::string&, const std::string&) override { return true; }
+};
+
+void BM_ExportMidiFile(benchmark::State& state) {
+  auto song = LargeSong();
+  std::string path = BenchPath("quavel-bench.mid");
+  YesUi ui;
+  for (auto _ : state) {
+    if (ExportMidiFile(*song, path, ui) != MidiExportResult::Written) {
+      state.SkipWithError("export failed");
+    }
+  }
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<int64_t>(std::filesystem::file_size(path)));
+}
+BENCHMARK(BM_ExportMidiFile)->Unit(benchmark::kMillisecond);
+
+// The baseline of the export: the same bytes written the same way (temporary file, flush,
+// rename).
+void BM_PlainWriteMidiBytes(benchmark::State& state) {
+  const std::string bytes = EncodeMidiFile(*LargeSong());
+  const std::string path = BenchPath("quavel-bench-plain.mid");
+  for (auto _ : state) WriteFileAtomically(path, bytes, nullptr);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_PlainWriteMidiBytes)->Unit(benchmark::kMillisecond);
+
+void BM_ImportMidiFile(benchmark::State& state) {
+  const std::string path = BenchPath("quavel-bench-import.mid");
+  const std::string bytes = EncodeMidiFile(*LargeSong());
+  WriteFileAtomically(path, bytes, nullptr);
+  SilentUi ui;
+  for (auto _ : state) {
+    auto song = std::make_unique<Song>();
+    NewSong(*song, 1);
+    ImportMidiFile(*song, path, ui);
+    state.PauseTiming();  // freeing the song is not part of importing it
+    song.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_ImportMidiFile)->Unit(benchmark::kMillisecond);
+
+// The baseline of the import: reading the same bytes.
+void BM_PlainReadMidiBytes(benchmark::State& state) {
+  const std::string path = BenchPath("quavel-bench-import.mid");
+  const std::string bytes = EncodeMidiFile(*LargeSong());
+  WriteFileAtomically(path, bytes, nullptr);
+  for (auto _ : state) {
+    std::string read;
+    ReadWholeFile(path, read);
+    benchmark::DoNotOptimize(read.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_PlainReadMidiBytes)->Unit(benchmark::kMillisecond);
+
+// The two halves without the disk.
+void BM_EncodeMidiFile(benchmark::State& state) {
+  auto song = LargeSong();
+  for (auto _ : state) benchmark::DoNotOptimize(EncodeMidiFile(*song));
+}
+BENCHMARK(BM_EncodeMidiFile)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeMidiFile(benchmark::State& state) {
+  const std::string bytes = EncodeMidiFile(*LargeSong());
+  SilentUi ui;
+  for (auto _ : state) {
+    auto song = std::make_unique<Song>();
+    NewSong(*song, 1);
+    DecodeMidiFile(*song, bytes, ui);
+    state.PauseTiming();
+    song.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_DecodeMidiFile)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quavel
+
+BENCHMARK_MAIN();
