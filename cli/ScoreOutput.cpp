@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 #include "AtomicFile.h"
 #include "Codepage850.h"
@@ -28,20 +29,22 @@ constexpr int PdfResolution = 300;
 // The PNG is refused above this many pixels.
 constexpr double MaxImagePixels = 100.0e6;
 
-// Fonts and painting need a GUI application; the converter has no window, so it runs on the
-// offscreen platform. Created once and kept for the life of the process.
-void EnsureGuiApplication() {
-  if (QCoreApplication::instance()) {
+// Fonts and painting need a GUI application. The converter has no window: unless one exists
+// already, an application on the offscreen platform lives for one output and is closed after
+// it, so that the font machinery releases what it holds.
+class GuiSession {
+ public:
+  GuiSession() {
+    if (!QCoreApplication::instance()) own_ = std::make_unique<QGuiApplication>(argc_, argv_);
     LoadMusicFont();
-    return;
   }
-  static int argc = 3;
-  static char arg0[] = "quavel-convert", arg1[] = "-platform", arg2[] = "offscreen";
-  static char* argv[] = {arg0, arg1, arg2, nullptr};
-  static QGuiApplication* app = new QGuiApplication(argc, argv);
-  (void)app;
-  LoadMusicFont();
-}
+
+ private:
+  int argc_ = 3;
+  char arg0_[15] = "quavel-convert", arg1_[10] = "-platform", arg2_[10] = "offscreen";
+  char* argv_[4] = {arg0_, arg1_, arg2_, nullptr};
+  std::unique_ptr<QGuiApplication> own_;
+};
 
 bool Save(const std::string& path, const QByteArray& bytes, ScoreOutputResult& result) {
   std::string error;
@@ -180,7 +183,7 @@ bool IsScoreOutput(const std::string& extension) {
 
 ScoreOutputResult WriteScoreOutput(const ConvertOptions& options, Song& song) {
   ScoreOutputResult result;
-  EnsureGuiApplication();
+  GuiSession gui;
   BuildScoreLayout(song);
   const std::string ext = LowerExtension(options.output);
   if (ext == "pdf") {

@@ -34,7 +34,11 @@ bool LoadMusicFont(const std::string& dataDir) {
   const std::string dir = dataDir.empty() ? DataDirectory() : dataDir;
   const std::string path = dir + "/fonts/QuavelClassic.otf";
   std::lock_guard lock(fontMutex);
-  if (!loadedFamily.empty() && loadedPath == path) return true;
+  // A new application starts with a new font database; the font is then added again.
+  if (!loadedFamily.empty() && loadedPath == path &&
+      QFontDatabase::hasFamily(QString::fromStdString(loadedFamily))) {
+    return true;
+  }
   const int id = QFontDatabase::addApplicationFont(QString::fromStdString(path));
   if (id < 0) return false;
   const QStringList families = QFontDatabase::applicationFontFamilies(id);
