@@ -29,8 +29,8 @@ std::unique_ptr<Song> BusySong(int bars) {
     auto upper = NewBar();
     for (int i = 0; i < 8; ++i) {
       const uint16_t attributes = (i % 4 != 3 ? NoteBeam : 0) | (i < 3 ? NoteLegato : 0);
-      upper->notes.push_back({static_cast<int8_t>(8 * i), 8, static_cast<uint8_t>(50 + (i * 3 + b) % 14),
-                              attributes, 0});
+      upper->notes.push_back({static_cast<int8_t>(8 * i), 8,
+                              static_cast<uint8_t>(50 + (i * 3 + b) % 14), attributes, 0});
     }
     LyricEntry words = NewLyricEntry();
     words.verses[0] = "la";

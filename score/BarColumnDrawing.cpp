@@ -11,13 +11,22 @@
 namespace quavel {
 namespace {
 
-std::string Glyph(char c) { return std::string(1, c); }
+std::string Glyph(char c) {
+  return std::string(1, c);
+}
 
 BarFrame FrameOf(ScorePen& pen, const BarColumn& column, float systemTop, float left, float unit,
                  int staff) {
   const ScoreSettings& s = pen.settings;
-  return {pen,         column, systemTop, left, unit, systemTop + s.staffTop[staff],
-          s.staffHeight[staff], s.staffSpace[staff], staff};
+  return {pen,
+          column,
+          systemTop,
+          left,
+          unit,
+          systemTop + s.staffTop[staff],
+          s.staffHeight[staff],
+          s.staffSpace[staff],
+          staff};
 }
 
 // Double lines, repeat starts and repeat ends, each on every staff in turn.
@@ -84,8 +93,8 @@ void DrawLyrics(const BarFrame& frame, const TimeSlot& slot, float x) {
     if (!text) continue;
     surface.GpiSetCharSet(ScoreTextFontId);
     surface.GpiSetCharBox(FixedFromFloat(0.6f * H * pen.k), FixedFromFloat(0.7f * H * pen.k));
-    const float y = frame.systemTop + s.lyricFirstLine + static_cast<float>(v) * s.lyricLineSpacing +
-                    s.staffTop[frame.staff];
+    const float y = frame.systemTop + s.lyricFirstLine +
+                    static_cast<float>(v) * s.lyricLineSpacing + s.staffTop[frame.staff];
     GpiPoint p;
     if (s.lyricAlign == 1) {
       p = pen.Map(x + 0.2f * H, y);
@@ -148,7 +157,8 @@ void DrawNote(const BarFrame& frame, const ScoreNote& note, float x, RunStem run
   char glyph;
   if (run != RunStem::None) {
     static constexpr int Plain[] = {1, 2, 4, 8, 16, 32, 64};
-    const bool plain = std::find(std::begin(Plain), std::end(Plain), note.duration) != std::end(Plain);
+    const bool plain =
+        std::find(std::begin(Plain), std::end(Plain), note.duration) != std::end(Plain);
     glyph = static_cast<char>((plain ? 'H' : 'I') + (run == RunStem::Up ? 0 : 'a' - 'A'));
   } else {
     glyph = NoteGlyph(note.duration, p <= 40);

@@ -137,7 +137,8 @@ void DrawBindingRun(const BarFrame& frame, int j) {
     const float x = frame.SlotX(j + r) + o;
     for (int i = 0; (w[r] << i) <= 8; ++i) {
       if (r > 0) {
-        segment(i, static_cast<float>(r), x, static_cast<float>(r) - 0.4f, x - 0.4f * u + stemWidth);
+        segment(i, static_cast<float>(r), x, static_cast<float>(r) - 0.4f,
+                x - 0.4f * u + stemWidth);
       } else {
         segment(i, 0.0f, x, 0.4f, x + 0.4f * u + stemWidth);
       }
@@ -158,7 +159,8 @@ void DrawLegatoSlur(const BarFrame& frame, int j) {
   const float lift = below ? 0.3f * H : -0.3f * H;
   const float xj = frame.SlotX(j);
   const GpiPoint p0 = pen.Map(xj + 0.15f * H, frame.NoteY(a) + lift);
-  const GpiPoint p3 = pen.Map(xj + static_cast<float>(n) * frame.unit + 0.15f * H, frame.NoteY(z) + lift);
+  const GpiPoint p3 =
+      pen.Map(xj + static_cast<float>(n) * frame.unit + 0.15f * H, frame.NoteY(z) + lift);
   const float dx = static_cast<float>(p3.x - p0.x), dy = static_cast<float>(p3.y - p0.y);
   const float bend = below ? -dx / 5.0f : dx / 5.0f;
   const GpiPoint m{static_cast<int32_t>(p0.x + dx / 2.0f),

@@ -26,7 +26,9 @@ struct BarFrame {
     return left + static_cast<float>(j + column.showTimeSignature) * unit;
   }
   // yN(p), the note point of step p.
-  float NoteY(int step) const { return top + 23.0f * space - static_cast<float>(step) * space / 2.0f; }
+  float NoteY(int step) const {
+    return top + 23.0f * space - static_cast<float>(step) * space / 2.0f;
+  }
 };
 
 // Direction of the binding run a slot belongs to on the staff being drawn.

@@ -22,9 +22,9 @@ constexpr std::array<ClefShape, 8> Clefs = {{
 constexpr std::array<int, 12> Sharps = {0, 1, 2, 3, 4, 5, 6, 0, 0, 0, 0, 0};
 constexpr std::array<int, 12> Flats = {0, 0, 0, 0, 0, 0, 0, 5, 4, 3, 2, 1};
 
-constexpr std::array<const char*, 11> TempoWords = {
-    "Adagio", "Lento",     "Largo",   "Grave",  "Andante", "Moderato",
-    "Marcia", "Allegretto", "Allegro", "Vivace", "Presto"};
+constexpr std::array<const char*, 11> TempoWords = {"Adagio",  "Lento",    "Largo",  "Grave",
+                                                    "Andante", "Moderato", "Marcia", "Allegretto",
+                                                    "Allegro", "Vivace",   "Presto"};
 constexpr std::array<const char*, 7> DynamicWords = {"ppp", "pp", "p", "mf", "f", "ff", "fff"};
 
 }  // namespace
@@ -37,13 +37,20 @@ char NoteGlyph(int duration, bool stemUp) {
 
 char RestGlyph(int duration) {
   switch (duration) {
-    case 1: return 'T';
-    case 2: return 'U';
-    case 4: return 'V';
-    case 8: return 'W';
-    case 16: return 'X';
-    case 32: return 'Y';
-    default: return 'Z';
+    case 1:
+      return 'T';
+    case 2:
+      return 'U';
+    case 4:
+      return 'V';
+    case 8:
+      return 'W';
+    case 16:
+      return 'X';
+    case 32:
+      return 'Y';
+    default:
+      return 'Z';
   }
 }
 
@@ -51,8 +58,12 @@ const ClefShape& ClefOf(int clef) {
   return Clefs[clef >= 0 && clef < static_cast<int>(Clefs.size()) ? clef : 0];
 }
 
-int SharpsOfKey(int key) { return key >= 0 && key < 12 ? Sharps[key] : 0; }
-int FlatsOfKey(int key) { return key >= 0 && key < 12 ? Flats[key] : 0; }
+int SharpsOfKey(int key) {
+  return key >= 0 && key < 12 ? Sharps[key] : 0;
+}
+int FlatsOfKey(int key) {
+  return key >= 0 && key < 12 ? Flats[key] : 0;
+}
 
 const char* TempoWord(int tempoClass) {
   return tempoClass >= 1 && tempoClass <= 11 ? TempoWords[tempoClass - 1] : nullptr;

@@ -18,7 +18,9 @@ GpiPoint MapPoint(const ScoreSettings& settings, const ScoreTarget& target, floa
                                (z * (y - settings.viewOriginY) + 30.5f))};
 }
 
-Fixed FixedFromFloat(float v) { return static_cast<Fixed>(v * 65536.0f); }
+Fixed FixedFromFloat(float v) {
+  return static_cast<Fixed>(v * 65536.0f);
+}
 
 int32_t ColorOf(StoredColor color) {
   return color.blue + 256 * color.green + 65536 * color.red;

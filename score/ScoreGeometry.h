@@ -23,8 +23,8 @@ class PageTextCaret {
 // print job own these values; the drawing only reads them.
 struct ScoreTarget {
   bool printing = false;
-  int32_t clientTop = 0;     // screen: top of the score view's window rectangle
-  int32_t printPageTop = 0;  // printing: top of the printer page rectangle
+  int32_t clientTop = 0;           // screen: top of the score view's window rectangle
+  int32_t printPageTop = 0;        // printing: top of the printer page rectangle
   PageTextCaret* caret = nullptr;  // screen: the song window's caret, when it has one
 };
 

@@ -152,8 +152,8 @@ void DrawTrackNames(ScorePen& pen, const Song& song, float yShift) {
     if (staff >= MaxStaves) break;
     if (track.showLabel) {
       pen.CharBox(s.staffHeight[staff] * 0.72f);
-      pen.Text(s.marginLeft, s.marginTop + s.staffTop[staff] + 0.75f * s.staffHeight[staff] + yShift,
-               track.name);
+      pen.Text(s.marginLeft,
+               s.marginTop + s.staffTop[staff] + 0.75f * s.staffHeight[staff] + yShift, track.name);
     }
     ++staff;
   }
@@ -184,8 +184,8 @@ void DrawPageTexts(ScorePen& pen, Song& song, int page) {
         surface.GpiBox(DroFill, {p.x + w + 2, p.y + h + 2}, 0, 0);
         surface.GpiSetColor(ink);
         if (pen.target.caret) {
-          const size_t n = std::clamp<size_t>(static_cast<size_t>(std::max<int16_t>(x.caret, 0)),
-                                              0, x.text.size());
+          const size_t n = std::clamp<size_t>(static_cast<size_t>(std::max<int16_t>(x.caret, 0)), 0,
+                                              x.text.size());
           const int32_t cx = p.x + surface.GpiQueryTextBox(x.text.substr(0, n))[TxtboxTopRight].x;
           pen.target.caret->CreateCaret({cx, p.y}, static_cast<int32_t>(s.zoom * 0.8f),
                                         static_cast<int32_t>(s.zoom * 4.0f));
@@ -287,11 +287,15 @@ void DrawBarAnnotations(ScorePen& pen, const Song& song, const ScoreLayout* layo
 
 }  // namespace
 
-FontAttributes MusicFont() { return {MusicFaceName, 0}; }
+FontAttributes MusicFont() {
+  return {MusicFaceName, 0};
+}
 FontAttributes ScoreTextFont(const Song& song) {
   return {Cp850ToUtf8(song.settings.textFace), 0};
 }
-FontAttributes BoldItalicFont() { return {"Times New Roman Bold Italic", 0}; }
+FontAttributes BoldItalicFont() {
+  return {"Times New Roman Bold Italic", 0};
+}
 
 void DrawStaff(const Song& song, DrawingSurface& surface, int staff, float y, int clef,
                float offset, const ScoreTarget& target) {
@@ -302,15 +306,18 @@ void DrawStaff(const Song& song, DrawingSurface& surface, int staff, float y, in
   const float left = s.marginLeft + offset, right = s.pageWidth - s.marginRight;
   surface.GpiMove(pen.Map(left, y));
   surface.GpiBox(DroOutline, pen.Map(right, y + h), 0, 0);
-  for (int i = 1; i <= 3; ++i) pen.Line(left, y + static_cast<float>(i) * l, right, y + static_cast<float>(i) * l);
+  for (int i = 1; i <= 3; ++i)
+    pen.Line(left, y + static_cast<float>(i) * l, right, y + static_cast<float>(i) * l);
   const ClefShape& shape = ClefOf(clef);
   pen.Text(s.marginLeft + 1.0f + offset, y + shape.baseline * l, std::string(1, shape.glyph));
   float x = s.marginLeft + 5.0f + offset;
   const float half = l / 2.0f;
   for (int i = 0; i < SharpsOfKey(song.info.key); ++i, x += 1.8f)
-    pen.Text(x, y + static_cast<float>(SharpPositions[i] + shape.keyShift) * half, std::string(1, GlyphSharp));
+    pen.Text(x, y + static_cast<float>(SharpPositions[i] + shape.keyShift) * half,
+             std::string(1, GlyphSharp));
   for (int i = 0; i < FlatsOfKey(song.info.key); ++i, x += 1.8f)
-    pen.Text(x, y + static_cast<float>(FlatPositions[i] + shape.keyShift) * half, std::string(1, GlyphFlat));
+    pen.Text(x, y + static_cast<float>(FlatPositions[i] + shape.keyShift) * half,
+             std::string(1, GlyphFlat));
 }
 
 void DrawPageContent(Song& song, DrawingSurface& surface, int page, const ScoreTarget& target) {

@@ -12,7 +12,9 @@ void ScorePen::FilledBox(float x1, float y1, float x2, float y2) {
   surface.GpiBox(DroFill, Map(x2, y2), 0, 0);
 }
 
-void ScorePen::CharBox(float mm) { CharBox(mm, mm); }
+void ScorePen::CharBox(float mm) {
+  CharBox(mm, mm);
+}
 
 void ScorePen::CharBox(float widthMm, float heightMm) {
   surface.GpiSetCharBox(FixedFromFloat(widthMm * k + 0.5f), FixedFromFloat(heightMm * k + 0.5f));

@@ -29,7 +29,9 @@ struct GpiRect {
 
 // 16.16 fixed point.
 using Fixed = int32_t;
-inline constexpr Fixed MakeFixed(int32_t whole) { return whole * 65536; }
+inline constexpr Fixed MakeFixed(int32_t whole) {
+  return whole * 65536;
+}
 
 // System colour indices.
 inline constexpr int32_t ClrWhite = -2;
@@ -82,7 +84,13 @@ struct FontAttributes {
 };
 
 // The text box of GpiQueryTextBox, relative to the start of the baseline.
-enum TextBoxPoint { TxtboxTopLeft = 0, TxtboxBottomLeft, TxtboxTopRight, TxtboxBottomRight, TxtboxConcat };
+enum TextBoxPoint {
+  TxtboxTopLeft = 0,
+  TxtboxBottomLeft,
+  TxtboxTopRight,
+  TxtboxBottomRight,
+  TxtboxConcat
+};
 using TextBox = std::array<GpiPoint, 5>;
 
 class DrawingSurface {

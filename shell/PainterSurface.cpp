@@ -15,25 +15,44 @@ namespace {
 // The default palette behind the system colour indices -2..15.
 QRgb SystemColor(int32_t index) {
   switch (index) {
-    case ClrWhite: return qRgb(255, 255, 255);
-    case ClrBlack: return qRgb(0, 0, 0);
-    case ClrBackground: return qRgb(255, 255, 255);
-    case ClrBlue: return qRgb(0, 0, 255);
-    case ClrRed: return qRgb(255, 0, 0);
-    case ClrPink: return qRgb(255, 0, 255);
-    case ClrGreen: return qRgb(0, 255, 0);
-    case ClrCyan: return qRgb(0, 255, 255);
-    case ClrYellow: return qRgb(255, 255, 0);
-    case ClrNeutral: return qRgb(0, 0, 0);
-    case ClrDarkGray: return qRgb(128, 128, 128);
-    case ClrDarkBlue: return qRgb(0, 0, 128);
-    case ClrDarkRed: return qRgb(128, 0, 0);
-    case ClrDarkPink: return qRgb(128, 0, 128);
-    case ClrDarkGreen: return qRgb(0, 128, 0);
-    case ClrDarkCyan: return qRgb(0, 128, 128);
-    case ClrBrown: return qRgb(128, 128, 0);
-    case ClrPaleGray: return qRgb(204, 204, 204);
-    default: return qRgb(0, 0, 0);
+    case ClrWhite:
+      return qRgb(255, 255, 255);
+    case ClrBlack:
+      return qRgb(0, 0, 0);
+    case ClrBackground:
+      return qRgb(255, 255, 255);
+    case ClrBlue:
+      return qRgb(0, 0, 255);
+    case ClrRed:
+      return qRgb(255, 0, 0);
+    case ClrPink:
+      return qRgb(255, 0, 255);
+    case ClrGreen:
+      return qRgb(0, 255, 0);
+    case ClrCyan:
+      return qRgb(0, 255, 255);
+    case ClrYellow:
+      return qRgb(255, 255, 0);
+    case ClrNeutral:
+      return qRgb(0, 0, 0);
+    case ClrDarkGray:
+      return qRgb(128, 128, 128);
+    case ClrDarkBlue:
+      return qRgb(0, 0, 128);
+    case ClrDarkRed:
+      return qRgb(128, 0, 0);
+    case ClrDarkPink:
+      return qRgb(128, 0, 128);
+    case ClrDarkGreen:
+      return qRgb(0, 128, 0);
+    case ClrDarkCyan:
+      return qRgb(0, 128, 128);
+    case ClrBrown:
+      return qRgb(128, 128, 0);
+    case ClrPaleGray:
+      return qRgb(204, 204, 204);
+    default:
+      return qRgb(0, 0, 0);
   }
 }
 
@@ -81,7 +100,9 @@ void PainterSurface::GpiCreateLogColorTable(int32_t options, int32_t format, int
   }
 }
 
-void PainterSurface::GpiSetColor(int32_t color) { color_ = ColorFor(color); }
+void PainterSurface::GpiSetColor(int32_t color) {
+  color_ = ColorFor(color);
+}
 
 void PainterSurface::GpiMove(GpiPoint point) {
   current_ = point;
@@ -147,7 +168,9 @@ void PainterSurface::GpiBeginPath(int32_t) {
   path_ = QPainterPath();
 }
 
-void PainterSurface::GpiEndPath() { inPath_ = false; }
+void PainterSurface::GpiEndPath() {
+  inPath_ = false;
+}
 
 void PainterSurface::GpiCloseFigure() {
   if (inPath_) path_.closeSubpath();
@@ -180,7 +203,9 @@ bool PainterSurface::GpiCreateLogFont(int32_t id, const FontAttributes& attribut
   return true;
 }
 
-void PainterSurface::GpiSetCharSet(int32_t id) { charSet_ = fonts_.count(id) ? id : 0; }
+void PainterSurface::GpiSetCharSet(int32_t id) {
+  charSet_ = fonts_.count(id) ? id : 0;
+}
 
 void PainterSurface::GpiSetCharMode(int32_t) {}
 

@@ -68,7 +68,9 @@ void RecordingSurface::GpiEndPath() {
   Record(GpiOp::EndPath);
 }
 
-void RecordingSurface::GpiCloseFigure() { Record(GpiOp::CloseFigure); }
+void RecordingSurface::GpiCloseFigure() {
+  Record(GpiOp::CloseFigure);
+}
 
 void RecordingSurface::GpiPolySpline(std::span<const GpiPoint> points) {
   GpiCall& call = Record(GpiOp::PolySpline);
@@ -94,7 +96,9 @@ void RecordingSurface::GpiSetCharSet(int32_t id) {
   Record(GpiOp::SetCharSet).value = id;
 }
 
-void RecordingSurface::GpiSetCharMode(int32_t mode) { Record(GpiOp::SetCharMode).value = mode; }
+void RecordingSurface::GpiSetCharMode(int32_t mode) {
+  Record(GpiOp::SetCharMode).value = mode;
+}
 
 void RecordingSurface::GpiSetCharBox(Fixed width, Fixed height) {
   boxWidth_ = width;
@@ -102,7 +106,9 @@ void RecordingSurface::GpiSetCharBox(Fixed width, Fixed height) {
   Record(GpiOp::SetCharBox);
 }
 
-void RecordingSurface::GpiDeleteSetId(int32_t id) { Record(GpiOp::DeleteSetId).value = id; }
+void RecordingSurface::GpiDeleteSetId(int32_t id) {
+  Record(GpiOp::DeleteSetId).value = id;
+}
 
 void RecordingSurface::GpiCharStringAt(GpiPoint point, std::string_view text) {
   GpiCall& call = Record(GpiOp::CharStringAt);
@@ -113,7 +119,8 @@ void RecordingSurface::GpiCharStringAt(GpiPoint point, std::string_view text) {
 
 TextBox RecordingSurface::GpiQueryTextBox(std::string_view text) {
   const double w = boxWidth_ / 65536.0, h = boxHeight_ / 65536.0;
-  const int32_t width = static_cast<int32_t>(std::lround(0.5 * w * static_cast<double>(text.size())));
+  const int32_t width =
+      static_cast<int32_t>(std::lround(0.5 * w * static_cast<double>(text.size())));
   const int32_t top = static_cast<int32_t>(std::lround(0.75 * h));
   const int32_t bottom = -static_cast<int32_t>(std::lround(0.25 * h));
   return {GpiPoint{0, top}, GpiPoint{0, bottom}, GpiPoint{width, top}, GpiPoint{width, bottom},

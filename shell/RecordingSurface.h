@@ -41,9 +41,9 @@ struct GpiCall {
   // SetColor: the colour; Box, FullArc: the control; FillPath: the options; SetCharSet,
   // CreateLogFont, DeleteSetId: the id; SetCharMode: the mode; CreateLogColorTable: the format.
   int32_t value = 0;
-  Fixed radius = 0;                       // FullArc
-  int32_t roundWidth = 0, roundHeight = 0; // Box
-  std::string text;                       // CharStringAt: the text; CreateLogFont: the face
+  Fixed radius = 0;                         // FullArc
+  int32_t roundWidth = 0, roundHeight = 0;  // Box
+  std::string text;                         // CharStringAt: the text; CreateLogFont: the face
   // State in force when the call was made.
   int32_t color = 0;
   bool rgbMode = false;

@@ -1,5 +1,7 @@
 // Runs the real quavel-convert binary to write score pages and looks at what it wrote.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QGuiApplication>
 #include <QImage>
@@ -9,8 +11,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <regex>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "AtomicFile.h"
 #include "ScoreLayout.h"

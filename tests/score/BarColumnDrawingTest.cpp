@@ -5,7 +5,9 @@ namespace {
 
 constexpr float U = 11.0f;  // unit width of a short system: two staff heights
 // x of slot j in the first bar, which shows the time signature in its first unit.
-float SlotX(int j) { return FirstBar + static_cast<float>(j + 1) * U; }
+float SlotX(int j) {
+  return FirstBar + static_cast<float>(j + 1) * U;
+}
 
 // Pitches and the steps they are written on (pitch 48 sounds as key 60: step 35).
 constexpr int PitchOfStep33 = 45, PitchOfStep35 = 48, PitchOfStep38 = 53, PitchOfStep39 = 55,
@@ -46,8 +48,8 @@ TEST(BarColumnDrawing, NoteGlyphsStemsAndLedgerLines) {
 
 TEST(BarColumnDrawing, RestsTimeSignaturesAndAccidentals) {
   auto page = DrawSong([](Song& song) {
-    AddBar(song, 0, {});                                     // whole-bar rest, with 4/4
-    AddBar(song, 0, {{0, 16, PitchOfStep35 + 1}}, 3, 4);     // c sharp, then rests, 3/4
+    AddBar(song, 0, {});                                  // whole-bar rest, with 4/4
+    AddBar(song, 0, {{0, 16, PitchOfStep35 + 1}}, 3, 4);  // c sharp, then rests, 3/4
   });
   const auto whole = page->Glyphs("Z");
   ASSERT_EQ(whole.size(), 1u);
@@ -120,13 +122,14 @@ TEST(BarColumnDrawing, BeamedEighthsRaiseTheBeamAboveTheHighestNote) {
   // The beam line lies 4 steps higher: 42 at the first note, 46 at the second.
   const float b0 = 42.0f, b1 = 46.0f;
   const float o = 0.3075f * H;
-  const auto stems = page->surface.Calls([&](const GpiCall& c) {
-    return c.op == GpiOp::Box && c.value == DroFill;
-  });
+  const auto stems = page->surface.Calls(
+      [&](const GpiCall& c) { return c.op == GpiOp::Box && c.value == DroFill; });
   ASSERT_GE(stems.size(), 2u);
-  ExpectNear(stems[0].points[0], page->At(SlotX(0) + o, T + 19.0f * L - (b0 - 0.1f) * Half), "stem 0");
+  ExpectNear(stems[0].points[0], page->At(SlotX(0) + o, T + 19.0f * L - (b0 - 0.1f) * Half),
+             "stem 0");
   ExpectNear(stems[0].points[1], page->At(SlotX(0) + o + 0.123f, T + 23.0f * L - 39.0f * Half));
-  ExpectNear(stems[1].points[0], page->At(SlotX(1) + o, T + 19.0f * L - (b1 - 0.1f) * Half), "stem 1");
+  ExpectNear(stems[1].points[0], page->At(SlotX(1) + o, T + 19.0f * L - (b1 - 0.1f) * Half),
+             "stem 1");
   ExpectNear(stems[1].points[1], page->At(SlotX(1) + o + 0.123f, T + 23.0f * L - 43.0f * Half));
   // The full beam, and the second note's hook of level 0, which lies on it.
   const auto bands = Bands(page->surface);
@@ -187,10 +190,11 @@ TEST(BarColumnDrawing, LegatoSlurIsACrescentOfTwoSplines) {
 
 TEST(BarColumnDrawing, TripletBracketSpansItsThreeNotes) {
   auto page = DrawSong([](Song& song) {
-    AddBar(song, 0, {{0, 16, PitchOfStep44, NoteTriplet},
-                     {11, 16, PitchOfStep44, NoteTriplet},
-                     {22, 16, PitchOfStep44, NoteTriplet},
-                     {32, 32, PitchOfStep44}});
+    AddBar(song, 0,
+           {{0, 16, PitchOfStep44, NoteTriplet},
+            {11, 16, PitchOfStep44, NoteTriplet},
+            {22, 16, PitchOfStep44, NoteTriplet},
+            {32, 32, PitchOfStep44}});
   });
   const auto three = page->Glyphs("+");
   ASSERT_EQ(three.size(), 1u);

@@ -63,14 +63,18 @@ inline std::unique_ptr<DrawnPage> DrawSong(const std::function<void(Song&)>& bui
 }
 
 inline void ExpectNear(GpiPoint actual, GpiPoint expected, const std::string& what = {}) {
-  EXPECT_LE(std::abs(actual.x - expected.x), 1) << what << " x " << actual.x << " vs " << expected.x;
-  EXPECT_LE(std::abs(actual.y - expected.y), 1) << what << " y " << actual.y << " vs " << expected.y;
+  EXPECT_LE(std::abs(actual.x - expected.x), 1)
+      << what << " x " << actual.x << " vs " << expected.x;
+  EXPECT_LE(std::abs(actual.y - expected.y), 1)
+      << what << " y " << actual.y << " vs " << expected.y;
 }
 
 // Page geometry of the first system of such a song: staff top T, height H, space L, the left
 // end c of the first bar and the unit u (key 0, one staff of 5.5 mm, at most 11 mm a unit).
 inline constexpr float T = 15.0f, H = 5.5f, L = 1.375f, Half = L / 2.0f;
 inline constexpr float FirstBar = 10.0f + 1.5f * 5.5f;  // notesLeft for key 0
-inline float NoteY(int step) { return T + 23.0f * L - static_cast<float>(step) * Half; }
+inline float NoteY(int step) {
+  return T + 23.0f * L - static_cast<float>(step) * Half;
+}
 
 }  // namespace quavel::test

@@ -1,8 +1,7 @@
-#include "ScoreGeometry.h"
-
 #include <gtest/gtest.h>
 
 #include "MusicGlyphs.h"
+#include "ScoreGeometry.h"
 #include "Song.h"
 
 namespace quavel {

@@ -44,10 +44,13 @@ TEST(ScorePage, StaffClefAndKeySignaturePositions) {
     EXPECT_EQ(boxes[0].points[1], page->At(195.0f, T + H));
     for (int i = 1; i <= 3; ++i) {
       const GpiPoint left = page->At(10.0f, T + static_cast<float>(i) * L);
-      EXPECT_EQ(page->surface.Calls([&](const GpiCall& call) {
-        return call.op == GpiOp::Line && call.points[0] == left &&
-               call.points[1] == page->At(195.0f, T + static_cast<float>(i) * L);
-      }).size(), 1u);
+      EXPECT_EQ(page->surface
+                    .Calls([&](const GpiCall& call) {
+                      return call.op == GpiOp::Line && call.points[0] == left &&
+                             call.points[1] == page->At(195.0f, T + static_cast<float>(i) * L);
+                    })
+                    .size(),
+                1u);
     }
     const auto clef = page->Glyphs(std::string(1, c.clefGlyph));
     ASSERT_EQ(clef.size(), 1u);
@@ -56,9 +59,8 @@ TEST(ScorePage, StaffClefAndKeySignaturePositions) {
     const auto signs = page->Glyphs(std::string(1, c.sign));
     ASSERT_EQ(signs.size(), c.positions.size());
     for (size_t i = 0; i < signs.size(); ++i) {
-      ExpectNear(signs[i].points[0],
-                 page->At(15.0f + 1.8f * static_cast<float>(i),
-                          T + static_cast<float>(c.positions[i]) * Half));
+      ExpectNear(signs[i].points[0], page->At(15.0f + 1.8f * static_cast<float>(i),
+                                              T + static_cast<float>(c.positions[i]) * Half));
     }
   }
 }
@@ -103,7 +105,8 @@ TEST(ScorePage, OneBarNumberAtTheStartOfEverySystem) {
   const int32_t pageNumberY = page->At(0, 10.0f).y;
   auto barNumbers = [&](int n) {
     int count = 0;
-    for (const GpiCall& call : page->Words(std::to_string(n))) count += call.points[0].y != pageNumberY;
+    for (const GpiCall& call : page->Words(std::to_string(n)))
+      count += call.points[0].y != pageNumberY;
     return count;
   };
   const ScoreLayout* layout = LayoutOf(*page->song);
@@ -287,11 +290,16 @@ TEST(ScorePage, PageTextsOnTheirOwnPage) {
   RecordingSurface paper;
   DrawScorePage(*song, paper, GpiRect{0, 0, 2100, 3000}, printer);
   ASSERT_EQ(paper.Texts("Coda").size(), 1u);
-  EXPECT_TRUE(paper.Calls([](const GpiCall& c) { return c.op == GpiOp::Box && c.value == DroFill && c.color == 0xC0C0C0; }).empty());
+  EXPECT_TRUE(paper
+                  .Calls([](const GpiCall& c) {
+                    return c.op == GpiOp::Box && c.value == DroFill && c.color == 0xC0C0C0;
+                  })
+                  .empty());
   EXPECT_EQ(caret.created.size(), 1u);
   RecordingSurface measure;
   measure.GpiSetCharBox(paper.Texts("Coda")[0].boxWidth, paper.Texts("Coda")[0].boxHeight);
-  EXPECT_NEAR(text.width, static_cast<float>(measure.GpiQueryTextBox("Coda")[TxtboxTopRight].x) / 10.0f, 1e-4);
+  EXPECT_NEAR(text.width,
+              static_cast<float>(measure.GpiQueryTextBox("Coda")[TxtboxTopRight].x) / 10.0f, 1e-4);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-#include "FontFaces.h"
-
 #include <gtest/gtest.h>
+
+#include "FontFaces.h"
 
 namespace quavel {
 namespace {

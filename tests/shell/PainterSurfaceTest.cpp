@@ -1,11 +1,10 @@
-#include "PainterSurface.h"
-
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <functional>
 
 #include "MusicFont.h"
+#include "PainterSurface.h"
 
 namespace quavel {
 namespace {
@@ -26,7 +25,9 @@ QImage Paint(const std::function<void(DrawingSurface&)>& draw) {
 }
 
 // Surface coordinates of a pixel: x the same, y counted from the bottom row.
-bool Inked(const QImage& image, int x, int y) { return qGray(image.pixel(x, Height - 1 - y)) < 128; }
+bool Inked(const QImage& image, int x, int y) {
+  return qGray(image.pixel(x, Height - 1 - y)) < 128;
+}
 
 // The extent of the inked pixels in surface coordinates.
 struct Extent {
@@ -175,21 +176,25 @@ void DrawH(DrawingSurface& s, Fixed width, Fixed height, std::string_view text =
 }
 
 TEST(PainterSurface, TextSitsOnItsBaselineAndTheEmSquareFillsTheBox) {
-  const Extent e40 = InkExtent(Paint([](DrawingSurface& s) { DrawH(s, MakeFixed(40), MakeFixed(40)); }));
+  const Extent e40 =
+      InkExtent(Paint([](DrawingSurface& s) { DrawH(s, MakeFixed(40), MakeFixed(40)); }));
   // The H stands on the baseline row and starts just right of the point.
   EXPECT_NEAR(e40.bottom, 30, 1);
   EXPECT_NEAR(e40.left, 20 + 0.082 * 40, 1);
   // The Liberation Sans H is 0.688 em high, its left side 0.082 em right of the origin.
   EXPECT_NEAR(e40.top - e40.bottom + 1, 0.688 * 40, 1.5);
 
-  const Extent e80 = InkExtent(Paint([](DrawingSurface& s) { DrawH(s, MakeFixed(80), MakeFixed(80)); }));
+  const Extent e80 =
+      InkExtent(Paint([](DrawingSurface& s) { DrawH(s, MakeFixed(80), MakeFixed(80)); }));
   EXPECT_NEAR(e80.top - e80.bottom + 1, 0.688 * 80, 1.5);
   // A box twice as wide as high stretches the letter sideways only.
-  const Extent wide = InkExtent(Paint([](DrawingSurface& s) { DrawH(s, MakeFixed(80), MakeFixed(40)); }));
+  const Extent wide =
+      InkExtent(Paint([](DrawingSurface& s) { DrawH(s, MakeFixed(80), MakeFixed(40)); }));
   EXPECT_NEAR(wide.top - wide.bottom, e40.top - e40.bottom, 1);
   EXPECT_NEAR(wide.right - wide.left, 2 * (e40.right - e40.left), 2);
   // A fractional box is honoured too.
-  const Extent half = InkExtent(Paint([](DrawingSurface& s) { DrawH(s, MakeFixed(40) + 32768 * 41, MakeFixed(60) + 32768); }));
+  const Extent half = InkExtent(Paint(
+      [](DrawingSurface& s) { DrawH(s, MakeFixed(40) + 32768 * 41, MakeFixed(60) + 32768); }));
   EXPECT_NEAR(half.top - half.bottom + 1, 0.688 * 60.5, 1.5);
 }
 
