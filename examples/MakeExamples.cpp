@@ -185,9 +185,9 @@ void TanzInEs(Song& song) {
        0},
       {{{0, DH, P("eb4")}}, BarRepeatEnd},
       {{{0, E, P("g4"), B},
-        {8, E, P("bb4"), B},
-        {16, E, P("eb5"), B},
-        {24, E, P("g5")},
+        {8, E, P("ab4"), B},
+        {16, E, P("bb4"), B},
+        {24, E, P("c5")},
         {32, Q, P("f5"), NoteStaccato},
         {48, Q, P("d5"), NoteStaccato}},
        0},
@@ -208,7 +208,7 @@ void TanzInEs(Song& song) {
   for (size_t i = 0; i < bars.size(); ++i) {
     Bar& bar = AddBar(melody, bars[i].notes, 4, 4, bars[i].flags);
     bar.tempo = 120;
-    bar.volume = i < 4 ? 100 : 127;
+    bar.volume = i < 3 ? 100 : 127;
   }
 }
 
