@@ -281,7 +281,9 @@ TEST_F(MidiImportFile, ExtensionOfTheFileNameInAnyCase) {
   }
   EXPECT_EQ(ui_.beeps, std::vector<std::string>(3, "440/100"));
   EXPECT_EQ(ImportMidiFile(song_, (dir_ / "fehlt.mid").string(), ui_).message, MsgMidiCannotOpen);
-  EXPECT_EQ(ui_.beeps.size(), 4u);
+  std::filesystem::create_directory(dir_ / "ordner.mid");
+  EXPECT_EQ(ImportMidiFile(song_, (dir_ / "ordner.mid").string(), ui_).message, MsgMidiCannotOpen);
+  EXPECT_EQ(ui_.beeps.size(), 5u);
 }
 
 }  // namespace
