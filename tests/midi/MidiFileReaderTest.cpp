@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "InstrumentList.h"
+#include "MeterList.h"
 #include "MidiBytes.h"
 #include "MidiFileWriter.h"
 #include "MidiTestSupport.h"
@@ -112,6 +113,22 @@ TEST(MidiFileReader, MetersGiveTheBars) {
   Imported change(SmfFile(192, {"00 FF 58 04 04 02 18 08", "86 00 FF 58 04 02 02 18 08",
                                 "00 FF 03 01 4E 89 30 90 3C 40 30 80 3C 40"}));
   EXPECT_EQ(change.dump(), "0 'N' i=0\n  4/4 64:\n  2/4 32:\n  2/4 32: 4+4@48\n");
+}
+
+TEST(MeterList, LatestChangeNotAfterTheTimeAndAtEqualTimesTheLastMet) {
+  MeterList meters;
+  EXPECT_EQ(meters.BarLengthAt(100), 64);
+  meters.AddMeterChange(64, 2, 4);  // met first, later in time
+  meters.AddMeterChange(0, 3, 4);
+  meters.AddMeterChange(0, 6, 8);   // same time, met later: wins
+  EXPECT_EQ(meters.BarLengthAt(0), 48);
+  EXPECT_EQ(meters.MeterAt(63).numerator, 6);
+  EXPECT_EQ(meters.MeterAt(63).denominator, 8);
+  EXPECT_EQ(meters.BarLengthAt(64), 32);
+  EXPECT_EQ(meters.BarLengthAt(1000), 32);
+  EXPECT_EQ(meters.BarLengthAt(10), 48);  // going back in time
+  meters.AddMeterChange(32, 0, 4);        // cannot be held: 4/4
+  EXPECT_EQ(meters.BarLengthAt(40), 64);
 }
 
 TEST(MidiFileReader, MetersABarCannotHoldBecomeFourFour) {

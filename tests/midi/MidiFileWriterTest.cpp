@@ -215,6 +215,16 @@ TEST(MidiFileWriter, NoDataByteAbove127) {
   EXPECT_EQ(Hex(ChunkData(file, 2).substr(15, 3)), "00 C1 7F");
 }
 
+TEST(MidiFileWriter, NoteBeforeTheSongStartSoundsAtTheStart) {
+  Song song;
+  NewSong(song, 1);
+  AddBar(song, 0, {MakeNote(-4, 8, 48)});
+  const MidiEventList events = BuildTrackEvents(song, 0);
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[2].time, 0);
+  EXPECT_EQ(events[3].time, 48);
+}
+
 TEST(MidiFileWriter, DenominatorsAsPowersOfTwo) {
   Song song;
   NewSong(song, 1);
