@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRect>
 #include <map>
 #include <vector>
 
@@ -48,6 +49,11 @@ class PainterSurface final : public DrawingSurface {
   void GpiDeleteSetId(int32_t id) override;
   void GpiCharStringAt(GpiPoint point, std::string_view text) override;
   TextBox GpiQueryTextBox(std::string_view text) override;
+
+  // A Qt rectangle of the device (an update region's bounds) in surface units.
+  GpiRect RectFromQt(const QRect& rect) const {
+    return {rect.left(), height_ - 1 - rect.bottom(), rect.right() + 1, height_ - rect.top()};
+  }
 
   // The RGB colour a surface colour value stands for in the current colour mode.
   QColor ColorFor(int32_t color) const;

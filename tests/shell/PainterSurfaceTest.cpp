@@ -61,6 +61,23 @@ TEST(PainterSurface, BoxesCountFromTheLowerLeftAndIncludeBothCorners) {
   EXPECT_GT(qGray(image.pixel(10, 10)), 128);
 }
 
+TEST(PainterSurface, QtRectanglesTurnIntoSurfaceRectangles) {
+  QImage image(Width, Height, QImage::Format_ARGB32);
+  QPainter painter(&image);
+  PainterSurface surface(painter, Height);
+  const GpiRect all = surface.RectFromQt(image.rect());
+  EXPECT_EQ(all.left, 0);
+  EXPECT_EQ(all.bottom, 0);
+  EXPECT_EQ(all.right, Width);
+  EXPECT_EQ(all.top, Height);
+  // Rows 20..59 from the top are rows 60..99 from the bottom of a 120-row device.
+  const GpiRect part = surface.RectFromQt(QRect(10, 20, 30, 40));
+  EXPECT_EQ(part.left, 10);
+  EXPECT_EQ(part.right, 40);
+  EXPECT_EQ(part.bottom, 60);
+  EXPECT_EQ(part.top, 100);
+}
+
 TEST(PainterSurface, OutlineBoxLeavesItsInsideAndLinesEndOnTheirPoints) {
   const QImage image = Paint([](DrawingSurface& s) {
     s.GpiMove({20, 20});
