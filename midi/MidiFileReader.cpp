@@ -20,17 +20,12 @@ constexpr size_t kMaxNameBytes = 79;
 constexpr int kUnfinishedNoteLength = 96;  // a note-on that no note-off ends: a dotted whole
 constexpr int32_t kMaxTime = INT32_MAX / 4;
 
-struct ImportNoteEvent {
-  int32_t time = 0;  // 64ths
-  bool off = false;
-  uint8_t key = 0;
-};
-
+// What a track chunk says about itself besides its notes.
 struct ImportTrack {
-  std::vector<ImportNoteEvent> events;
   std::vector<std::unique_ptr<Bar>> bars;
   std::string name;
   uint8_t instrument = 0;
+  bool hasNoteEvents = false;
 };
 
 std::string FormatCount(const char* text, int count) {
@@ -42,21 +37,28 @@ std::string FormatCount(const char* text, int count) {
 // Converts absolute ticks to 64ths with the file's own division, rounded to the nearest 64th.
 class TimeBase {
  public:
-  explicit TimeBase(int64_t division) : division_(division) {}
+  explicit TimeBase(int division) : division_(static_cast<uint32_t>(division)) {}
   int32_t To64ths(int64_t ticks) const {
+    if (ticks < (int64_t{1} << 27)) {  // the usual case, in faster 32-bit arithmetic
+      return static_cast<int32_t>((static_cast<uint32_t>(ticks) * 16 + division_ / 2) /
+                                  division_);
+    }
     ticks = std::min<int64_t>(ticks, int64_t{1} << 40);
-    return static_cast<int32_t>(std::min<int64_t>((ticks * 16 + division_ / 2) / division_,
-                                                    kMaxTime));
+    return static_cast<int32_t>(
+        std::min<int64_t>((ticks * 16 + division_ / 2) / division_, kMaxTime));
   }
 
  private:
-  int64_t division_;
+  uint32_t division_;
 };
 
-// Parses the events of one MTrk chunk into `track` and the meter changes into `meters`.
-// Returns false when an event runs past the end of the chunk.
-bool ParseTrackChunk(std::string_view data, const TimeBase& timeBase, ImportTrack& track,
-                     MeterList& meters) {
+// Walks the events of one MTrk chunk. The first pass (`track` and `meters` given) takes names,
+// instruments and time signatures and notes whether there are note events; the second passes
+// note-ons and note-offs to `onNote(time in 64ths, isOff, key)`. Returns false when an event
+// runs past the end of the chunk.
+template <typename OnNote>
+bool ParseTrackChunk(std::string_view data, const TimeBase& timeBase, ImportTrack* track,
+                     MeterList* meters, OnNote&& onNote) {
   size_t pos = 0;
   int64_t ticks = 0;
   // The time in 64ths of `ticks`, worked out again only when the time moves.
@@ -69,12 +71,17 @@ bool ParseTrackChunk(std::string_view data, const TimeBase& timeBase, ImportTrac
     }
     return time;
   };
-  track.events.reserve(track.events.size() + data.size() / 4);
   uint8_t running = 0;
   auto has = [&](size_t n) { return data.size() - pos >= n; };
   while (pos < data.size()) {
     bool ok = true;
-    ticks += ReadVarLen(data, pos, ok);
+    const auto first = static_cast<uint8_t>(data[pos]);
+    if (first < 0x80) {  // most delta times take one byte
+      ticks += first;
+      ++pos;
+    } else {
+      ticks += ReadVarLen(data, pos, ok);
+    }
     if (!ok || !has(1)) return false;
     uint8_t status = static_cast<uint8_t>(data[pos]);
     if (status < 0x80) {
@@ -95,16 +102,16 @@ bool ParseTrackChunk(std::string_view data, const TimeBase& timeBase, ImportTrac
       const std::string_view body = data.substr(pos, length);
       pos += length;
       if (type == 0x2F) return true;
+      if (!track) continue;
       if (type == 0x03) {
-        track.name = std::string(body.substr(0, std::min(body.find('\0'), kMaxNameBytes)));
+        track->name = std::string(body.substr(0, std::min(body.find('\0'), kMaxNameBytes)));
       } else if (type == 0x04) {
         const int index = FindInstrument(body.substr(0, body.find('\0')));
-        if (index >= 0) track.instrument = static_cast<uint8_t>(index);
+        if (index >= 0) track->instrument = static_cast<uint8_t>(index);
       } else if (type == 0x58 && length >= 2) {
         const auto exponent = static_cast<uint8_t>(body[1]);
         const int denominator = exponent <= 6 ? 1 << exponent : 0;  // 0: no meter a bar holds
-        meters.AddMeterChange(now(), static_cast<uint8_t>(body[0]),
-                              denominator);
+        meters->AddMeterChange(now(), static_cast<uint8_t>(body[0]), denominator);
       }
       // Meta and SysEx events leave the running status alone: files that go on with data bytes
       // after them mean the channel status before.
@@ -124,7 +131,11 @@ bool ParseTrackChunk(std::string_view data, const TimeBase& timeBase, ImportTrac
       if (kind == 0x90 || kind == 0x80) {
         const auto key = static_cast<uint8_t>(data[pos]);
         const auto velocity = static_cast<uint8_t>(data[pos + 1]);
-        track.events.push_back({now(), kind == 0x80 || velocity == 0, key});
+        if (track) {
+          track->hasNoteEvents = true;
+        } else {
+          onNote(now(), kind == 0x80 || velocity == 0, key);
+        }
       }
       pos += dataBytes;
       running = status;
@@ -133,79 +144,82 @@ bool ParseTrackChunk(std::string_view data, const TimeBase& timeBase, ImportTrac
   return true;
 }
 
-struct PlacedNote {
-  Note note;
-  int bar = 0;
-};
+// Turns the note events of one chunk into notes in bars: every note-on lasts until the first
+// later note-off of the same key and lands in the bar the meters give for its time.
+class NotePlacer {
+ public:
+  NotePlacer(const MeterList& meters, std::vector<std::unique_ptr<Bar>>& bars)
+      : meters_(meters), bars_(bars), barLength_(meters.BarLengthAt(0)) {}
 
-// Pairs every note-on with the first later note-off of the same key and places it in its bar.
-// Returns false when notes lay beyond MaxImportBars.
-bool BuildBars(ImportTrack& track, const MeterList& meters, int& noteCount) {
-  std::vector<PlacedNote> placed;
-  std::array<std::vector<size_t>, 256> pending;  // indices into `placed` waiting for a note-off
-  std::vector<int32_t> onTimes;
-  placed.reserve(track.events.size() / 2 + 1);
-  onTimes.reserve(track.events.size() / 2 + 1);
-  int32_t barStart = 0;
-  int barLength = meters.BarLengthAt(0);
-  int bar = 0;
-  bool complete = true;
-  for (const ImportNoteEvent& e : track.events) {
-    if (e.off) {
-      for (size_t i : pending[e.key]) {
-        placed[i].note.duration =
-            static_cast<uint8_t>(std::clamp(e.time - onTimes[i], 1, 255));
+  void OnNote(int32_t time, bool off, uint8_t key) {
+    if (off) {
+      for (const Pending& p : pending_[key]) {
+        bars_[p.bar]->notes[p.index].duration =
+            static_cast<uint8_t>(std::clamp(time - p.onTime, 1, 255));
       }
-      pending[e.key].clear();
-      continue;
+      pending_[key].clear();
+      return;
     }
-    while (bar < MaxImportBars && barStart + barLength <= e.time) {
-      barStart += barLength;
-      barLength = meters.BarLengthAt(barStart);
-      ++bar;
+    if (!complete_) return;
+    while (bar_ < MaxImportBars && barStart_ + barLength_ <= time) {
+      barStart_ += barLength_;
+      barLength_ = meters_.BarLengthAt(barStart_);
+      ++bar_;
     }
-    if (bar >= MaxImportBars) {
-      complete = false;
-      break;
+    if (bar_ >= MaxImportBars) {
+      complete_ = false;
+      return;
     }
+    while (bars_.size() <= static_cast<size_t>(bar_)) AddBar();
     Note note;
-    note.position = static_cast<int8_t>(e.time - barStart);
+    note.position = static_cast<int8_t>(time - barStart_);
     note.duration = kUnfinishedNoteLength;
-    note.pitch = static_cast<uint8_t>(e.key < 12 ? 0 : e.key - 12);
-    pending[e.key].push_back(placed.size());
-    placed.push_back({note, bar});
-    onTimes.push_back(e.time);
+    note.pitch = static_cast<uint8_t>(key < 12 ? 0 : key - 12);
+    auto& notes = bars_[bar_]->notes;
+    pending_[key].push_back({static_cast<uint32_t>(bar_), static_cast<uint32_t>(notes.size()),
+                             time});
+    notes.push_back(note);
+    ++noteCount_;
   }
-  if (placed.empty()) return complete;
 
-  barStart = 0;
-  for (int k = 0; k <= placed.back().bar; ++k) {
+  // The notes went in in note-on order; a bar's list walked from its head (the vector's back)
+  // gives them in that order.
+  void Finish() {
+    for (auto& bar : bars_) std::reverse(bar->notes.begin(), bar->notes.end());
+  }
+
+  bool complete() const { return complete_; }
+  int noteCount() const { return noteCount_; }
+
+ private:
+  struct Pending {
+    uint32_t bar;
+    uint32_t index;
+    int32_t onTime;
+  };
+
+  void AddBar() {
     auto b = std::make_unique<Bar>();
-    const Meter meter = meters.MeterAt(barStart);
+    const Meter meter = meters_.MeterAt(nextBarStart_);
     b->numerator = static_cast<uint8_t>(meter.numerator);
     b->denominator = static_cast<uint8_t>(meter.denominator);
     b->length = static_cast<uint8_t>(meter.numerator * 64 / meter.denominator);
     b->tempo = 110;
     b->volume = 128;
     b->flags = 0;
-    barStart += b->length;
-    track.bars.push_back(std::move(b));
+    nextBarStart_ += b->length;
+    bars_.push_back(std::move(b));
   }
-  std::vector<uint32_t> notesPerBar(track.bars.size());
-  for (const PlacedNote& p : placed) ++notesPerBar[p.bar];
-  for (size_t k = 0; k < track.bars.size(); ++k) track.bars[k]->notes.reserve(notesPerBar[k]);
-  // A bar's list walked from its head gives the notes in note-on order, so the last note-on
-  // goes in first (the head is the vector's back).
-  for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
-    LinkAtHead(track.bars[it->bar]->notes, it->note);
-  }
-  noteCount += static_cast<int>(placed.size());
-  return complete;
-}
 
-struct Header {
-  uint16_t trackCount = 0;
-  int16_t division = 0;
+  const MeterList& meters_;
+  std::vector<std::unique_ptr<Bar>>& bars_;
+  std::array<std::vector<Pending>, 256> pending_;
+  int32_t barStart_ = 0;
+  int barLength_;
+  int bar_ = 0;
+  int32_t nextBarStart_ = 0;
+  bool complete_ = true;
+  int noteCount_ = 0;
 };
 
 }  // namespace
@@ -237,11 +251,10 @@ MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui
 
   std::array<ImportTrack, TrackCount> records;
   for (int i = 0; i < TrackCount; ++i) records[i].name = "Spur " + std::to_string(i);
-  MeterList meters;
   const TimeBase timeBase(division);
-  size_t pos = 14;
-  int chunksRead = 0;
-  while (chunksRead < wanted) {
+  // The track chunks, found by their ids; chunks of other kinds are passed over by length.
+  std::vector<std::string_view> chunks;
+  for (size_t pos = 14; static_cast<int>(chunks.size()) < wanted;) {
     if (bytes.size() - pos < 8) {
       result.damaged = true;  // the file ends before the chunks its header announces
       break;
@@ -251,18 +264,27 @@ MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui
     pos += 8;
     const size_t available = std::min<size_t>(length, bytes.size() - pos);
     if (available < length) result.damaged = true;
-    if (id == "MTrk") {
-      if (!ParseTrackChunk(bytes.substr(pos, available), timeBase, records[chunksRead], meters)) {
-        result.damaged = true;
-      }
-      ++chunksRead;
-    }
-    pos += available;  // chunks of other kinds are passed over by their length
+    if (id == "MTrk") chunks.push_back(bytes.substr(pos, available));
+    pos += available;
   }
 
+  // The meters of all chunks decide the bars of every chunk, so they are read first.
+  MeterList meters;
+  for (size_t i = 0; i < chunks.size(); ++i) {
+    ImportTrack& record = records[i];
+    if (!ParseTrackChunk(chunks[i], timeBase, &record, &meters, [](int32_t, bool, uint8_t) {})) {
+      result.damaged = true;
+    }
+  }
   bool complete = true;
-  for (ImportTrack& record : records) {
-    complete = BuildBars(record, meters, result.noteCount) && complete;
+  for (size_t i = 0; i < chunks.size(); ++i) {
+    if (!records[i].hasNoteEvents) continue;
+    NotePlacer placer(meters, records[i].bars);
+    ParseTrackChunk(chunks[i], timeBase, nullptr, nullptr,
+                    [&](int32_t time, bool off, uint8_t key) { placer.OnNote(time, off, key); });
+    placer.Finish();
+    complete = complete && placer.complete();
+    result.noteCount += placer.noteCount();
   }
   // Tracks with notes move to the lowest indices, in chunk order.
   for (int i = 0; i < TrackCount; ++i) {
@@ -279,7 +301,7 @@ MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui
     auto lock = song.Lock();
     for (int i = 0; i < TrackCount; ++i) {
       ImportTrack& record = records[i];
-      if (record.events.empty()) continue;
+      if (!record.hasNoteEvents) continue;
       Track& track = song.tracks[i];
       track.name = std::move(record.name);
       track.bars = std::move(record.bars);
