@@ -93,6 +93,22 @@ TEST(BarColumnDrawing, MarksStackAboveTheStaff) {
              inside->At(SlotX(0) - 0.15f * H, T - L - 0.3f * H));
 }
 
+TEST(BarColumnDrawing, MarksMoveLeftInTurnAndBelongToTheirOwnStaff) {
+  auto page = DrawSong([](Song& song) {
+    AddBar(song, 0, {{0, 64, PitchOfStep41}});
+    AddBar(song, 1, {{0, 64, PitchOfStep41, NoteCrescendo | NoteFermata}});
+  });
+  const float lowerTop = T + page->settings().staffTop[1];
+  ASSERT_GT(lowerTop, T + H);
+  const auto crescendo = page->Glyphs(">");
+  const auto fermata = page->Glyphs("&");
+  ASSERT_EQ(crescendo.size(), 1u);
+  ASSERT_EQ(fermata.size(), 1u);
+  ExpectNear(crescendo[0].points[0], page->At(SlotX(0) - 0.8f * H, lowerTop - L), "crescendo");
+  ExpectNear(fermata[0].points[0], page->At(SlotX(0) - 1.1f * H, lowerTop - L - 0.3f * H),
+             "fermata");
+}
+
 // The band of a beam: moved to its left upper corner, then right upper, right lower, left
 // lower and back, filled.
 struct Band {
