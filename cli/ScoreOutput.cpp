@@ -11,6 +11,7 @@
 #include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -35,16 +36,42 @@ constexpr double MaxImagePixels = 100.0e6;
 class GuiSession {
  public:
   GuiSession() {
-    if (!QCoreApplication::instance()) own_ = std::make_unique<QGuiApplication>(argc_, argv_);
+    if (!QCoreApplication::instance()) {
+      // The offscreen platform has no use for a runtime directory; its remark that none is set
+      // would only clutter the converter's one-line messages.
+      previousHandler_ = qInstallMessageHandler(QuietAboutRuntimeDir);
+      quieted_ = true;
+      own_ = std::make_unique<QGuiApplication>(argc_, argv_);
+    }
     LoadMusicFont();
   }
+  ~GuiSession() {
+    own_.reset();
+    if (quieted_) qInstallMessageHandler(previousHandler_);
+  }
+  GuiSession(const GuiSession&) = delete;
+  GuiSession& operator=(const GuiSession&) = delete;
 
  private:
+  static QtMessageHandler previousHandler_;
+  static void QuietAboutRuntimeDir(QtMsgType type, const QMessageLogContext& context,
+                                   const QString& message) {
+    if (message.startsWith("QStandardPaths: XDG_RUNTIME_DIR")) return;
+    if (previousHandler_) {
+      previousHandler_(type, context, message);
+    } else {
+      std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+    }
+  }
+  bool quieted_ = false;
+
   int argc_ = 3;
   char arg0_[15] = "quavel-convert", arg1_[10] = "-platform", arg2_[10] = "offscreen";
   char* argv_[4] = {arg0_, arg1_, arg2_, nullptr};
   std::unique_ptr<QGuiApplication> own_;
 };
+
+QtMessageHandler GuiSession::previousHandler_ = nullptr;
 
 bool Save(const std::string& path, const QByteArray& bytes, ScoreOutputResult& result) {
   std::string error;
