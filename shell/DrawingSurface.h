@@ -124,6 +124,7 @@ class DrawingSurface {
   virtual void GpiFillPath(int32_t path, int32_t options) = 0;
 
   // Fonts and text. Logical font ids 1..254; id 0 is the default font. Text is code page 850.
+  // GpiCreateLogFont is false when the face is not available (a substitute is then used).
   virtual bool GpiCreateLogFont(int32_t id, const FontAttributes& attributes) = 0;
   virtual void GpiSetCharSet(int32_t id) = 0;
   virtual void GpiSetCharMode(int32_t mode) = 0;

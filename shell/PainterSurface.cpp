@@ -1,5 +1,6 @@
 #include "PainterSurface.h"
 
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPen>
 #include <algorithm>
@@ -200,7 +201,8 @@ void PainterSurface::GpiFillPath(int32_t, int32_t options) {
 bool PainterSurface::GpiCreateLogFont(int32_t id, const FontAttributes& attributes) {
   if (id <= 0 || id > 254) return false;
   fonts_[id] = FontForFace(attributes);
-  return true;
+  // Like a font match: false when the face is not installed and a substitute will be used.
+  return QFontDatabase::hasFamily(fonts_[id].family());
 }
 
 void PainterSurface::GpiSetCharSet(int32_t id) {

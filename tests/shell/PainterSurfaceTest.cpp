@@ -246,6 +246,17 @@ TEST(PainterSurface, TextBoxGivesItsFivePointsRelativeToTheBaseline) {
   painter.end();
 }
 
+TEST(PainterSurface, LogicalFontsReportWhetherTheirFaceExists) {
+  QImage image(10, 10, QImage::Format_ARGB32);
+  QPainter painter(&image);
+  PainterSurface s(painter, 10);
+  EXPECT_TRUE(s.GpiCreateLogFont(54, {"Times New Roman", 0}));
+  EXPECT_TRUE(s.GpiCreateLogFont(55, {"Helv Bold", 0}));
+  EXPECT_FALSE(s.GpiCreateLogFont(56, {"No Such Face Anywhere", 0}));
+  EXPECT_FALSE(s.GpiCreateLogFont(0, {"Times New Roman", 0}));
+  painter.end();
+}
+
 TEST(MusicFontLoader, ReportsAMissingFontFile) {
   EXPECT_FALSE(LoadMusicFont("/nonexistent/quavel"));
 }
