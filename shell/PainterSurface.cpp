@@ -5,6 +5,9 @@
 #include <QPen>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <set>
 
 #include "Codepage850.h"
 #include "FontFaces.h"
@@ -67,6 +70,18 @@ QFont FontForFace(const FontAttributes& attributes) {
   font.setHintingPreference(QFont::PreferNoHinting);
   font.setKerning(false);
   return font;
+}
+
+// Asking the font database costs more than drawing a page, so the families found are kept
+// (a missing one is asked for again: it may be added later, like the music font).
+bool FamilyInstalled(const QString& family) {
+  static std::mutex mutex;
+  static std::set<QString> found;
+  std::lock_guard lock(mutex);
+  if (found.count(family)) return true;
+  if (!QFontDatabase::hasFamily(family)) return false;
+  found.insert(family);
+  return true;
 }
 
 }  // namespace
@@ -202,7 +217,7 @@ bool PainterSurface::GpiCreateLogFont(int32_t id, const FontAttributes& attribut
   if (id <= 0 || id > 254) return false;
   fonts_[id] = FontForFace(attributes);
   // Like a font match: false when the face is not installed and a substitute will be used.
-  return QFontDatabase::hasFamily(fonts_[id].family());
+  return FamilyInstalled(fonts_[id].family());
 }
 
 void PainterSurface::GpiSetCharSet(int32_t id) {
