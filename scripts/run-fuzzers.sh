@@ -28,7 +28,7 @@ run_fuzzer() {
     "$corpus" "$@" </dev/null || status=1
 }
 
-run_fuzzer midi_reader_fuzzer tests/midi/fixtures fuzz/seeds/midi
+run_fuzzer midi_reader_fuzzer -dict=fuzz/midi.dict tests/midi/fixtures fuzz/seeds/midi
 run_fuzzer song_file_fuzzer fuzz/seeds/song
 
 if [ $status -ne 0 ]; then echo "FUZZING FOUND A FAULT (see $dir/artifacts)"; fi
