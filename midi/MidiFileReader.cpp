@@ -208,6 +208,8 @@ class NotePlacer {
     b->volume = 128;
     b->flags = 0;
     nextBarStart_ += b->length;
+    // Neighbouring bars tend to hold as many notes: room for that many saves regrowing.
+    if (!bars_.empty()) b->notes.reserve(bars_.back()->notes.size());
     bars_.push_back(std::move(b));
   }
 
