@@ -31,8 +31,6 @@ class MeterList {
   Meter MeterAt(int32_t time) const;
   int BarLengthAt(int32_t time) const;
 
-  const std::vector<MeterChange>& changes() const { return changes_; }
-
  private:
   const MeterChange* ChangeAt(int32_t time) const;
 

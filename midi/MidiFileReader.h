@@ -39,6 +39,7 @@ MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui
 // True for a file name whose extension is ".mid" or ".midi" in any letter case.
 bool HasMidiExtension(const std::string& path);
 
+// The title the window gives the import's information boxes.
 inline constexpr const char* MsgImportTitle = "Import";
 inline constexpr const char* MsgTooManyTracks =
     "Mehr als %d Spuren. Die folgenden Spuren werden ignoriert.";
