@@ -135,6 +135,8 @@ TEST_F(Sequencer, PlayAfterPauseGoesOnWherePauseStopped) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   mci.mciSendString("PAUSE Tempa");
+  // The audio thread may be in the middle of a block when the player stops.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
   const int paused = position();
   ASSERT_GE(paused, 200);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
