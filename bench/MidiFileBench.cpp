@@ -19,8 +19,8 @@ std::unique_ptr<Song> LargeSong() {
     for (int b = 0; b < 2000; ++b) {
       auto bar = NewBar();
       for (int n = 15; n >= 0; --n) {
-        LinkAtHead(bar->notes, Note{static_cast<int8_t>(n * 4), 4,
-                                    static_cast<uint8_t>(48 + n), 0, 0});
+        LinkAtHead(bar->notes,
+                   Note{static_cast<int8_t>(n * 4), 4, static_cast<uint8_t>(48 + n), 0, 0});
       }
       track.bars.push_back(std::move(bar));
     }

@@ -34,8 +34,8 @@ ConvertResult LoadMidiInput(const ConvertOptions& options, Song& song) {
     return {false, r.message + " (" + options.input + ")", {}};
   }
   if (r.damaged && r.noteCount == 0) {
-    return {false, std::string(MsgMidiDamaged) + " Sie enthält keine Noten. (" + options.input +
-                       ")",
+    return {false,
+            std::string(MsgMidiDamaged) + " Sie enthält keine Noten. (" + options.input + ")",
             {}};
   }
   return {true, {}, ui.messages};

@@ -30,7 +30,10 @@ class BarCounter {
   explicit BarCounter(BarTimeTable table) : table_(std::move(table)) {}
 
   // Play: the clock and the bar index start again at 0.
-  void Restart() { playClock_ = 0; index_ = 0; }
+  void Restart() {
+    playClock_ = 0;
+    index_ = 0;
+  }
   // One timer tick: the clock grows by 100 and moves on at most one bar. End means the last bar
   // is over and the dialog stops. Without a table nothing is counted.
   Tick OnTimer();

@@ -3,10 +3,10 @@
 // from standard error; the last error text is available for our messages.
 #pragma once
 
+#include <fluidsynth.h>
+
 #include <memory>
 #include <string>
-
-#include <fluidsynth.h>
 
 #include "SoundSettings.h"
 
@@ -15,8 +15,7 @@ namespace quavel {
 class FluidSynthSession {
  public:
   // Null, with a German message in `error`, when the SoundFont cannot be loaded.
-  static std::unique_ptr<FluidSynthSession> Create(const SoundSettings& sound,
-                                                   std::string* error);
+  static std::unique_ptr<FluidSynthSession> Create(const SoundSettings& sound, std::string* error);
   ~FluidSynthSession();
   FluidSynthSession(const FluidSynthSession&) = delete;
   FluidSynthSession& operator=(const FluidSynthSession&) = delete;

@@ -40,8 +40,7 @@ class TimeBase {
   explicit TimeBase(int division) : division_(static_cast<uint32_t>(division)) {}
   int32_t To64ths(int64_t ticks) const {
     if (ticks < (int64_t{1} << 27)) {  // the usual case, in faster 32-bit arithmetic
-      return static_cast<int32_t>((static_cast<uint32_t>(ticks) * 16 + division_ / 2) /
-                                  division_);
+      return static_cast<int32_t>((static_cast<uint32_t>(ticks) * 16 + division_ / 2) / division_);
     }
     ticks = std::min<int64_t>(ticks, int64_t{1} << 40);
     return static_cast<int32_t>(
@@ -176,8 +175,8 @@ class NotePlacer {
     note.duration = kUnfinishedNoteLength;
     note.pitch = static_cast<uint8_t>(key < 12 ? 0 : key - 12);
     auto& notes = bars_[bar_]->notes;
-    pending_[key].push_back({static_cast<uint32_t>(bar_), static_cast<uint32_t>(notes.size()),
-                             time});
+    pending_[key].push_back(
+        {static_cast<uint32_t>(bar_), static_cast<uint32_t>(notes.size()), time});
     notes.push_back(note);
     ++noteCount_;
   }

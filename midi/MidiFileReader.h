@@ -53,8 +53,7 @@ inline constexpr const char* MsgMidiNoDivision =
 inline constexpr const char* MsgMidiTooLong =
     "Die MIDI-Datei ist länger als %d Takte. Die Noten danach werden ignoriert.";
 inline constexpr const char* MsgNotMidi = "Die Datei ist keine MIDI-Datei.";
-inline constexpr const char* MsgMidiWrongName =
-    "Die Datei hat nicht die Endung .mid oder .midi.";
+inline constexpr const char* MsgMidiWrongName = "Die Datei hat nicht die Endung .mid oder .midi.";
 inline constexpr const char* MsgMidiCannotOpen = "Konnte Datei nicht öffnen!";
 
 }  // namespace quavel

@@ -1,7 +1,8 @@
 #include "MidiRenderer.h"
 
-#include <cstdlib>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include "AtomicFile.h"
 #include "FluidSynthSession.h"

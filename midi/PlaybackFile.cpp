@@ -1,10 +1,11 @@
 #include "PlaybackFile.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "MidiFileWriter.h"
 

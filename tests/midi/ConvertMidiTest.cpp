@@ -1,10 +1,10 @@
 // quavel-convert's MIDI and WAV jobs, run as the real binary on real files.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <sys/wait.h>
 
 #include "AtomicFile.h"
 #include "MidiFileReader.h"
@@ -114,12 +114,13 @@ TEST_F(ConvertMidi, WavRenderedOfflineAndOnlyWhole) {
   EXPECT_NEAR(test::FirstSound(wav, 0.0, 0.02), 60.0 / 110, 0.01);
 
   ASSERT_EQ(Convert(Fixture("Temple.mid") + " " + P("temple.mus")).status, 0);
-  EXPECT_EQ(Convert(P("temple.mus") + " " + P("temple.wav") + " --soundfont " +
-                    FallbackSoundFont).status,
-            0);
+  EXPECT_EQ(
+      Convert(P("temple.mus") + " " + P("temple.wav") + " --soundfont " + FallbackSoundFont).status,
+      0);
   EXPECT_TRUE(test::ReadWav(P("temple.wav"), wav));
 
-  const ConvertRun missing = Convert(P("temple.mus") + " " + P("x.wav") + " --soundfont " + P("no.sf2"));
+  const ConvertRun missing =
+      Convert(P("temple.mus") + " " + P("x.wav") + " --soundfont " + P("no.sf2"));
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("SoundFont"), std::string::npos);
   EXPECT_FALSE(fs::exists(P("x.wav")));

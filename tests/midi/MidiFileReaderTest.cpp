@@ -1,5 +1,3 @@
-#include "MidiFileReader.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +6,7 @@
 #include "InstrumentList.h"
 #include "MeterList.h"
 #include "MidiBytes.h"
+#include "MidiFileReader.h"
 #include "MidiFileWriter.h"
 #include "MidiTestSupport.h"
 
@@ -67,8 +66,8 @@ TEST(MidiFileReader, ExportedSongComesBackWithItsPitchesAndBars) {
   NewSong(original, 1);
   original.tracks[2].name = "Melodie";
   original.tracks[2].instrument = 73;
-  AddBar(original, 2, {MakeNote(0, 16, 48), MakeNote(16, 8, 0), MakeNote(40, 24, 115)}, 100, 90,
-         4, 4);
+  AddBar(original, 2, {MakeNote(0, 16, 48), MakeNote(16, 8, 0), MakeNote(40, 24, 115)}, 100, 90, 4,
+         4);
   AddBar(original, 2, {MakeNote(4, 4, 60, NoteRest), MakeNote(8, 40, 72)}, 100, 90, 3, 4);
   original.tracks[7].name = "Bass";
   AddBar(original, 7, {MakeNote(0, 64, 36)});
@@ -106,8 +105,8 @@ TEST(MidiFileReader, NoteOnWithVelocityZeroEndsANoteAlsoUnderRunningStatus) {
 
 TEST(MidiFileReader, MetersGiveTheBars) {
   // 3/4 from the start: tick 1152 is 64th 96, the start of the third bar.
-  Imported threeFour(SmfFile(192, {"00 FF 58 04 03 02 18 08 00 FF 2F 00",
-                                   "89 00 90 48 40 60 80 48 40"}));
+  Imported threeFour(
+      SmfFile(192, {"00 FF 58 04 03 02 18 08 00 FF 2F 00", "89 00 90 48 40 60 80 48 40"}));
   EXPECT_EQ(threeFour.dump(), "0 'Spur 1' i=0\n  3/4 48:\n  3/4 48:\n  3/4 48: 0+8@60\n");
   // 4/4, then 2/4 from 64th 64 on: 64th 100 lies in the third bar (from 96) at 4.
   Imported change(SmfFile(192, {"00 FF 58 04 04 02 18 08", "86 00 FF 58 04 02 02 18 08",
@@ -120,7 +119,7 @@ TEST(MeterList, LatestChangeNotAfterTheTimeAndAtEqualTimesTheLastMet) {
   EXPECT_EQ(meters.BarLengthAt(100), 64);
   meters.AddMeterChange(64, 2, 4);  // met first, later in time
   meters.AddMeterChange(0, 3, 4);
-  meters.AddMeterChange(0, 6, 8);   // same time, met later: wins
+  meters.AddMeterChange(0, 6, 8);  // same time, met later: wins
   EXPECT_EQ(meters.BarLengthAt(0), 48);
   EXPECT_EQ(meters.MeterAt(63).numerator, 6);
   EXPECT_EQ(meters.MeterAt(63).denominator, 8);
@@ -132,15 +131,15 @@ TEST(MeterList, LatestChangeNotAfterTheTimeAndAtEqualTimesTheLastMet) {
 }
 
 TEST(MidiFileReader, MetersABarCannotHoldBecomeFourFour) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"00 04", "4/4 64"},   // numerator 0
-      {"03 07", "4/4 64"},   // exponent above 6
-      {"09 02", "4/4 64"},   // 9/4: 144 64ths
-      {"07 03", "7/8 56"},   // fits
-      {"3F 05", "63/32 126"},  // fits
-      {"01 06", "1/64 1"}};
+  const std::pair<const char*, const char*> cases[] = {{"00 04", "4/4 64"},     // numerator 0
+                                                       {"03 07", "4/4 64"},     // exponent above 6
+                                                       {"09 02", "4/4 64"},     // 9/4: 144 64ths
+                                                       {"07 03", "7/8 56"},     // fits
+                                                       {"3F 05", "63/32 126"},  // fits
+                                                       {"01 06", "1/64 1"}};
   for (const auto& [meter, bar] : cases) {
-    Imported in(SmfFile(96, {std::string("00 FF 58 04 ") + meter + " 18 08 00 90 3C 40 01 80 3C 40"}));
+    Imported in(
+        SmfFile(96, {std::string("00 FF 58 04 ") + meter + " 18 08 00 90 3C 40 01 80 3C 40"}));
     EXPECT_EQ(in.dump(), std::string("0 'Spur 0' i=0\n  ") + bar + ": 0+1@48\n") << meter;
   }
 }
@@ -252,8 +251,9 @@ TEST(MidiFileReader, DamagedFilesKeepWhatWasReadAndSaySo) {
 TEST(MidiFileReader, StatusBytesOutsideChannelEventsAreSkipped) {
   // A stray data byte before any status, system bytes and a SysEx between notes: running status
   // stays with the note events.
-  Imported in(SmfFile(192, {"00 3C 00 F1 7F 00 90 3C 40 00 F0 02 7E F7 0C 3C 00 00 FF 01 01 41 00 3E "
-                            "40 0C 3E 00"}));
+  Imported in(
+      SmfFile(192, {"00 3C 00 F1 7F 00 90 3C 40 00 F0 02 7E F7 0C 3C 00 00 FF 01 01 41 00 3E "
+                    "40 0C 3E 00"}));
   EXPECT_EQ(in.dump(), "0 'Spur 0' i=0\n  4/4 64: 0+1@48 1+1@50\n");
 }
 

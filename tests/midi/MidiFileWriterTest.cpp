@@ -1,5 +1,3 @@
-#include "MidiFileWriter.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +5,7 @@
 
 #include "AtomicFile.h"
 #include "MidiBytes.h"
+#include "MidiFileWriter.h"
 #include "MidiTestSupport.h"
 
 namespace quavel {
@@ -34,9 +33,13 @@ std::string TrackEvents(const std::string& file, int index, const std::string& n
 }
 
 TEST(WriteVarLen, GroupsOfSevenBitsMostSignificantFirst) {
-  const std::pair<uint32_t, const char*> cases[] = {
-      {0, "00"}, {127, "7F"}, {128, "81 00"}, {192, "81 40"}, {0x3FFF, "FF 7F"},
-      {0x4000, "81 80 00"}, {(1u << 28) - 1, "FF FF FF 7F"}};
+  const std::pair<uint32_t, const char*> cases[] = {{0, "00"},
+                                                    {127, "7F"},
+                                                    {128, "81 00"},
+                                                    {192, "81 40"},
+                                                    {0x3FFF, "FF 7F"},
+                                                    {0x4000, "81 80 00"},
+                                                    {(1u << 28) - 1, "FF FF FF 7F"}};
   for (const auto& [value, hex] : cases) {
     std::string out;
     WriteVarLen(out, value);
@@ -61,8 +64,8 @@ TEST(MidiFileWriter, SongWithoutBarsIsHeaderAndConductorTrack) {
                                 " 00 FF 51 03 08 2C A2"
                                 " 00 FF 59 02 00 00"
                                 " 00 FF 2F 00";
-  EXPECT_EQ(Hex(file), "4D 54 68 64 00 00 00 06 00 01 00 01 00 C0 4D 54 72 6B 00 00 00 9D " +
-                           conductor);
+  EXPECT_EQ(Hex(file),
+            "4D 54 68 64 00 00 00 06 00 01 00 01 00 C0 4D 54 72 6B 00 00 00 9D " + conductor);
 }
 
 TEST(MidiFileWriter, QuarterNoteAtTempo100) {
@@ -109,10 +112,9 @@ TEST(MidiFileWriter, ArticulationsAndTrills) {
     const char* events;  // after the bar's tempo and time signature events
   };
   const Case cases[] = {
-      {"staccato of one 64th ends at its own start, after it",
-       MakeNote(0, 1, 48, NoteStaccato), "00 90 3C 64 00 80 3C 64"},
-      {"legato lasts one 64th longer", MakeNote(0, 4, 48, NoteLegato),
-       "00 90 3C 64 3C 80 3C 64"},
+      {"staccato of one 64th ends at its own start, after it", MakeNote(0, 1, 48, NoteStaccato),
+       "00 90 3C 64 00 80 3C 64"},
+      {"legato lasts one 64th longer", MakeNote(0, 4, 48, NoteLegato), "00 90 3C 64 3C 80 3C 64"},
       {"staccato and legato cancel", MakeNote(0, 4, 48, NoteLegato | NoteStaccato),
        "00 90 3C 64 30 80 3C 64"},
       {"trill shorter than 4 is silent", MakeNote(0, 3, 48, NoteTrill), ""},
@@ -126,7 +128,7 @@ TEST(MidiFileWriter, ArticulationsAndTrills) {
   };
   for (const Case& c : cases) {
     Song song;
-  NewSong(song, 1);
+    NewSong(song, 1);
     AddBar(song, 0, {c.note});
     const std::string events = Hex(TrackEvents(EncodeMidiFile(song), 1, "Spur 0"));
     const std::string header = "00 FF 51 03 09 27 C0 00 FF 58 04 04 02 24 08";
@@ -178,9 +180,8 @@ TEST(MidiFileWriter, RepeatedSectionSoundsTwice) {
     if (e.kind == 0x90) noteOns.emplace_back(e.time / 12, e.data1 - 12);
     if (e.kind == MidiEventTempo) tempoTimes.push_back(e.time / 12);
   }
-  const std::vector<std::pair<int, int>> expected = {{0, 40},   {64, 41},  {128, 42},
-                                                     {192, 40}, {256, 41}, {320, 42},
-                                                     {384, 43}};
+  const std::vector<std::pair<int, int>> expected = {{0, 40},   {64, 41},  {128, 42}, {192, 40},
+                                                     {256, 41}, {320, 42}, {384, 43}};
   EXPECT_EQ(noteOns, expected);
   EXPECT_EQ(tempoTimes, (std::vector<int>{0, 256, 320, 384}));
 }
@@ -201,8 +202,9 @@ TEST(MidiFileWriter, NoDataByteAbove127) {
   Song song;
   NewSong(song, 1);
   song.tracks[0].instrument = 170;  // a percussion entry: no program change
-  AddBar(song, 0, {MakeNote(0, 4, 115), MakeNote(8, 4, 116), MakeNote(16, 4, 114, NoteTrill),
-                   MakeNote(24, 4, 115, NoteTrill)},
+  AddBar(song, 0,
+         {MakeNote(0, 4, 115), MakeNote(8, 4, 116), MakeNote(16, 4, 114, NoteTrill),
+          MakeNote(24, 4, 115, NoteTrill)},
          100, 255);
   song.tracks[1].instrument = 127;
   AddBar(song, 1, {}, 100, 128);

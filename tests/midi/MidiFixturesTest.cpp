@@ -100,8 +100,9 @@ TEST(MidiFixtures, RealSongsWithMeterChanges) {
 TEST(MidiFixtures, MoreThanSixteenChunksKeepTheFirstSixteen) {
   for (const char* file : {"ItIs.mid", "Homage.mid"}) {
     Imported in(file);
-    EXPECT_EQ(in.ui.messages,
-              std::vector<std::string>{"Mehr als 16 Spuren. Die folgenden Spuren werden ignoriert."})
+    EXPECT_EQ(
+        in.ui.messages,
+        std::vector<std::string>{"Mehr als 16 Spuren. Die folgenden Spuren werden ignoriert."})
         << file;
     EXPECT_GT(in.result.noteCount, 0) << file;
   }
@@ -131,7 +132,8 @@ TEST(MidiFixtures, BrokenFiles) {
 }
 
 TEST(MidiFixtures, ImportedSongsSurviveExportAndImport) {
-  for (const char* file : {"Temple.mid", "MainTheme.mid", "Solitude.mid", "test-2-tracks-type-1.mid"}) {
+  for (const char* file :
+       {"Temple.mid", "MainTheme.mid", "Solitude.mid", "test-2-tracks-type-1.mid"}) {
     Imported first(file);
     Song again;
     NewSong(again, 2);

@@ -60,11 +60,10 @@ std::string DumpSong(const Song& song, bool sortNotes) {
   for (int t = 0; t < TrackCount; ++t) {
     const Track& track = song.tracks[t];
     if (track.bars.empty()) continue;
-    out += std::to_string(t) + " '" + track.name + "' i=" + std::to_string(track.instrument) +
-           "\n";
+    out += std::to_string(t) + " '" + track.name + "' i=" + std::to_string(track.instrument) + "\n";
     for (const auto& bar : track.bars) {
-      out += "  " + std::to_string(bar->numerator) + "/" + std::to_string(bar->denominator) +
-             " " + std::to_string(bar->length) + ":";
+      out += "  " + std::to_string(bar->numerator) + "/" + std::to_string(bar->denominator) + " " +
+             std::to_string(bar->length) + ":";
       std::vector<Note> notes(bar->notes.rbegin(), bar->notes.rend());
       if (sortNotes) {
         std::sort(notes.begin(), notes.end(), [](const Note& a, const Note& b) {

@@ -83,10 +83,10 @@ TEST_F(Sequencer, PlaysTheSongIntoTheWavFileWithItsTimingAndRests) {
   const double first = test::FirstSound(wav, 0.0, kSound);
   ASSERT_GE(first, 0.0);
   EXPECT_LT(test::Loudness(wav, 0.0, first - 0.01), kSilence);  // nothing before the first note
-  EXPECT_LT(test::Loudness(wav, first + 0.8, 0.65), kSilence);   // the rest is silent
+  EXPECT_LT(test::Loudness(wav, first + 0.8, 0.65), kSilence);  // the rest is silent
   const double second = test::FirstSound(wav, first + 0.8, kSound);
   EXPECT_NEAR(second - first, 1.5, 0.03);
-  EXPECT_LT(test::Loudness(wav, second + 0.8, 1.0), kSilence);   // the empty bar
+  EXPECT_LT(test::Loudness(wav, second + 0.8, 1.0), kSilence);  // the empty bar
 }
 
 TEST_F(Sequencer, CommandWordsInAnyCaseAndErrorsWithoutEffect) {
@@ -209,8 +209,9 @@ std::string FluidSynthComplaints(const std::string& midi, const std::string& wav
 
 TEST_F(Sequencer, FluidSynthPlayerTakesTheExportedFileWithoutComplaint) {
   song_.tracks[0].instrument = 170;
-  AddBar(song_, 0, {MakeNote(0, 16, 48, NoteTrill), MakeNote(16, 8, 115, NoteStaccato),
-                    MakeNote(24, 8, 116), MakeNote(32, 30, 60, NoteLegato)},
+  AddBar(song_, 0,
+         {MakeNote(0, 16, 48, NoteTrill), MakeNote(16, 8, 115, NoteStaccato), MakeNote(24, 8, 116),
+          MakeNote(32, 30, 60, NoteLegato)},
          255, 255, 4, 4, BarRepeatStart | BarRepeatEnd);
   AddBar(song_, 3, {MakeNote(0, 8, 40)}, 11, 128, 7, 8);
   std::string name = (dir_ / "export.mid").string();
@@ -230,8 +231,8 @@ TEST_F(Sequencer, FailedRenderLeavesNoFile) {
   EXPECT_FALSE(RenderMidiToWav(EncodeMidiFile(song_), wavPath, sound, &error));
   EXPECT_NE(error.find("/nirgends/fehlt.sf2"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(wavPath));
-  EXPECT_FALSE(RenderMidiToWav(EncodeMidiFile(song_), (dir_ / "fehlt" / "x.wav").string(),
-                               sound_, &error));
+  EXPECT_FALSE(
+      RenderMidiToWav(EncodeMidiFile(song_), (dir_ / "fehlt" / "x.wav").string(), sound_, &error));
   EXPECT_EQ(error, MsgRenderFailed);
 }
 

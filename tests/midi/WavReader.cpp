@@ -47,7 +47,8 @@ bool ReadWav(const std::string& path, Wav& wav) {
 double Loudness(const Wav& wav, double start, double seconds) {
   if (seconds <= 0.0) return 0.0;
   const auto first = static_cast<size_t>(std::max(0.0, start) * wav.sampleRate);
-  const auto last = std::min(wav.mono.size(), first + static_cast<size_t>(seconds * wav.sampleRate));
+  const auto last =
+      std::min(wav.mono.size(), first + static_cast<size_t>(seconds * wav.sampleRate));
   if (last <= first) return 0.0;
   double sum = 0;
   for (size_t i = first; i < last; ++i) sum += wav.mono[i] * wav.mono[i];
