@@ -1,12 +1,11 @@
 // Runs the real quavel-convert binary on real files.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
-#include <sys/wait.h>
 
 #include "AtomicFile.h"
+#include "ConvertRunner.h"
 #include "SongFile.h"
 
 namespace quavel {
@@ -14,34 +13,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int status;
-  std::string err;
-};
+using test::RunConvert;
 
-RunResult RunConvert(const std::string& args) {
-  const std::string command = std::string(QUAVEL_CONVERT) + " " + args + " 2>&1 >/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string err;
-  std::array<char, 512> buf{};
-  while (size_t n = fread(buf.data(), 1, buf.size(), pipe)) err.append(buf.data(), n);
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, err};
-}
-
-class ConvertTest : public ::testing::Test {
+class ConvertTest : public test::ScratchDirTest {
  protected:
-  fs::path dir;
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("quavel-convert-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  std::string P(const std::string& name) const { return (dir / name).string(); }
-
   std::string WriteSong(const std::string& name) {
     Song song;
     NewSong(song, 1);
@@ -107,7 +82,7 @@ TEST_F(ConvertTest, RefusesWithOneLineAndExitStatus1) {
       {song + " " + P("neu.mus") + " --bunt", "Unbekannte Option"},
   };
   for (const Case& c : cases) {
-    const RunResult r = RunConvert(c.args);
+    const test::ConvertRun r = RunConvert(c.args);
     EXPECT_EQ(r.status, 1) << c.args;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << " -> " << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;

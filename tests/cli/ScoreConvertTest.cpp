@@ -1,18 +1,17 @@
 // Runs the real quavel-convert binary to write score pages and looks at what it wrote.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
 
 #include "AtomicFile.h"
+#include "ConvertRunner.h"
 #include "ScoreLayout.h"
 #include "SongFile.h"
 
@@ -21,20 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int status;
-  std::string err;
-};
-
-RunResult RunConvert(const std::string& args) {
-  const std::string command = std::string(QUAVEL_CONVERT) + " " + args + " 2>&1 >/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string err;
-  std::array<char, 512> buf{};
-  while (size_t n = fread(buf.data(), 1, buf.size(), pipe)) err.append(buf.data(), n);
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, err};
-}
+using test::RunConvert;
 
 int PdfPages(const std::string& path) {
   std::string bytes;
@@ -44,19 +30,8 @@ int PdfPages(const std::string& path) {
                                         std::sregex_iterator()));
 }
 
-class ScoreConvertTest : public ::testing::Test {
+class ScoreConvertTest : public test::ScratchDirTest {
  protected:
-  fs::path dir;
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("quavel-score-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  std::string P(const std::string& name) const { return (dir / name).string(); }
-
   // A song of `bars` bars of four quarters; returns its path and page count.
   std::string WriteSong(int bars, int* pages = nullptr) {
     Song song;
@@ -84,7 +59,7 @@ TEST_F(ScoreConvertTest, PdfHoldsTheChosenPages) {
   ASSERT_EQ(RunConvert(song + " " + P("some.pdf") + " --from 2 --to 3").status, 0);
   EXPECT_EQ(PdfPages(P("some.pdf")), 2);
   // A range beyond the score is brought inside it, and said so.
-  const RunResult beyond = RunConvert(song + " " + P("last.pdf") + " --from 99");
+  const test::ConvertRun beyond = RunConvert(song + " " + P("last.pdf") + " --from 99");
   EXPECT_EQ(beyond.status, 0);
   EXPECT_NE(beyond.err.find("Seite 99"), std::string::npos) << beyond.err;
   EXPECT_EQ(PdfPages(P("last.pdf")), 1);
@@ -133,7 +108,7 @@ TEST_F(ScoreConvertTest, SvgShowsTheMusicWithoutTheMusicFont) {
 
 TEST_F(ScoreConvertTest, FailedOutputLeavesNothingBehind) {
   const std::string song = WriteSong(2);
-  const RunResult missing = RunConvert(song + " " + P("no/such/dir/page.pdf"));
+  const test::ConvertRun missing = RunConvert(song + " " + P("no/such/dir/page.pdf"));
   EXPECT_EQ(missing.status, 1);
   EXPECT_FALSE(fs::exists(P("no")));
   ASSERT_TRUE(WriteFileAtomically(P("keep.png"), "old", nullptr));
@@ -151,7 +126,7 @@ TEST_F(ScoreConvertTest, ExamplesRenderToEveryFormat) {
   for (const char* name : {"Abendlied", "KleinesStueck", "TanzInEs"}) {
     const std::string input = std::string(QUAVEL_EXAMPLES) + "/" + name + ".mus";
     for (const char* ext : {".pdf", ".png", ".svg"}) {
-      const RunResult r = RunConvert(input + " " + P(std::string(name) + ext));
+      const test::ConvertRun r = RunConvert(input + " " + P(std::string(name) + ext));
       EXPECT_EQ(r.status, 0) << name << ext << ": " << r.err;
     }
   }

@@ -1,12 +1,11 @@
 // quavel-convert's MIDI and WAV jobs, run as the real binary on real files.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 
 #include "AtomicFile.h"
+#include "ConvertRunner.h"
 #include "MidiFileReader.h"
 #include "MidiFileWriter.h"
 #include "MidiTestSupport.h"
@@ -21,32 +20,11 @@ namespace fs = std::filesystem;
 using test::DumpSong;
 using test::Fixture;
 
-struct ConvertRun {
-  int status;
-  std::string err;
-};
+using test::ConvertRun;
 
-ConvertRun Convert(const std::string& args) {
-  const std::string command = std::string(QUAVEL_CONVERT) + " " + args + " 2>&1 >/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string err;
-  std::array<char, 512> buf{};
-  while (size_t n = fread(buf.data(), 1, buf.size(), pipe)) err.append(buf.data(), n);
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, err};
-}
-
-class ConvertMidi : public ::testing::Test {
+class ConvertMidi : public test::ScratchDirTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("quavel-convert-midi-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string P(const std::string& name) const { return (dir_ / name).string(); }
+  static ConvertRun Convert(const std::string& args) { return test::RunConvert(args); }
 
   // The song the import command makes of a fixture.
   static void Import(const std::string& fixture, Song& song) {
@@ -54,8 +32,6 @@ class ConvertMidi : public ::testing::Test {
     test::RecordingUi ui;
     ImportMidiFile(song, Fixture(fixture), ui);
   }
-
-  fs::path dir_;
 };
 
 TEST_F(ConvertMidi, MidiToSongFileAndBackGivesTheExportBytes) {
