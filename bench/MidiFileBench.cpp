@@ -5,32 +5,16 @@
 #include <memory>
 
 #include "AtomicFile.h"
+#include "BenchSongs.h"
 #include "MidiFileReader.h"
 #include "MidiFileWriter.h"
 
 namespace quavel {
 namespace {
 
+using bench::BenchPath;
 // 16 tracks x 2,000 bars of sixteenth notes.
-std::unique_ptr<Song> LargeSong() {
-  auto song = std::make_unique<Song>();
-  NewSong(*song, 1);
-  for (Track& track : song->tracks) {
-    for (int b = 0; b < 2000; ++b) {
-      auto bar = NewBar();
-      for (int n = 15; n >= 0; --n) {
-        LinkAtHead(bar->notes,
-                   Note{static_cast<int8_t>(n * 4), 4, static_cast<uint8_t>(48 + n), 0, 0});
-      }
-      track.bars.push_back(std::move(bar));
-    }
-  }
-  return song;
-}
-
-std::string BenchPath(const char* name) {
-  return (std::filesystem::temp_directory_path() / name).string();
-}
+std::unique_ptr<Song> LargeSong() { return bench::SixteenthsSong(); }
 
 // Answers the overwrite question with Yes.
 class YesUi : public SilentUi {

@@ -1,6 +1,8 @@
 // The full score layout run on a large song: 16 staves x 2,000 bars.
 #include <benchmark/benchmark.h>
 
+#include "BenchSongs.h"
+
 #include "ScoreLayout.h"
 
 namespace quavel {
@@ -41,21 +43,7 @@ std::unique_ptr<Song> MixedSong() {
 }
 
 // 16 sixteenths per bar and staff: the most slots and pieces a plain bar gets.
-std::unique_ptr<Song> DenseSong() {
-  auto song = std::make_unique<Song>();
-  NewSong(*song, 1);
-  for (Track& track : song->tracks) {
-    for (int b = 0; b < 2000; ++b) {
-      auto bar = NewBar();
-      for (int n = 0; n < 16; ++n) {
-        LinkAtHead(bar->notes,
-                   Note{static_cast<int8_t>(n * 4), 4, static_cast<uint8_t>(48 + n), 0, 0});
-      }
-      track.bars.push_back(std::move(bar));
-    }
-  }
-  return song;
-}
+std::unique_ptr<Song> DenseSong() { return bench::SixteenthsSong(); }
 
 void Run(benchmark::State& state, Song& song) {
   for (auto _ : state) {

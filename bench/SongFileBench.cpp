@@ -6,37 +6,16 @@
 #include <filesystem>
 #include <fstream>
 
+#include "BenchSongs.h"
 #include "EditOps.h"
 #include "SongFile.h"
 
 namespace quavel {
 namespace {
 
+using bench::BenchPath;
 // 16 tracks x 2,000 bars x 16 notes, a lyric entry in every fourth bar.
-std::unique_ptr<Song> LargeSong() {
-  auto song = std::make_unique<Song>();
-  NewSong(*song, 1);
-  for (Track& track : song->tracks) {
-    for (int b = 0; b < 2000; ++b) {
-      auto bar = NewBar();
-      for (int n = 0; n < 16; ++n) {
-        LinkAtHead(bar->notes, Note{static_cast<int8_t>(n * 4), 4,
-                                    static_cast<uint8_t>(48 + n), 0, 0});
-      }
-      if (b % 4 == 0) {
-        LyricEntry e = NewLyricEntry();
-        e.verses[0] = "Silbe";
-        LinkAtHead(bar->lyrics, e);
-      }
-      track.bars.push_back(std::move(bar));
-    }
-  }
-  return song;
-}
-
-std::string BenchPath(const char* name) {
-  return (std::filesystem::temp_directory_path() / name).string();
-}
+std::unique_ptr<Song> LargeSong() { return bench::SixteenthsSong(4); }
 
 void BM_WriteSongFile(benchmark::State& state) {
   auto song = LargeSong();
