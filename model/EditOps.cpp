@@ -149,6 +149,9 @@ void InsertNote(Song& song, EditorUi& ui) {
   auto lock = song.Lock();
   Bar* bar = song.CursorBar();
   if (!bar) return;
+  // Positions are signed bytes: a cursor beyond 127 (in a long bar from a file) cannot hold a
+  // note, which would otherwise wrap to a negative position.
+  if (song.cursorPos < 0 || song.cursorPos > 127) return;
   if (!NoteAtCursor(song)) {
     Note note;
     note.position = static_cast<int8_t>(song.cursorPos);

@@ -136,6 +136,7 @@ void DeleteBars(Song* song, EditorUi& ui) {
   if (first >= track.barCount()) return;
   const int32_t s = std::max(first, 0);
   const int32_t e = std::min(last, track.barCount() - 1);
+  if (e < s) return;
   // Every record holds index s: undo, taking the records back last first, puts the bars back
   // at s one after the other and so restores their order.
   int32_t removed = 0;

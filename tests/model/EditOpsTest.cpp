@@ -150,6 +150,19 @@ TEST_F(EditOps, InsertNoteSoundsItAndAsksToFitIt) {
   EXPECT_EQ(bar.notes.size(), 1u);
 }
 
+TEST_F(EditOps, NoNoteBeyondTheLastPositionASignedByteHolds) {
+  Bar& bar = AddBar(*song, 0);
+  bar.length = 160;  // a 5/2 bar from a file
+  CursorAt(136, 60);
+  InsertNote(*song, ui);
+  InsertNote(*song, ui);
+  EXPECT_TRUE(bar.notes.empty());
+  CursorAt(127, 60);
+  InsertNote(*song, ui);
+  ASSERT_EQ(bar.notes.size(), 1u);
+  EXPECT_EQ(bar.notes[0].position, 127);
+}
+
 TEST_F(EditOps, FitNotesKeepsTheNoteOnNo) {
   AddBar(*song, 0, 100, {{56, 16, 60}});
   CursorAt(0, 60);

@@ -101,6 +101,16 @@ TEST_F(UndoClipboardTest, SelectionBeyondTheLastBarLeavesTheClipboardEmpty) {
   EXPECT_FALSE(menu.enabled.at(1013));
 }
 
+TEST_F(UndoClipboardTest, ASelectionLeftOfTheFirstBarDeletesNothing) {
+  SixBars();
+  Select(-3, -2);
+  DeleteBars(song.get(), ui);
+  CopyBars(song.get(), clipboard);
+  EXPECT_EQ(song->tracks[0].barCount(), 6);
+  EXPECT_TRUE(clipboard.empty());
+  EXPECT_EQ(song->undoTop(), nullptr);
+}
+
 TEST_F(UndoClipboardTest, InsertDeleteUndoTwiceGivesTheBarBack) {
   AddBar(*song, 0, 100, {{0, 8, 60}, {8, 8, 62}});
   song->editMode = BarMode;
