@@ -11,7 +11,7 @@ namespace {
 
 // A thickness of `mm` millimetres in whole device units, at least one.
 int32_t DeviceThickness(const ScorePen& pen, float mm) {
-  return std::max<int32_t>(1, static_cast<int32_t>(std::lround(mm * pen.k)));
+  return std::max<int32_t>(1, DeviceUnits(std::round(mm * pen.k)));
 }
 
 // A filled band whose upper edge runs from (x1, y1) to (x2, y2) in page mm and which is
@@ -163,9 +163,9 @@ void DrawLegatoSlur(const BarFrame& frame, int j) {
       pen.Map(xj + static_cast<float>(n) * frame.unit + 0.15f * H, frame.NoteY(z) + lift);
   const float dx = static_cast<float>(p3.x - p0.x), dy = static_cast<float>(p3.y - p0.y);
   const float bend = below ? -dx / 5.0f : dx / 5.0f;
-  const GpiPoint m{static_cast<int32_t>(p0.x + dx / 2.0f),
-                   static_cast<int32_t>(p0.y + dy / 2.0f + bend)};
-  const GpiPoint m2{m.x, static_cast<int32_t>(m.y - (pen.k / 2.0f + 0.5f))};
+  const GpiPoint m{DeviceUnits(static_cast<float>(p0.x) + dx / 2.0f),
+                   DeviceUnits(static_cast<float>(p0.y) + dy / 2.0f + bend)};
+  const GpiPoint m2{m.x, DeviceUnits(static_cast<float>(m.y) - (pen.k / 2.0f + 0.5f))};
   DrawingSurface& surface = pen.surface;
   surface.GpiBeginPath(1);
   surface.GpiMove(p0);

@@ -31,13 +31,21 @@ struct ScoreTarget {
 // Device units per millimetre: `deviceScale` when printing, else `zoom`.
 float ScaleOf(const ScoreSettings& settings, const ScoreTarget& target);
 
-// The device point of a page point (x, y) in millimetres.
+// Device values of a damaged song (huge sizes, NaN zoom) are held within ±2^28, far enough
+// inside int32 that the small sums the drawing makes on device points cannot overflow.
+inline constexpr float DeviceLimit = 268435456.0f;
+// trunc(v) held within ±DeviceLimit; NaN gives 0.
+int32_t DeviceUnits(float v);
+
+// The device point of a page point (x, y) in millimetres, each coordinate made with
+// DeviceUnits.
 GpiPoint MapPoint(const ScoreSettings& settings, const ScoreTarget& target, float x, float y);
 inline GpiPoint MapPoint(const Song& song, const ScoreTarget& target, float x, float y) {
   return MapPoint(song.settings, target, x, y);
 }
 
-// trunc(v × 65536): a device size as a 16.16 character box or radius.
+// trunc(v × 65536): a device size as a 16.16 character box or radius. Like MapPoint it saturates
+// instead of overflowing (NaN gives 0), for the sizes of damaged songs.
 Fixed FixedFromFloat(float v);
 
 // The RGB value of a stored colour: blue + 256 × green + 65536 × red.

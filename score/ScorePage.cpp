@@ -187,8 +187,8 @@ void DrawPageTexts(ScorePen& pen, Song& song, int page) {
           const size_t n = std::clamp<size_t>(static_cast<size_t>(std::max<int16_t>(x.caret, 0)), 0,
                                               x.text.size());
           const int32_t cx = p.x + surface.GpiQueryTextBox(x.text.substr(0, n))[TxtboxTopRight].x;
-          pen.target.caret->CreateCaret({cx, p.y}, static_cast<int32_t>(s.zoom * 0.8f),
-                                        static_cast<int32_t>(s.zoom * 4.0f));
+          pen.target.caret->CreateCaret({cx, p.y}, DeviceUnits(s.zoom * 0.8f),
+                                        DeviceUnits(s.zoom * 4.0f));
         }
       }
     }

@@ -11,7 +11,7 @@ dir=build-fuzz
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DQUAVEL_FUZZ=ON -DQUAVEL_WITH_QT=OFF -DQUAVEL_BENCH=OFF >/dev/null
-cmake --build "$dir" -j "$jobs" --target midi_reader_fuzzer song_file_fuzzer
+cmake --build "$dir" -j "$jobs" --target midi_reader_fuzzer song_file_fuzzer score_fuzzer
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -30,6 +30,7 @@ run_fuzzer() {
 
 run_fuzzer midi_reader_fuzzer -dict=fuzz/midi.dict tests/midi/fixtures fuzz/seeds/midi
 run_fuzzer song_file_fuzzer fuzz/seeds/song
+run_fuzzer score_fuzzer examples fuzz/seeds/score fuzz/seeds/song
 
 if [ $status -ne 0 ]; then echo "FUZZING FOUND A FAULT (see $dir/artifacts)"; fi
 exit $status
