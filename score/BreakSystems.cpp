@@ -27,9 +27,8 @@ void PlaceStaves(ScoreSettings& settings) {
     }
   }
   const int n = settings.staffCount;
-  settings.systemHeight =
-      n >= 2 ? settings.staffTop[n - 1] + settings.staffHeight[n - 1]
-             : (n == 1 ? settings.staffHeight[0] : 0.0f);
+  settings.systemHeight = n >= 2 ? settings.staffTop[n - 1] + settings.staffHeight[n - 1]
+                                 : (n == 1 ? settings.staffHeight[0] : 0.0f);
 }
 
 // The label column in front of the first system holds the longest shown track name.
@@ -51,8 +50,9 @@ void BreakIntoSystems(Song& song, const std::vector<BarColumn>& columns, bool la
                       bool titleBand) {
   ScoreSettings& settings = song.settings;
   std::vector<ScoreSystem>& systems = LayoutOf(song)->systems;
-  // More units than the byte of a system holds would not fit its width.
-  const int capacity = std::min(settings.maxNotesPerLine, MaxSystemUnits);
+  // More units than the byte of a system holds would not fit its width; a capacity below 0
+  // (damaged file) puts every bar on its own line like 0 does.
+  const int capacity = std::clamp(settings.maxNotesPerLine, 0, MaxSystemUnits);
   const int labelCapacity = capacity - settings.labelChars / 2;
   const float pageBottom = settings.pageHeight - settings.marginBottom;
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "LayoutSongs.h"
 
@@ -88,6 +89,20 @@ TEST(BreakSystems, CapacityAboveAByteStillFitsTheSystemWidth) {
   wide->settings.maxNotesPerLine = 1000;
   BreakSystems(*wide);
   EXPECT_EQ(ShapesOf(*wide), (std::vector<SystemShape>{{0, 1, 255, 1}, {1, 1, 4, 1}}));
+}
+
+// A damaged file's capacity of 0 or below puts every bar alone, with a label column as well.
+TEST(BreakSystems, CapacityOfZeroOrBelowPutsEveryBarAlone) {
+  for (int32_t capacity : {0, -7, std::numeric_limits<int32_t>::min()}) {
+    SCOPED_TRACE(capacity);
+    auto song = SongWithColumns({4, 4, 4});
+    song->tracks[0].showLabel = 1;
+    song->tracks[0].name = "Violine";
+    song->settings.maxNotesPerLine = capacity;
+    BreakSystems(*song);
+    EXPECT_EQ(ShapesOf(*song),
+              (std::vector<SystemShape>{{0, 1, 4, 1}, {1, 1, 4, 1}, {2, 1, 4, 1}}));
+  }
 }
 
 TEST(BreakSystems, LabelsCountVisibleLabelledTracksWithBars) {

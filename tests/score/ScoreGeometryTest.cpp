@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "MusicGlyphs.h"
 #include "ScoreGeometry.h"
 #include "Song.h"
@@ -31,6 +33,37 @@ TEST(ScoreGeometry, FixedPointAndColours) {
   EXPECT_EQ(FixedFromFloat(-0.75f), -49152);
   EXPECT_EQ(ColorOf(StoredColor{0x56, 0x34, 0x12, 0}), 0x123456);
   EXPECT_EQ(ColorOf(StoredColor{192, 192, 192, 0}), 0xC0C0C0);
+}
+
+// A damaged song's zoom or device scale (NaN, infinite, huge) gives device values held inside
+// ±DeviceLimit instead of an out-of-range conversion.
+TEST(ScoreGeometry, DamagedScalesSaturate) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const int32_t limit = static_cast<int32_t>(DeviceLimit);
+  struct Case {
+    float scale;
+    GpiPoint screen, printer;
+  };
+  const Case cases[] = {
+      {nan, {0, 0}, {0, 0}},
+      {inf, {limit, -limit}, {limit, -limit}},
+      {-inf, {-limit, limit}, {-limit, limit}},
+      {1e19f, {limit, -limit}, {limit, -limit}},
+  };
+  for (const Case& c : cases) {
+    ScoreSettings s = DefaultScoreSettings();
+    s.zoom = c.scale;
+    s.deviceScale = c.scale;
+    ScoreTarget printer;
+    printer.printing = true;
+    EXPECT_EQ(MapPoint(s, ScoreTarget{}, 10.0f, 15.0f), c.screen) << c.scale;
+    EXPECT_EQ(MapPoint(s, printer, 10.0f, 15.0f), c.printer) << c.scale;
+  }
+  EXPECT_EQ(DeviceUnits(-3.25e28f), -limit);
+  EXPECT_EQ(FixedFromFloat(nan), 0);
+  EXPECT_EQ(FixedFromFloat(1e30f), 2147483520);
+  EXPECT_EQ(FixedFromFloat(-inf), -2147483520);
 }
 
 TEST(MusicGlyphs, NoteRestAndClefTables) {
