@@ -30,7 +30,7 @@ run_fuzzer() {
 
 run_fuzzer midi_reader_fuzzer -dict=fuzz/midi.dict tests/midi/fixtures fuzz/seeds/midi
 run_fuzzer song_file_fuzzer fuzz/seeds/song
-run_fuzzer score_fuzzer examples fuzz/seeds/score fuzz/seeds/song
+run_fuzzer score_fuzzer -dict=fuzz/score.dict examples fuzz/seeds/score fuzz/seeds/song
 
 if [ $status -ne 0 ]; then echo "FUZZING FOUND A FAULT (see $dir/artifacts)"; fi
 exit $status
