@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -92,6 +93,16 @@ enum TextBoxPoint {
   TxtboxConcat
 };
 using TextBox = std::array<GpiPoint, 5>;
+
+// Text box extents are held within ±2^28 device units: a very long text in a huge character
+// box (a damaged song's lyrics) must not overflow when the caller adds the extent to a point.
+inline constexpr double TextExtentLimit = 268435456.0;
+inline int32_t TextExtent(double v) {
+  if (!(v == v)) return 0;  // NaN
+  return static_cast<int32_t>(v < -TextExtentLimit  ? -TextExtentLimit
+                              : v > TextExtentLimit ? TextExtentLimit
+                                                    : std::round(v));
+}
 
 class DrawingSurface {
  public:

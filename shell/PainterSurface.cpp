@@ -16,6 +16,11 @@
 namespace quavel {
 namespace {
 
+// The largest pixel size asked of Qt; larger character boxes scale the painter instead.
+constexpr int MaxFontPixels = 4096;
+// Characters measured at a time: at MaxFontPixels their advances stay inside Qt's 26.6 sums.
+constexpr qsizetype MeasuredPiece = 1024;
+
 // The default palette behind the system colour indices -2..15.
 QRgb SystemColor(int32_t index) {
   switch (index) {
@@ -241,24 +246,58 @@ QFont PainterSurface::ScaledFont(double* scaleX, double* scaleY) const {
   QFont font = fonts_.at(charSet_);
   const double h = std::abs(boxHeight_ / 65536.0), w = std::abs(boxWidth_ / 65536.0);
   // Qt takes whole pixel sizes; the painter's scale makes up the rest, so the em square is
-  // exactly the box.
-  const int pixels = std::max(1, static_cast<int>(std::lround(h)));
+  // exactly the box. Qt's metrics overflow at giant sizes, so those are scaled up as well.
+  const int pixels = std::clamp(static_cast<int>(std::lround(h)), 1, MaxFontPixels);
   font.setPixelSize(pixels);
   *scaleX = w / pixels;
   *scaleY = h / pixels;
   return font;
 }
 
+QString PainterSurface::VisiblePart(const QString& text, const QFont& font, double scaleX,
+                                    GpiPoint point, double* offset) const {
+  *offset = 0.0;
+  const QPaintDevice* device = painter_.device();
+  if (!device) return text;
+  const QRectF area =
+      painter_.worldTransform().inverted().mapRect(QRectF(0, 0, device->width(), device->height()));
+  // Glyphs may reach about an em beyond their advance and above or below the baseline.
+  const double margin = std::abs(boxWidth_ / 65536.0) + std::abs(boxHeight_ / 65536.0);
+  const double baseline = height_ - point.y;
+  if (baseline + margin < area.top() || baseline - margin > area.bottom()) return {};
+  const QFontMetricsF metrics(font);
+  qsizetype first = -1, end = text.size();
+  double at = point.x;
+  for (qsizetype i = 0; i < text.size(); i += MeasuredPiece) {
+    if (at > area.right() + margin) {
+      end = i;
+      break;
+    }
+    const double pieceEnd = at + metrics.horizontalAdvance(text.mid(i, MeasuredPiece)) * scaleX;
+    if (first < 0 && pieceEnd + margin >= area.left()) {
+      first = i;
+      *offset = at - point.x;
+    }
+    at = pieceEnd;
+  }
+  if (first < 0) return {};
+  return text.mid(first, end - first);
+}
+
 void PainterSurface::GpiCharStringAt(GpiPoint point, std::string_view text) {
   double sx = 1.0, sy = 1.0;
   const QFont font = ScaledFont(&sx, &sy);
-  const QString s = QString::fromStdString(Cp850ToUtf8(text));
-  if (sx > 0 && sy > 0) {
+  QString s = QString::fromStdString(Cp850ToUtf8(text));
+  // A long text (a damaged song's lyric of a million characters) is drawn only where it can
+  // reach the device: outlining all of it would take minutes and gigabytes.
+  double offset = 0.0;
+  if (s.size() > MeasuredPiece) s = VisiblePart(s, font, sx, point, &offset);
+  if (sx > 0 && sy > 0 && !s.isEmpty()) {
     painter_.save();
     painter_.setPen(color_);
     painter_.setFont(font);
     // The baseline is the lower edge of the pixel row `point.y`.
-    painter_.translate(point.x, height_ - point.y);
+    painter_.translate(point.x + offset, height_ - point.y);
     if (std::abs(sx - 1.0) > 1e-6 || std::abs(sy - 1.0) > 1e-6) painter_.scale(sx, sy);
     if (textMode_ == TextMode::Outlines) {
       QPainterPath outline;
@@ -277,9 +316,14 @@ TextBox PainterSurface::GpiQueryTextBox(std::string_view text) {
   const QFont font = ScaledFont(&sx, &sy);
   const QFontMetricsF metrics(font);
   const QString s = QString::fromStdString(Cp850ToUtf8(text));
-  const auto width = static_cast<int32_t>(std::lround(metrics.horizontalAdvance(s) * sx));
-  const auto top = static_cast<int32_t>(std::lround(metrics.ascent() * sy));
-  const auto bottom = -static_cast<int32_t>(std::lround(metrics.descent() * sy));
+  // Qt sums advances in 26.6 fixed point, which overflows for a very long text: long texts are
+  // measured in pieces (kerning is off, so the pieces add up exactly).
+  double advance = 0.0;
+  for (qsizetype at = 0; at < s.size(); at += MeasuredPiece)
+    advance += metrics.horizontalAdvance(s.mid(at, MeasuredPiece));
+  const int32_t width = TextExtent(advance * sx);
+  const int32_t top = TextExtent(metrics.ascent() * sy);
+  const int32_t bottom = -TextExtent(metrics.descent() * sy);
   return {GpiPoint{0, top}, GpiPoint{0, bottom}, GpiPoint{width, top}, GpiPoint{width, bottom},
           GpiPoint{width, 0}};
 }

@@ -63,6 +63,10 @@ class PainterSurface final : public DrawingSurface {
   // The current font at an integral pixel size and the scale that stretches its em square onto
   // the character box.
   QFont ScaledFont(double* scaleX, double* scaleY) const;
+  // Of a long text starting at device x, the pieces that can reach the device, and in `offset`
+  // how far right of x the first of them starts; empty when none can.
+  QString VisiblePart(const QString& text, const QFont& font, double scaleX, GpiPoint point,
+                      double* offset) const;
 
   QPainter& painter_;
   int height_;

@@ -119,10 +119,9 @@ void RecordingSurface::GpiCharStringAt(GpiPoint point, std::string_view text) {
 
 TextBox RecordingSurface::GpiQueryTextBox(std::string_view text) {
   const double w = boxWidth_ / 65536.0, h = boxHeight_ / 65536.0;
-  const int32_t width =
-      static_cast<int32_t>(std::lround(0.5 * w * static_cast<double>(text.size())));
-  const int32_t top = static_cast<int32_t>(std::lround(0.75 * h));
-  const int32_t bottom = -static_cast<int32_t>(std::lround(0.25 * h));
+  const int32_t width = TextExtent(0.5 * w * static_cast<double>(text.size()));
+  const int32_t top = TextExtent(0.75 * h);
+  const int32_t bottom = -TextExtent(0.25 * h);
   return {GpiPoint{0, top}, GpiPoint{0, bottom}, GpiPoint{width, top}, GpiPoint{width, bottom},
           GpiPoint{width, 0}};
 }

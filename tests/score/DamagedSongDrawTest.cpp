@@ -130,6 +130,14 @@ const Damage kDamages[] = {
          LinkAtHead(FirstBar(s).lyrics, std::move(entry));
        }
      }},
+    {"long lyric on a huge staff",
+     [](Song& s) {
+       s.tracks[0].staffSize = 1e35f;
+       s.settings.lyricAlign = 2;
+       LyricEntry entry = NewLyricEntry();
+       entry.verses[0] = std::string(100000, 'a');
+       LinkAtHead(FirstBar(s).lyrics, std::move(entry));
+     }},
     {"current page far away", [](Song& s) { s.settings.currentPage = -2000000000; }},
 };
 

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <functional>
+#include <string>
 
 #include "MusicFont.h"
 #include "PainterSurface.h"
@@ -244,6 +245,52 @@ TEST(PainterSurface, TextBoxGivesItsFivePointsRelativeToTheBaseline) {
   // Liberation Serif Bold Italic: H advance 0.778 em against 0.722 em upright.
   EXPECT_NEAR(s.GpiQueryTextBox("H")[TxtboxConcat].x, 0.778 * 40, 1);
   painter.end();
+}
+
+// A very long text in the largest character box measures at the extent limit instead of
+// wrapping around int32.
+TEST(PainterSurface, TextBoxOfAHugeTextStaysWithinTheExtentLimit) {
+  QImage image(10, 10, QImage::Format_ARGB32);
+  QPainter painter(&image);
+  PainterSurface s(painter, 10);
+  s.GpiCreateLogFont(54, {"Times New Roman", 0});
+  s.GpiSetCharSet(54);
+  s.GpiSetCharBox(0x7fffff80, 0x7fffff80);
+  const TextBox box = s.GpiQueryTextBox(std::string(100000, 'H'));
+  EXPECT_EQ(box[TxtboxConcat].x, static_cast<int32_t>(TextExtentLimit));
+  EXPECT_EQ(box[TxtboxTopRight].x, static_cast<int32_t>(TextExtentLimit));
+  EXPECT_GT(box[TxtboxTopLeft].y, 0);
+  painter.end();
+}
+
+// Of a very long text only the part that can reach the device is drawn, with the same ink as
+// the whole text would leave, whether it runs off the right edge or comes in from the left.
+TEST(PainterSurface, LongTextsDrawOnlyWhatReachesTheDevice) {
+  for (auto mode : {PainterSurface::TextMode::Glyphs, PainterSurface::TextMode::Outlines}) {
+    auto paint = [mode](size_t length, bool fromLeft) {
+      QImage image(Width, Height, QImage::Format_ARGB32);
+      image.fill(Qt::white);
+      QPainter painter(&image);
+      PainterSurface s(painter, Height, mode);
+      s.UseRgbColors();
+      s.GpiSetColor(0x000000);
+      s.GpiCreateLogFont(54, {"Helvetica", 0});
+      s.GpiSetCharSet(54);
+      s.GpiSetCharBox(MakeFixed(40), MakeFixed(40));
+      const std::string text(length, 'H');
+      const int32_t width = s.GpiQueryTextBox(text)[TxtboxConcat].x;
+      s.GpiCharStringAt({fromLeft ? 150 - width : 20, 30}, text);
+      painter.end();
+      return image;
+    };
+    // Up to 1024 characters a text is drawn whole.
+    EXPECT_EQ(paint(300000, false), paint(1000, false));
+    const QImage tail = paint(300000, true);
+    EXPECT_EQ(tail, paint(1000, true));
+    const Extent e = InkExtent(tail);
+    EXPECT_EQ(e.left, 0);
+    EXPECT_NEAR(e.right, 150, 4);
+  }
 }
 
 TEST(PainterSurface, LogicalFontsReportWhetherTheirFaceExists) {
