@@ -293,6 +293,36 @@ TEST(PainterSurface, LongTextsDrawOnlyWhatReachesTheDevice) {
   }
 }
 
+// Device points of a damaged song reach ±2^28 (and a little beyond where the drawing adds its
+// offsets): boxes, lines, paths and circles out there still paint what falls on the image.
+TEST(PainterSurface, ShapesAtTheDeviceLimitStillPaint) {
+  constexpr int32_t Far = (1 << 28) + 10;
+  const QImage filled = Paint([](DrawingSurface& s) {
+    s.GpiMove({-Far, -Far});
+    s.GpiBox(DroFill, {Far, Far});
+  });
+  EXPECT_TRUE(Inked(filled, 0, 0));
+  EXPECT_TRUE(Inked(filled, Width - 1, Height - 1));
+  const QImage outlined = Paint([](DrawingSurface& s) {
+    s.GpiMove({-Far, 10});
+    s.GpiBox(DroOutline, {Far, Far});
+    s.GpiMove({50, -Far});
+    s.GpiLine({50, Far});
+    s.GpiBeginPath(1);
+    s.GpiMove({100, -Far});
+    const GpiPoint spline[] = {{Far, -Far}, {Far, Far}, {100, Far}};
+    s.GpiPolySpline(spline);
+    s.GpiEndPath();
+    s.GpiFillPath(1, FpathAlternate);
+    s.GpiMove({0, 0});
+    s.GpiFullArc(DroOutline, 0x7fffff80);
+  });
+  EXPECT_TRUE(Inked(outlined, 20, 10));  // the outline's lower edge
+  EXPECT_FALSE(Inked(outlined, 20, 60));
+  EXPECT_TRUE(Inked(outlined, 50, 60));   // the line
+  EXPECT_TRUE(Inked(outlined, 150, 60));  // inside the filled spline path
+}
+
 TEST(PainterSurface, LogicalFontsReportWhetherTheirFaceExists) {
   QImage image(10, 10, QImage::Format_ARGB32);
   QPainter painter(&image);
