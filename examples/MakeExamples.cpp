@@ -7,6 +7,7 @@
 #include "Codepage850.h"
 #include "Song.h"
 #include "SongFile.h"
+#include "WriteSongs.h"
 
 namespace {
 
@@ -212,25 +213,11 @@ void TanzInEs(Song& song) {
   }
 }
 
-bool Write(void (*make)(Song&), const std::string& path) {
-  Song song;
-  NewSong(song, 1);
-  make(song);
-  const SongFileResult result = WriteSongFile(song, path);
-  if (!result.ok) std::fprintf(stderr, "%s: %s\n", path.c_str(), result.message.c_str());
-  return result.ok;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "Aufruf: quavel-make-examples ZIELORDNER\n");
-    return 1;
-  }
-  const std::string dir = argv[1];
-  bool ok = Write(Abendlied, dir + "/Abendlied.mus");
-  ok = Write(KleinesStueck, dir + "/KleinesStueck.mus") && ok;
-  ok = Write(TanzInEs, dir + "/TanzInEs.mus") && ok;
-  return ok ? 0 : 1;
+  return quavel::WriteSongs(argc, argv, "quavel-make-examples",
+                            {{"Abendlied.mus", Abendlied},
+                             {"KleinesStueck.mus", KleinesStueck},
+                             {"TanzInEs.mus", TanzInEs}});
 }

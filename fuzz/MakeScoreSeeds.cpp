@@ -7,6 +7,7 @@
 #include "Codepage850.h"
 #include "Song.h"
 #include "SongFile.h"
+#include "WriteSongs.h"
 
 namespace {
 
@@ -133,24 +134,9 @@ void Metres(Song& song) {
   song.settings.brackets = {Bracket{0, 1, 1}};
 }
 
-bool Write(void (*make)(Song&), const std::string& path) {
-  Song song;
-  NewSong(song, 1);
-  make(song);
-  const SongFileResult result = WriteSongFile(song, path);
-  if (!result.ok) std::fprintf(stderr, "%s: %s\n", path.c_str(), result.message.c_str());
-  return result.ok;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "Aufruf: make_score_seeds ZIELORDNER\n");
-    return 1;
-  }
-  const std::string dir = argv[1];
-  bool ok = Write(Orchestra, dir + "/orchestra.mus");
-  ok = Write(Metres, dir + "/metres.mus") && ok;
-  return ok ? 0 : 1;
+  return quavel::WriteSongs(argc, argv, "make_score_seeds",
+                            {{"orchestra.mus", Orchestra}, {"metres.mus", Metres}});
 }
