@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "Song.h"
+#include "model/Song.h"
 
 namespace quavel::bench {
 

@@ -4,17 +4,19 @@
 #include <filesystem>
 #include <memory>
 
-#include "AtomicFile.h"
-#include "BenchSongs.h"
-#include "MidiFileReader.h"
-#include "MidiFileWriter.h"
+#include "bench/BenchSongs.h"
+#include "midi/MidiFileReader.h"
+#include "midi/MidiFileWriter.h"
+#include "model/AtomicFile.h"
 
 namespace quavel {
 namespace {
 
 using bench::BenchPath;
 // 16 tracks x 2,000 bars of sixteenth notes.
-std::unique_ptr<Song> LargeSong() { return bench::SixteenthsSong(); }
+std::unique_ptr<Song> LargeSong() {
+  return bench::SixteenthsSong();
+}
 
 // Answers the overwrite question with Yes.
 class YesUi : public SilentUi {

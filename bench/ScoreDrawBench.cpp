@@ -9,11 +9,11 @@
 #include <QPdfWriter>
 #include <memory>
 
-#include "MusicFont.h"
-#include "PainterSurface.h"
-#include "RecordingSurface.h"
-#include "ScoreLayout.h"
-#include "ScorePage.h"
+#include "score/ScoreLayout.h"
+#include "score/ScorePage.h"
+#include "surface/MusicFont.h"
+#include "surface/PainterSurface.h"
+#include "surface/RecordingSurface.h"
 
 namespace quavel {
 namespace {

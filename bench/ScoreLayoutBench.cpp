@@ -1,9 +1,8 @@
 // The full score layout run on a large song: 16 staves x 2,000 bars.
 #include <benchmark/benchmark.h>
 
-#include "BenchSongs.h"
-
-#include "ScoreLayout.h"
+#include "bench/BenchSongs.h"
+#include "score/ScoreLayout.h"
 
 namespace quavel {
 namespace {
@@ -43,7 +42,9 @@ std::unique_ptr<Song> MixedSong() {
 }
 
 // 16 sixteenths per bar and staff: the most slots and pieces a plain bar gets.
-std::unique_ptr<Song> DenseSong() { return bench::SixteenthsSong(); }
+std::unique_ptr<Song> DenseSong() {
+  return bench::SixteenthsSong();
+}
 
 void Run(benchmark::State& state, Song& song) {
   for (auto _ : state) {

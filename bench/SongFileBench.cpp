@@ -6,16 +6,18 @@
 #include <filesystem>
 #include <fstream>
 
-#include "BenchSongs.h"
-#include "EditOps.h"
-#include "SongFile.h"
+#include "bench/BenchSongs.h"
+#include "model/EditOps.h"
+#include "model/SongFile.h"
 
 namespace quavel {
 namespace {
 
 using bench::BenchPath;
 // 16 tracks x 2,000 bars x 16 notes, a lyric entry in every fourth bar.
-std::unique_ptr<Song> LargeSong() { return bench::SixteenthsSong(4); }
+std::unique_ptr<Song> LargeSong() {
+  return bench::SixteenthsSong(4);
+}
 
 void BM_WriteSongFile(benchmark::State& state) {
   auto song = LargeSong();

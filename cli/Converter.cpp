@@ -1,10 +1,10 @@
-#include "Converter.h"
+#include "cli/Converter.h"
 
 #include <filesystem>
 
-#include "MidiConversion.h"
-#include "ScoreOutput.h"
-#include "SongFile.h"
+#include "cli/MidiConversion.h"
+#include "cli/ScoreOutput.h"
+#include "model/SongFile.h"
 
 namespace quavel::cli {
 namespace {

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "ConvertOptions.h"
-#include "Song.h"
+#include "cli/ConvertOptions.h"
+#include "model/Song.h"
 
 namespace quavel::cli {
 
 struct ConvertResult {
   bool ok = true;
-  std::string error;                  // one line, German, when !ok
-  std::vector<std::string> notices;   // information the window would show; conversion goes on
+  std::string error;                 // one line, German, when !ok
+  std::vector<std::string> notices;  // information the window would show; conversion goes on
 };
 
 ConvertResult Convert(const ConvertOptions& options);

@@ -1,9 +1,9 @@
-#include "MidiConversion.h"
+#include "cli/MidiConversion.h"
 
-#include "EditorUi.h"
-#include "MidiFileReader.h"
-#include "MidiFileWriter.h"
-#include "MidiRenderer.h"
+#include "midi/MidiFileReader.h"
+#include "midi/MidiFileWriter.h"
+#include "midi/MidiRenderer.h"
+#include "model/EditorUi.h"
 
 namespace quavel::cli {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "ConvertOptions.h"
-#include "Converter.h"
-#include "Song.h"
+#include "cli/ConvertOptions.h"
+#include "cli/Converter.h"
+#include "model/Song.h"
 
 namespace quavel::cli {
 

@@ -1,4 +1,4 @@
-#include "ScoreOutput.h"
+#include "cli/ScoreOutput.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -15,12 +15,12 @@
 #include <functional>
 #include <memory>
 
-#include "AtomicFile.h"
-#include "Codepage850.h"
-#include "MusicFont.h"
-#include "PainterSurface.h"
-#include "ScoreLayout.h"
-#include "ScorePage.h"
+#include "model/AtomicFile.h"
+#include "model/Codepage850.h"
+#include "score/ScoreLayout.h"
+#include "score/ScorePage.h"
+#include "surface/MusicFont.h"
+#include "surface/PainterSurface.h"
 
 namespace quavel::cli {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "ConvertOptions.h"
-#include "Song.h"
+#include "cli/ConvertOptions.h"
+#include "model/Song.h"
 
 namespace quavel::cli {
 

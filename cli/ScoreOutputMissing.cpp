@@ -1,5 +1,5 @@
 // Score outputs in a build without Qt: refused with a message.
-#include "ScoreOutput.h"
+#include "cli/ScoreOutput.h"
 
 namespace quavel::cli {
 

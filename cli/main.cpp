@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "ConvertOptions.h"
-#include "Converter.h"
+#include "cli/ConvertOptions.h"
+#include "cli/Converter.h"
 
 int main(int argc, char** argv) {
   using namespace quavel::cli;

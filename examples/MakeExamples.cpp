@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "Codepage850.h"
-#include "Song.h"
-#include "SongFile.h"
-#include "WriteSongs.h"
+#include "examples/WriteSongs.h"
+#include "model/Codepage850.h"
+#include "model/Song.h"
+#include "model/SongFile.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "SongFile.h"
+#include "model/SongFile.h"
 
 namespace quavel {
 

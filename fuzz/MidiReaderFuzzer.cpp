@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "BarTimeTable.h"
-#include "MidiFileReader.h"
-#include "MidiFileWriter.h"
+#include "midi/BarTimeTable.h"
+#include "midi/MidiFileReader.h"
+#include "midi/MidiFileWriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quavel::Song song;

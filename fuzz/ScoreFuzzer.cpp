@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "RecordingSurface.h"
-#include "ScoreGeometry.h"
-#include "ScoreLayout.h"
-#include "ScorePage.h"
-#include "SongFile.h"
+#include "model/SongFile.h"
+#include "score/ScoreGeometry.h"
+#include "score/ScoreLayout.h"
+#include "score/ScorePage.h"
+#include "surface/RecordingSurface.h"
 
 namespace {
 

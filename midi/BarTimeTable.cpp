@@ -1,4 +1,4 @@
-#include "BarTimeTable.h"
+#include "midi/BarTimeTable.h"
 
 #include <cmath>
 

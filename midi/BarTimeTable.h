@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Song.h"
+#include "model/Song.h"
 
 namespace quavel {
 

@@ -1,4 +1,4 @@
-#include "FluidSynthSession.h"
+#include "midi/FluidSynthSession.h"
 
 #include <mutex>
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "SoundSettings.h"
+#include "midi/SoundSettings.h"
 
 namespace quavel {
 

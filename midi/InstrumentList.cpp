@@ -1,4 +1,4 @@
-#include "InstrumentList.h"
+#include "midi/InstrumentList.h"
 
 namespace quavel {
 

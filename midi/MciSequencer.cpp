@@ -1,12 +1,12 @@
-#include "MciSequencer.h"
+#include "midi/MciSequencer.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <vector>
 
-#include "AtomicFile.h"
-#include "FluidSynthSession.h"
+#include "midi/FluidSynthSession.h"
+#include "model/AtomicFile.h"
 
 namespace quavel {
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "EditorUi.h"
-#include "SoundSettings.h"
+#include "midi/SoundSettings.h"
+#include "model/EditorUi.h"
 
 namespace quavel {
 

@@ -1,4 +1,4 @@
-#include "MeterList.h"
+#include "midi/MeterList.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "MidiBytes.h"
+#include "midi/MidiBytes.h"
 
 namespace quavel {
 

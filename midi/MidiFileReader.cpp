@@ -1,4 +1,4 @@
-#include "MidiFileReader.h"
+#include "midi/MidiFileReader.h"
 
 #include <algorithm>
 #include <array>
@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "AtomicFile.h"
-#include "InstrumentList.h"
-#include "MeterList.h"
-#include "MidiBytes.h"
+#include "midi/InstrumentList.h"
+#include "midi/MeterList.h"
+#include "midi/MidiBytes.h"
+#include "model/AtomicFile.h"
 
 namespace quavel {
 namespace {

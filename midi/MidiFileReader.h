@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "EditorUi.h"
-#include "Song.h"
+#include "model/EditorUi.h"
+#include "model/Song.h"
 
 namespace quavel {
 

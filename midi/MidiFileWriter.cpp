@@ -1,10 +1,10 @@
-#include "MidiFileWriter.h"
+#include "midi/MidiFileWriter.h"
 
 #include <algorithm>
 #include <fstream>
 
-#include "AtomicFile.h"
-#include "MidiBytes.h"
+#include "midi/MidiBytes.h"
+#include "model/AtomicFile.h"
 
 namespace quavel {
 

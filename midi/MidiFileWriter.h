@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "EditorUi.h"
-#include "Song.h"
+#include "model/EditorUi.h"
+#include "model/Song.h"
 
 namespace quavel {
 

@@ -1,12 +1,12 @@
-#include "MidiRenderer.h"
+#include "midi/MidiRenderer.h"
 
 #include <unistd.h>
 
 #include <cstdlib>
 
-#include "AtomicFile.h"
-#include "FluidSynthSession.h"
-#include "PlaybackFile.h"
+#include "midi/FluidSynthSession.h"
+#include "midi/PlaybackFile.h"
+#include "model/AtomicFile.h"
 
 namespace quavel {
 namespace {

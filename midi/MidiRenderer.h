@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "SoundSettings.h"
+#include "midi/SoundSettings.h"
 
 namespace quavel {
 

@@ -1,4 +1,4 @@
-#include "PlaybackFile.h"
+#include "midi/PlaybackFile.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "MidiFileWriter.h"
+#include "midi/MidiFileWriter.h"
 
 namespace quavel {
 namespace {

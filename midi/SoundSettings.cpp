@@ -1,4 +1,4 @@
-#include "SoundSettings.h"
+#include "midi/SoundSettings.h"
 
 #include <unistd.h>
 

@@ -1,13 +1,14 @@
-#include "AtomicFile.h"
+#include "model/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace quavel {
 namespace {

@@ -2,11 +2,12 @@
 // in the same directory, which is flushed and then renamed over the target.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 namespace quavel {
 

@@ -14,8 +14,14 @@ class ByteWriter {
  public:
   explicit ByteWriter(std::string& out) : out_(out) {}
   void U8(uint8_t v) { out_ += static_cast<char>(v); }
-  void U16(uint16_t v) { U8(v & 0xFF); U8(v >> 8); }
-  void U32(uint32_t v) { U16(v & 0xFFFF); U16(v >> 16); }
+  void U16(uint16_t v) {
+    U8(v & 0xFF);
+    U8(v >> 8);
+  }
+  void U32(uint32_t v) {
+    U16(v & 0xFFFF);
+    U16(v >> 16);
+  }
   void I8(int8_t v) { U8(static_cast<uint8_t>(v)); }
   void I16(int16_t v) { U16(static_cast<uint16_t>(v)); }
   void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
@@ -46,14 +52,23 @@ class ByteReader {
   void Fail() { failed_ = true; }
 
   uint8_t U8() { return Has(1) ? static_cast<uint8_t>(data_[pos_++]) : FailValue(); }
-  uint16_t U16() { uint16_t lo = U8(); return static_cast<uint16_t>(lo | (U8() << 8)); }
-  uint32_t U32() { uint32_t lo = U16(); return lo | (static_cast<uint32_t>(U16()) << 16); }
+  uint16_t U16() {
+    uint16_t lo = U8();
+    return static_cast<uint16_t>(lo | (U8() << 8));
+  }
+  uint32_t U32() {
+    uint32_t lo = U16();
+    return lo | (static_cast<uint32_t>(U16()) << 16);
+  }
   int8_t I8() { return static_cast<int8_t>(U8()); }
   int16_t I16() { return static_cast<int16_t>(U16()); }
   int32_t I32() { return static_cast<int32_t>(U32()); }
   float F32() { return std::bit_cast<float>(U32()); }
   std::string_view Bytes(size_t n) {
-    if (!Has(n)) { failed_ = true; return {}; }
+    if (!Has(n)) {
+      failed_ = true;
+      return {};
+    }
     auto v = data_.substr(pos_, n);
     pos_ += n;
     return v;
@@ -66,7 +81,10 @@ class ByteReader {
   }
 
  private:
-  uint8_t FailValue() { failed_ = true; return 0; }
+  uint8_t FailValue() {
+    failed_ = true;
+    return 0;
+  }
   std::string_view data_;
   size_t pos_ = 0;
   bool failed_ = false;

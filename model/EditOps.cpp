@@ -1,4 +1,4 @@
-#include "EditOps.h"
+#include "model/EditOps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,9 @@ bool ValidDenominator(int d) {
   return d == 1 || d == 2 || d == 4 || d == 8 || d == 16 || d == 32 || d == 64;
 }
 
-uint8_t ClampPitch(int pitch) { return static_cast<uint8_t>(std::clamp(pitch, 0, 127)); }
+uint8_t ClampPitch(int pitch) {
+  return static_cast<uint8_t>(std::clamp(pitch, 0, 127));
+}
 
 // The track whose bars serve as templates for new bars: the highest track below the cursor
 // track that has bars.
@@ -36,7 +38,9 @@ int PitchFrequency(int pitch) {
   return static_cast<int>(13.75 * std::pow(2.0, (pitch - 9) / 12.0));
 }
 
-void SoundPitch(EditorUi& ui, int pitch) { ui.Beep(PitchFrequency(pitch), 100); }
+void SoundPitch(EditorUi& ui, int pitch) {
+  ui.Beep(PitchFrequency(pitch), 100);
+}
 
 bool InsertBars(Song& song, EditorUi& ui, int count, int numerator, int denominator) {
   // Beyond the old rules: a numerator outside 1..255 or a bar longer than 127 64ths cannot

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "EditorUi.h"
-#include "Song.h"
+#include "model/EditorUi.h"
+#include "model/Song.h"
 
 namespace quavel {
 

@@ -1,4 +1,4 @@
-#include "MenuState.h"
+#include "model/MenuState.h"
 
 #include <initializer_list>
 
@@ -12,9 +12,8 @@ constexpr int kBarMenu = 1056, kNoteMenu = 1057, kSpacingMenu = 1058;
 
 // Items that need a song, besides the edit commands and the modes.
 constexpr std::initializer_list<int> kSongItems = {1003, 1004, 1005, 1035, 1006, 1036};
-constexpr std::initializer_list<int> kSongItems2 = {1041, 1037, 1034, 1040, 1016,
-                                                    1038, 1018, 1042, 1045, 1056,
-                                                    1057, 1058};
+constexpr std::initializer_list<int> kSongItems2 = {1041, 1037, 1034, 1040, 1016, 1038,
+                                                    1018, 1042, 1045, 1056, 1057, 1058};
 constexpr std::initializer_list<int> kNeedOpenSong = {1009, 1021, 1060, 1022, 1023, 1024, 1025};
 
 void SetAll(MenuModel& menu, std::initializer_list<int> ids, bool enabled) {
@@ -27,10 +26,14 @@ std::string UndoItemText(const Song& song) {
   const UndoRecord* top = song.undoTop();
   if (!top) return "Widerrufen\tAlt+Rück";
   switch (top->kind) {
-    case UndoNoteDeleted: return "Widerrufen: Note löschen\tAlt+Rück";
-    case UndoNoteInserted: return "Widerrufen: Note einfügen\tAlt+Rück";
-    case UndoBarDeleted: return "Widerrufen: Takt löschen\tAlt+Rück";
-    case UndoBarInserted: return "Widerrufen: Takt einfügen\tAlt+Rück";
+    case UndoNoteDeleted:
+      return "Widerrufen: Note löschen\tAlt+Rück";
+    case UndoNoteInserted:
+      return "Widerrufen: Note einfügen\tAlt+Rück";
+    case UndoBarDeleted:
+      return "Widerrufen: Takt löschen\tAlt+Rück";
+    case UndoBarInserted:
+      return "Widerrufen: Takt einfügen\tAlt+Rück";
   }
   return "Widerrufen\tAlt+Rück";
 }

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "Song.h"
-#include "UndoClipboard.h"
+#include "model/Song.h"
+#include "model/UndoClipboard.h"
 
 namespace quavel {
 

@@ -1,4 +1,4 @@
-#include "PageTexts.h"
+#include "model/PageTexts.h"
 
 namespace quavel {
 

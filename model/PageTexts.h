@@ -10,7 +10,7 @@ namespace quavel {
 struct PageText {
   uint8_t active = 0;
   int16_t caret = 0;
-  std::string text;  // code page 850
+  std::string text;          // code page 850
   float x = 0.0f, y = 0.0f;  // page mm: left end and baseline
   float width = -1.0f;       // mm; -1 until the page drawing has measured it
 };

@@ -1,6 +1,6 @@
-#include "ScoreSettings.h"
+#include "model/ScoreSettings.h"
 
-#include "Codepage850.h"
+#include "model/Codepage850.h"
 
 namespace quavel {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "SongRecords.h"
+#include "model/SongRecords.h"
 
 namespace quavel {
 
@@ -21,7 +21,7 @@ struct StoredColor {
 inline constexpr int MaxStaves = 16;
 
 struct ScoreSettings {
-  std::string title;     // code page 850, at most 79 bytes
+  std::string title;  // code page 850, at most 79 bytes
   std::string subtitle;
   std::string composer;
   uint8_t showTitle = 1;
@@ -37,26 +37,26 @@ struct ScoreSettings {
   uint32_t columnsLink = 0;  // stored link value; the layout itself hangs from Song::layout
   int32_t columnCount = 0;   // layout
   int32_t currentPage = 1;
-  int32_t pageCount = 0;     // layout
-  uint32_t systemsLink = 0;  // stored link value
-  uint32_t bracketsLink = 0; // stored link value
+  int32_t pageCount = 0;          // layout
+  uint32_t systemsLink = 0;       // stored link value
+  uint32_t bracketsLink = 0;      // stored link value
   std::vector<Bracket> brackets;  // back() is the list head; bracketCount() is its size
-  uint8_t staffCount = 0;    // layout
-  int32_t layoutBuilt = 0;   // layout
+  uint8_t staffCount = 0;         // layout
+  int32_t layoutBuilt = 0;        // layout
   float zoom = 3.2f;
-  std::array<uint8_t, MaxStaves> staffClef{};    // layout
-  std::array<float, MaxStaves> staffTop{};       // layout
-  std::array<float, MaxStaves> staffHeight{};    // layout
-  std::array<float, MaxStaves> staffSpace{};     // layout
-  float noteAreaWidth = 0.0f;  // layout (page drawing)
-  float systemHeight = 0.0f;   // layout
+  std::array<uint8_t, MaxStaves> staffClef{};  // layout
+  std::array<float, MaxStaves> staffTop{};     // layout
+  std::array<float, MaxStaves> staffHeight{};  // layout
+  std::array<float, MaxStaves> staffSpace{};   // layout
+  float noteAreaWidth = 0.0f;                  // layout (page drawing)
+  float systemHeight = 0.0f;                   // layout
   float pageWidth = 210.0f;
   float pageHeight = 297.0f;
   float marginLeft = 10.0f;
   float marginRight = 15.0f;
   float marginBottom = 25.0f;
   float marginTop = 15.0f;
-  float notesLeft = 0.0f;      // layout (page drawing)
+  float notesLeft = 0.0f;  // layout (page drawing)
   float staffGapBracketed = 8.7f;
   float staffGap = 13.0f;
   int32_t maxNotesPerLine = 30;
@@ -65,7 +65,7 @@ struct ScoreSettings {
   StoredColor backgroundColor{192, 192, 192, 0};
   StoredColor inkColor{0, 0, 0, 0};
   StoredColor paperColor{255, 255, 255, 0};
-  std::string textFace;   // code page 850, at most 79 bytes
+  std::string textFace;     // code page 850, at most 79 bytes
   float labelWidth = 0.0f;  // layout
   int32_t labelChars = 0;   // layout
   uint8_t showLyrics = 1;

@@ -1,4 +1,4 @@
-#include "ScoreSettingsBlock.h"
+#include "model/ScoreSettingsBlock.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // The 690-byte stored form of ScoreSettings (the bracket list follows it separately).
 #pragma once
 
-#include "BinaryIO.h"
-#include "ScoreSettings.h"
+#include "model/BinaryIO.h"
+#include "model/ScoreSettings.h"
 
 namespace quavel {
 

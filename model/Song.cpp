@@ -1,4 +1,4 @@
-#include "Song.h"
+#include "model/Song.h"
 
 #include <cstdio>
 
@@ -46,8 +46,8 @@ void FreeUndoStack(Song& song) {
 }
 
 const char* PitchName(int pitch) {
-  static const char* const kNames[12] = {"c",   "cis", "d",  "dis", "e", "f",
-                                         "fis", "g",   "gis", "a",  "b", "h"};
+  static const char* const kNames[12] = {"c",   "cis", "d",   "dis", "e", "f",
+                                         "fis", "g",   "gis", "a",   "b", "h"};
   const int m = ((pitch % 12) + 12) % 12;
   return kNames[m];
 }

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "PageTexts.h"
-#include "ScoreSettings.h"
-#include "SongRecords.h"
-#include "UndoRecord.h"
+#include "model/PageTexts.h"
+#include "model/ScoreSettings.h"
+#include "model/SongRecords.h"
+#include "model/UndoRecord.h"
 
 namespace quavel {
 

@@ -1,9 +1,9 @@
-#include "SongFile.h"
+#include "model/SongFile.h"
 
 #include <filesystem>
 
-#include "BinaryIO.h"
-#include "ScoreSettingsBlock.h"
+#include "model/BinaryIO.h"
+#include "model/ScoreSettingsBlock.h"
 
 namespace quavel {
 namespace {
@@ -194,8 +194,7 @@ SongFileResult DecodeSongFile(Song& song, std::string_view bytes) {
   ScoreSettings& s = song.settings;
   const size_t blockStart = in.position();
   ReadScoreSettingsBlock(in, s);
-  const uint8_t bracketCount =
-      in.failed() ? 0 : static_cast<uint8_t>(bytes[blockStart + 281]);
+  const uint8_t bracketCount = in.failed() ? 0 : static_cast<uint8_t>(bytes[blockStart + 281]);
   song.info.key = in.I16();
   song.info.text = in.FixedText(512);
   // Links and layout state of the stored block mean nothing until the next layout run.

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "AtomicFile.h"
-#include "Song.h"
+#include "model/AtomicFile.h"
+#include "model/Song.h"
 
 namespace quavel {
 
@@ -19,8 +19,7 @@ std::string EncodeSongFile(const Song& song);
 // Writes the song to `path` without ever destroying the previous file. On success the song's
 // name, path and modified flag are set as after a save; on failure nothing changes but the
 // message ("Konnte Datei nicht speichern!").
-SongFileResult WriteSongFile(Song& song, const std::string& path,
-                             const WriteFunction& write = {});
+SongFileResult WriteSongFile(Song& song, const std::string& path, const WriteFunction& write = {});
 
 // Fills a freshly created, empty song from the file. Wrong magic or an unreadable file leaves
 // the song as it was; a damaged or truncated file keeps what was read and reports it.

@@ -1,8 +1,10 @@
-#include "SongRecords.h"
+#include "model/SongRecords.h"
 
 namespace quavel {
 
-std::unique_ptr<Bar> NewBar() { return std::make_unique<Bar>(); }
+std::unique_ptr<Bar> NewBar() {
+  return std::make_unique<Bar>();
+}
 
 void FreeBar(Bar& bar) {
   bar.notes.clear();
@@ -11,7 +13,9 @@ void FreeBar(Bar& bar) {
   bar.lyrics.shrink_to_fit();
 }
 
-LyricEntry NewLyricEntry() { return LyricEntry{}; }
+LyricEntry NewLyricEntry() {
+  return LyricEntry{};
+}
 
 std::unique_ptr<Bar> CopyBar(const Bar& source, bool withLyrics) {
   auto bar = NewBar();

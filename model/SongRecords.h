@@ -66,7 +66,7 @@ struct Bar {
 };
 
 struct Track {
-  std::string name;                       // code page 850, at most 79 bytes
+  std::string name;                        // code page 850, at most 79 bytes
   std::vector<std::unique_ptr<Bar>> bars;  // in order of time; index = bar number
   uint8_t instrument = 0;
   uint8_t staffIndex = StaffNotShown;

@@ -1,4 +1,4 @@
-#include "UndoClipboard.h"
+#include "model/UndoClipboard.h"
 
 #include <algorithm>
 
@@ -163,8 +163,8 @@ void PasteBars(Song* song, const Clipboard& clipboard, EditorUi& ui) {
   fresh.reserve(clipboard.bars.size());
   for (const auto& source : clipboard.bars) {
     fresh.push_back(CopyBar(*source, true));
-    PushUndo(*song, UndoRecord{1, UndoBarInserted,
-                               BarInsertUndo{fresh.back().get(), song->cursorTrack}});
+    PushUndo(*song,
+             UndoRecord{1, UndoBarInserted, BarInsertUndo{fresh.back().get(), song->cursorTrack}});
   }
   song->undoStack.back().count = static_cast<int32_t>(fresh.size());
   const int32_t n = std::clamp<int32_t>(song->cursorBar, 0, track.barCount());

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "EditorUi.h"
-#include "Song.h"
+#include "model/EditorUi.h"
+#include "model/Song.h"
 
 namespace quavel {
 

@@ -6,12 +6,16 @@
 #include <memory>
 #include <variant>
 
-#include "SongRecords.h"
+#include "model/SongRecords.h"
 
 namespace quavel {
 
-enum UndoKind : uint8_t { UndoNoteDeleted = 0, UndoNoteInserted = 1, UndoBarDeleted = 2,
-                          UndoBarInserted = 3 };
+enum UndoKind : uint8_t {
+  UndoNoteDeleted = 0,
+  UndoNoteInserted = 1,
+  UndoBarDeleted = 2,
+  UndoBarInserted = 3
+};
 
 // Kinds 0 and 1. `bar` is a bar of the song or of a bar-deleted record below this one: records
 // are taken back last first, so the bar is alive whenever this record is reverted.

@@ -1,12 +1,12 @@
-#include "BarColumnDrawing.h"
+#include "score/BarColumnDrawing.h"
 
 #include <algorithm>
 #include <string>
 
-#include "BarRuns.h"
-#include "MusicGlyphs.h"
-#include "ScoreLayout.h"
-#include "ScorePen.h"
+#include "score/BarRuns.h"
+#include "score/MusicGlyphs.h"
+#include "score/ScoreLayout.h"
+#include "score/ScorePen.h"
 
 namespace quavel {
 namespace {

@@ -3,9 +3,9 @@
 // triplet brackets, beams and stems of binding runs and legato slurs. Changes no data.
 #pragma once
 
-#include "DrawingSurface.h"
-#include "ScoreGeometry.h"
-#include "Song.h"
+#include "model/Song.h"
+#include "score/ScoreGeometry.h"
+#include "surface/DrawingSurface.h"
 
 namespace quavel {
 

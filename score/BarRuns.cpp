@@ -1,10 +1,10 @@
-#include "BarRuns.h"
+#include "score/BarRuns.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "MusicGlyphs.h"
+#include "score/MusicGlyphs.h"
 
 namespace quavel {
 namespace {

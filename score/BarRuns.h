@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "ScoreLayout.h"
-#include "ScorePen.h"
+#include "score/ScoreLayout.h"
+#include "score/ScorePen.h"
 
 namespace quavel {
 

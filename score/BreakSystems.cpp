@@ -2,7 +2,7 @@
 // systems under the capacity `maxNotesPerLine`, systems into pages, and vertical spreading.
 #include <algorithm>
 
-#include "SystemBreaking.h"
+#include "score/SystemBreaking.h"
 
 namespace quavel {
 

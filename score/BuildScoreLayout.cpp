@@ -4,9 +4,9 @@
 #include <chrono>
 #include <thread>
 
-#include "LayoutPasses.h"
-#include "ScoreLayout.h"
-#include "SystemBreaking.h"
+#include "score/LayoutPasses.h"
+#include "score/ScoreLayout.h"
+#include "score/SystemBreaking.h"
 
 namespace quavel {
 
@@ -108,8 +108,7 @@ void AttachLyrics(Song& song, std::vector<BarColumn>& columns) {
         for (int v = 0; v < VerseCount; ++v) {
           if (entry.verses[v].empty()) continue;
           // A syllable where no note starts gets a slot of its own.
-          FindSlot(columns[c], entry.position)
-              .lyrics.Set(track.staffIndex, v, entry.verses[v]);
+          FindSlot(columns[c], entry.position).lyrics.Set(track.staffIndex, v, entry.verses[v]);
         }
       }
     }

@@ -1,4 +1,4 @@
-#include "LayoutPasses.h"
+#include "score/LayoutPasses.h"
 
 #include <algorithm>
 #include <array>

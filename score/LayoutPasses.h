@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "ScoreLayout.h"
+#include "score/ScoreLayout.h"
 
 namespace quavel {
 

@@ -1,4 +1,4 @@
-#include "MusicGlyphs.h"
+#include "score/MusicGlyphs.h"
 
 #include <array>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "ScoreGeometry.h"
+#include "score/ScoreGeometry.h"
 
 #include <algorithm>
 #include <cmath>

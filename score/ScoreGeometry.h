@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "DrawingSurface.h"
-#include "Song.h"
+#include "model/Song.h"
+#include "surface/DrawingSurface.h"
 
 namespace quavel {
 

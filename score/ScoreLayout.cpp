@@ -1,6 +1,6 @@
 // The building blocks of the layout: slots, note splitting, pitch steps and the tempo and
 // dynamic classes.
-#include "ScoreLayout.h"
+#include "score/ScoreLayout.h"
 
 #include <algorithm>
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "EditorUi.h"
-#include "EventSem.h"
-#include "Song.h"
+#include "model/EditorUi.h"
+#include "model/EventSem.h"
+#include "model/Song.h"
 
 namespace quavel {
 

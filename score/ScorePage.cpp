@@ -1,14 +1,14 @@
-#include "ScorePage.h"
+#include "score/ScorePage.h"
 
 #include <algorithm>
 #include <string>
 
-#include "BarColumnDrawing.h"
-#include "Codepage850.h"
-#include "FontFaces.h"
-#include "MusicGlyphs.h"
-#include "ScoreLayout.h"
-#include "ScorePen.h"
+#include "model/Codepage850.h"
+#include "score/BarColumnDrawing.h"
+#include "score/MusicGlyphs.h"
+#include "score/ScoreLayout.h"
+#include "score/ScorePen.h"
+#include "surface/FontFaces.h"
 
 namespace quavel {
 namespace {

@@ -8,9 +8,9 @@
 // and holds the song's lock while it reads the song.
 #pragma once
 
-#include "DrawingSurface.h"
-#include "ScoreGeometry.h"
-#include "Song.h"
+#include "model/Song.h"
+#include "score/ScoreGeometry.h"
+#include "surface/DrawingSurface.h"
 
 namespace quavel {
 

@@ -1,4 +1,4 @@
-#include "ScorePen.h"
+#include "score/ScorePen.h"
 
 namespace quavel {
 

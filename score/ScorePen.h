@@ -4,9 +4,9 @@
 
 #include <string_view>
 
-#include "DrawingSurface.h"
-#include "MusicGlyphs.h"
-#include "ScoreGeometry.h"
+#include "score/MusicGlyphs.h"
+#include "score/ScoreGeometry.h"
+#include "surface/DrawingSurface.h"
 
 namespace quavel {
 

@@ -2,7 +2,7 @@
 // the song lock (the full layout run). `BreakSystems` wraps it for callers from outside.
 #pragma once
 
-#include "ScoreLayout.h"
+#include "score/ScoreLayout.h"
 
 namespace quavel {
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "AtomicFile.h"
-#include "ConvertRunner.h"
-#include "SongFile.h"
+#include "model/AtomicFile.h"
+#include "model/SongFile.h"
+#include "tests/support/ConvertRunner.h"
 
 namespace quavel {
 namespace {
@@ -57,7 +57,8 @@ TEST_F(ConvertTest, SongToSongKeepsEveryValueInAnyLetterCase) {
   ASSERT_TRUE(ReadSongFile(twice, P("c.Mus")).ok);
   EXPECT_EQ(twice.tracks[3].bars[0]->notes.back().pitch, 60);
   EXPECT_EQ(EncodeSongFile(twice), EncodeSongFile(original));
-  EXPECT_EQ(Bytes(P("c.Mus")).substr(518 + 282, 5), std::string(5, '\0'));  // staffCount, layoutBuilt
+  EXPECT_EQ(Bytes(P("c.Mus")).substr(518 + 282, 5),
+            std::string(5, '\0'));  // staffCount, layoutBuilt
 }
 
 TEST_F(ConvertTest, RefusesWithOneLineAndExitStatus1) {

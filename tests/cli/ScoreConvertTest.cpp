@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <regex>
 
-#include "AtomicFile.h"
-#include "ConvertRunner.h"
-#include "ScoreLayout.h"
-#include "SongFile.h"
+#include "model/AtomicFile.h"
+#include "model/SongFile.h"
+#include "score/ScoreLayout.h"
+#include "tests/support/ConvertRunner.h"
 
 namespace quavel {
 namespace {

@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "AtomicFile.h"
-#include "ConvertRunner.h"
-#include "MidiFileReader.h"
-#include "MidiFileWriter.h"
-#include "MidiTestSupport.h"
-#include "SongFile.h"
-#include "SoundSettings.h"
-#include "WavReader.h"
+#include "midi/MidiFileReader.h"
+#include "midi/MidiFileWriter.h"
+#include "midi/SoundSettings.h"
+#include "model/AtomicFile.h"
+#include "model/SongFile.h"
+#include "tests/midi/MidiTestSupport.h"
+#include "tests/midi/WavReader.h"
+#include "tests/support/ConvertRunner.h"
 
 namespace quavel {
 namespace {

@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "InstrumentList.h"
-#include "MeterList.h"
-#include "MidiBytes.h"
-#include "MidiFileReader.h"
-#include "MidiFileWriter.h"
-#include "MidiTestSupport.h"
+#include "midi/InstrumentList.h"
+#include "midi/MeterList.h"
+#include "midi/MidiBytes.h"
+#include "midi/MidiFileReader.h"
+#include "midi/MidiFileWriter.h"
+#include "tests/midi/MidiTestSupport.h"
 
 namespace quavel {
 namespace {

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "AtomicFile.h"
-#include "MidiBytes.h"
-#include "MidiFileWriter.h"
-#include "MidiTestSupport.h"
+#include "midi/MidiBytes.h"
+#include "midi/MidiFileWriter.h"
+#include "model/AtomicFile.h"
+#include "tests/midi/MidiTestSupport.h"
 
 namespace quavel {
 namespace {

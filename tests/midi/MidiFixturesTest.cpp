@@ -1,10 +1,10 @@
 // Files that nobody here wrote: edge cases from two public MIDI test collections and real songs.
 #include <gtest/gtest.h>
 
-#include "AtomicFile.h"
-#include "MidiFileReader.h"
-#include "MidiFileWriter.h"
-#include "MidiTestSupport.h"
+#include "midi/MidiFileReader.h"
+#include "midi/MidiFileWriter.h"
+#include "model/AtomicFile.h"
+#include "tests/midi/MidiTestSupport.h"
 
 namespace quavel {
 namespace {

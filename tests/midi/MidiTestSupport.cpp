@@ -1,4 +1,4 @@
-#include "MidiTestSupport.h"
+#include "tests/midi/MidiTestSupport.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "EditorUi.h"
-#include "Song.h"
+#include "model/EditorUi.h"
+#include "model/Song.h"
 
 namespace quavel::test {
 

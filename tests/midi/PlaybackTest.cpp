@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "AtomicFile.h"
-#include "BarTimeTable.h"
-#include "MidiFileWriter.h"
-#include "MidiTestSupport.h"
-#include "PlaybackFile.h"
+#include "midi/BarTimeTable.h"
+#include "midi/MidiFileWriter.h"
+#include "midi/PlaybackFile.h"
+#include "model/AtomicFile.h"
+#include "tests/midi/MidiTestSupport.h"
 
 namespace quavel {
 namespace {

@@ -8,11 +8,11 @@
 #include <fstream>
 #include <thread>
 
-#include "MciSequencer.h"
-#include "MidiFileWriter.h"
-#include "MidiRenderer.h"
-#include "MidiTestSupport.h"
-#include "WavReader.h"
+#include "midi/MciSequencer.h"
+#include "midi/MidiFileWriter.h"
+#include "midi/MidiRenderer.h"
+#include "tests/midi/MidiTestSupport.h"
+#include "tests/midi/WavReader.h"
 
 namespace quavel {
 namespace {

@@ -1,9 +1,9 @@
-#include "WavReader.h"
+#include "tests/midi/WavReader.h"
 
 #include <cmath>
 #include <cstdint>
 
-#include "AtomicFile.h"
+#include "model/AtomicFile.h"
 
 namespace quavel::test {
 namespace {

@@ -1,13 +1,16 @@
-#include "Codepage850.h"
-
 #include <gtest/gtest.h>
+
+#include "model/Codepage850.h"
 
 namespace quavel {
 
 TEST(Codepage850, GermanLettersRoundTrip) {
   const std::string utf8 = "Größe Übung äöüß Ä é";
   const std::string cp = Utf8ToCp850(utf8);
-  EXPECT_EQ(cp, "Gr\x94\xe1" "e \x9a" "bung \x84\x94\x81\xe1 \x8e \x82");
+  EXPECT_EQ(cp,
+            "Gr\x94\xe1"
+            "e \x9a"
+            "bung \x84\x94\x81\xe1 \x8e \x82");
   EXPECT_EQ(Cp850ToUtf8(cp), utf8);
 }
 

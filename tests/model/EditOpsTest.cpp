@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "EditOps.h"
-#include "RecordingUi.h"
-#include "SongBuilder.h"
+#include "model/EditOps.h"
+#include "tests/model/RecordingUi.h"
+#include "tests/model/SongBuilder.h"
 
 namespace quavel {
 namespace {
@@ -58,7 +58,9 @@ TEST_F(EditOps, InsertBarsBeyondTheTemplateFallsBackToNewBars) {
 }
 
 TEST_F(EditOps, InsertBarsRefusesBadValues) {
-  struct Case { int count, num, den; };
+  struct Case {
+    int count, num, den;
+  };
   for (const Case& c : {Case{0, 4, 4}, Case{1, 4, 3}, Case{1, 4, 0}, Case{1, 0, 4},
                         Case{1, 256, 64}, Case{1, 5, 2}, Case{1, 2, 1}}) {
     RecordingUi local;
@@ -195,9 +197,11 @@ TEST_F(EditOps, OperationsOnAMissingBarOrNoteDoNothing) {
 }
 
 TEST_F(EditOps, ChangeNoteLengthSnapsToTheGrid) {
-  struct Case { int duration, delta, grid, expected; };
-  for (const Case& c : {Case{8, 8, 8, 16}, Case{8, -8, 8, 8}, Case{12, 8, 8, 16},
-                        Case{4, -1, 4, 4}, Case{248, 8, 8, 248}, Case{1, 1, 1, 2}}) {
+  struct Case {
+    int duration, delta, grid, expected;
+  };
+  for (const Case& c : {Case{8, 8, 8, 16}, Case{8, -8, 8, 8}, Case{12, 8, 8, 16}, Case{4, -1, 4, 4},
+                        Case{248, 8, 8, 248}, Case{1, 1, 1, 2}}) {
     auto s = MakeSong();
     AddBar(*s, 0, 100, {{0, c.duration, 60}});
     s->editMode = BarMode;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "EditorUi.h"
+#include "model/EditorUi.h"
 
 namespace quavel::test {
 

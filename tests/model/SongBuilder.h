@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <memory>
 
-#include "Song.h"
+#include "model/Song.h"
 
 namespace quavel::test {
 

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "BinaryIO.h"
-#include "SongBuilder.h"
-#include "SongFile.h"
+#include "model/BinaryIO.h"
+#include "model/SongFile.h"
+#include "tests/model/SongBuilder.h"
 
 namespace quavel {
 namespace {
@@ -29,7 +29,8 @@ class SongFileTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
   std::string PathOf(const std::string& name) const { return (dir / name).string(); }
   size_t FilesInDir() const {
-    return static_cast<size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+    return static_cast<size_t>(
+        std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
   }
 };
 
@@ -77,7 +78,9 @@ TEST_F(SongFileTest, AnEmptySongIs3274Bytes) {
   ASSERT_EQ(bytes.size(), 3274u);
   EXPECT_EQ(bytes.substr(0, 6), std::string("QMUS\x01\x00", 6));
   EXPECT_EQ(bytes.substr(6, 10), std::string("File-Info\0", 10));
-  EXPECT_EQ(bytes.substr(518, 17), "Titel des St\x81" "ckes");  // code page 850
+  EXPECT_EQ(bytes.substr(518, 17),
+            "Titel des St\x81"
+            "ckes");  // code page 850
   EXPECT_EQ(bytes.substr(518 + 567, 16), "Times New Roman\0"s);
   EXPECT_EQ(bytes.substr(1722, 7), "Spur 0\0"s);
   EXPECT_EQ(bytes.substr(1722 + 15 * 97, 8), "Spur 15\0"s);
@@ -234,7 +237,10 @@ TEST_F(SongFileTest, AFailedSaveKeepsTheOldFileAndTheModifiedFlag) {
   // A writer that silently writes short and then reports no progress.
   const WriteFunction shortWrite = [](int fd, const void* data, size_t size) -> ssize_t {
     static bool first = true;
-    if (first) { first = false; return ::write(fd, data, size / 2); }
+    if (first) {
+      first = false;
+      return ::write(fd, data, size / 2);
+    }
     return 0;
   };
   for (const WriteFunction& writer : {fullDisk, shortWrite}) {

@@ -3,10 +3,10 @@
 #include <atomic>
 #include <thread>
 
-#include "EditOps.h"
-#include "SongBuilder.h"
-#include "SongFile.h"
-#include "UndoClipboard.h"
+#include "model/EditOps.h"
+#include "model/SongFile.h"
+#include "model/UndoClipboard.h"
+#include "tests/model/SongBuilder.h"
 
 namespace quavel {
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "Codepage850.h"
-#include "EditOps.h"
-#include "Song.h"
-#include "SongBuilder.h"
+#include "model/Codepage850.h"
+#include "model/EditOps.h"
+#include "model/Song.h"
+#include "tests/model/SongBuilder.h"
 
 namespace quavel {
 
@@ -50,7 +50,9 @@ TEST(NewBar, IsAFourFourBarAtTempo100) {
 }
 
 TEST(BarLength, FollowsTheTimeSignature) {
-  struct Case { int num, den, length; };
+  struct Case {
+    int num, den, length;
+  };
   for (const Case& c : {Case{4, 4, 64}, Case{3, 4, 48}, Case{6, 8, 48}, Case{3, 2, 96},
                         Case{7, 8, 56}, Case{1, 64, 1}, Case{3, 0, 0}}) {
     EXPECT_EQ(BarLengthFor(c.num, c.den), c.length) << c.num << "/" << c.den;

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "EditOps.h"
-#include "MenuState.h"
-#include "RecordingUi.h"
-#include "SongBuilder.h"
-#include "UndoClipboard.h"
+#include "model/EditOps.h"
+#include "model/MenuState.h"
+#include "model/UndoClipboard.h"
+#include "tests/model/RecordingUi.h"
+#include "tests/model/SongBuilder.h"
 
 namespace quavel {
 namespace {

@@ -1,4 +1,4 @@
-#include "ScoreDrawTestSupport.h"
+#include "tests/score/ScoreDrawTestSupport.h"
 
 namespace quavel::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "LayoutSongs.h"
+#include "tests/score/LayoutSongs.h"
 
 namespace quavel::test {
 namespace {

@@ -2,13 +2,12 @@
 // signatures, runs, repeat room and lyrics.
 #include <gtest/gtest.h>
 
-#include <limits>
-
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <thread>
 
-#include "LayoutSongs.h"
+#include "tests/score/LayoutSongs.h"
 
 namespace quavel::test {
 namespace {

@@ -3,7 +3,7 @@
 // drawing ends with a bounded number of calls.
 #include <limits>
 
-#include "ScoreDrawTestSupport.h"
+#include "tests/score/ScoreDrawTestSupport.h"
 
 namespace quavel::test {
 namespace {

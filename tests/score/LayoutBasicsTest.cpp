@@ -1,7 +1,7 @@
 // Pitch steps, tempo and dynamic classes, slots and note splitting.
 #include <gtest/gtest.h>
 
-#include "LayoutSongs.h"
+#include "tests/score/LayoutSongs.h"
 
 namespace quavel::test {
 namespace {
@@ -13,12 +13,22 @@ TEST(PitchToStep, WritesTheSoundingOctave) {
   const Case cases[] = {
       {48, 35, 0},  // c 4 sounds as key 60: first ledger line below the treble staff
       {49, 35, 1},  // cis shares the step of c
-      {50, 36, 0},  {52, 37, 0},   {53, 38, 0}, {54, 38, 1}, {55, 39, 0},
-      {56, 39, 1},  {57, 40, 0},   {58, 40, 1}, {59, 41, 0},  // h: the middle line of the treble
-                                                              // staff
-      {60, 42, 0},  {61, 42, 1},   {0, 7, 0},  // the lowest pitch still lies above step 0, which
-                                               // marks rests
-      {127, 81, 0}, {255, 155, 1},
+      {50, 36, 0},
+      {52, 37, 0},
+      {53, 38, 0},
+      {54, 38, 1},
+      {55, 39, 0},
+      {56, 39, 1},
+      {57, 40, 0},
+      {58, 40, 1},
+      {59, 41, 0},  // h: the middle line of the treble
+                    // staff
+      {60, 42, 0},
+      {61, 42, 1},
+      {0, 7, 0},  // the lowest pitch still lies above step 0, which
+                  // marks rests
+      {127, 81, 0},
+      {255, 155, 1},
   };
   for (const Case& c : cases) {
     const PitchStep got = PitchToStep(c.pitch);

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <vector>
 
-#include "ScoreLayout.h"
+#include "score/ScoreLayout.h"
 
 namespace quavel::test {
 

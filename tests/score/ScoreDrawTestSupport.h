@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "LayoutSongs.h"
-#include "RecordingSurface.h"
-#include "ScoreGeometry.h"
-#include "ScorePage.h"
+#include "score/ScoreGeometry.h"
+#include "score/ScorePage.h"
+#include "surface/RecordingSurface.h"
+#include "tests/score/LayoutSongs.h"
 
 namespace quavel::test {
 

@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "MusicGlyphs.h"
-#include "ScoreGeometry.h"
-#include "Song.h"
+#include "model/Song.h"
+#include "score/MusicGlyphs.h"
+#include "score/ScoreGeometry.h"
 
 namespace quavel {
 namespace {

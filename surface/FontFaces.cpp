@@ -1,4 +1,4 @@
-#include "FontFaces.h"
+#include "surface/FontFaces.h"
 
 #include <algorithm>
 #include <array>

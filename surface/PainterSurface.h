@@ -15,7 +15,7 @@
 #include <map>
 #include <vector>
 
-#include "DrawingSurface.h"
+#include "surface/DrawingSurface.h"
 
 namespace quavel {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "DrawingSurface.h"
+#include "surface/DrawingSurface.h"
 
 namespace quavel {
 

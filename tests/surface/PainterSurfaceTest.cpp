@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "MusicFont.h"
-#include "PainterSurface.h"
+#include "surface/MusicFont.h"
+#include "surface/PainterSurface.h"
 
 namespace quavel {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "FontFaces.h"
+#include "surface/FontFaces.h"
 
 namespace quavel {
 namespace {

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "EventSem.h"
+#include "model/EventSem.h"
 
 namespace quavel {
 namespace {

@@ -1,4 +1,4 @@
-#include "MusicFont.h"
+#include "surface/MusicFont.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <mutex>
 
-#include "FontFaces.h"
+#include "surface/FontFaces.h"
 
 namespace quavel {
 namespace {

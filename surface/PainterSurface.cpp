@@ -1,4 +1,4 @@
-#include "PainterSurface.h"
+#include "surface/PainterSurface.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -9,9 +9,9 @@
 #include <mutex>
 #include <set>
 
-#include "Codepage850.h"
-#include "FontFaces.h"
-#include "MusicFont.h"
+#include "model/Codepage850.h"
+#include "surface/FontFaces.h"
+#include "surface/MusicFont.h"
 
 namespace quavel {
 namespace {

@@ -1,4 +1,4 @@
-#include "EventSem.h"
+#include "model/EventSem.h"
 
 namespace quavel {
 

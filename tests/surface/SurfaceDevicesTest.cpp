@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "PainterSurface.h"
+#include "surface/PainterSurface.h"
 
 namespace quavel {
 namespace {
