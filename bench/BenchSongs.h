@@ -23,7 +23,7 @@ inline std::unique_ptr<Song> SixteenthsSong(int lyricEvery = 0) {
       }
       if (lyricEvery > 0 && b % lyricEvery == 0) {
         LyricEntry e = NewLyricEntry();
-        e.verses[0] = "Silbe";
+        e.verses[0] = Cp850String::FromUtf8("Silbe");
         LinkAtHead(bar->lyrics, e);
       }
       track.bars.push_back(std::move(bar));

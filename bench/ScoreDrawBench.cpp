@@ -33,7 +33,7 @@ std::unique_ptr<Song> BusySong(int bars) {
                               static_cast<uint8_t>(50 + (i * 3 + b) % 14), attributes, 0});
     }
     LyricEntry words = NewLyricEntry();
-    words.verses[0] = "la";
+    words.verses[0] = Cp850String::FromUtf8("la");
     upper->lyrics.push_back(words);
     auto lower = NewBar();
     lower->notes.push_back({0, 16, static_cast<uint8_t>(31 + b % 7), NoteStaccato, 0});
@@ -84,13 +84,10 @@ void BM_WritePdf50Pages(benchmark::State& state) {
     writer.setResolution(300);
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter painter(&writer);
-    song->settings.deviceScale = static_cast<float>(writer.width()) / 210.0f;
-    ScoreTarget target;
-    target.printing = true;
-    target.printPageTop = writer.height();
+    const float deviceScale = static_cast<float>(writer.width()) / 210.0f;
     for (int page = 1; page <= pages; ++page) {
       if (page > 1) writer.newPage();
-      song->settings.currentPage = page;
+      const ScoreTarget target = PrinterTarget(page, deviceScale, writer.height());
       PainterSurface surface(painter, writer.height());
       DrawScorePage(*song, surface, GpiRect{0, 0, writer.width(), writer.height()}, target);
     }

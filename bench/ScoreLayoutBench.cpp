@@ -25,7 +25,7 @@ std::unique_ptr<Song> MixedSong() {
                                     static_cast<uint8_t>(pitch), attributes, 0});
         LyricEntry e = NewLyricEntry();
         e.position = static_cast<int16_t>(position);
-        e.verses[0] = "la";
+        e.verses[0] = Cp850String::FromUtf8("la");
         LinkAtHead(bar->lyrics, e);
       };
       add(0, 8, base, NoteBeam);

@@ -12,11 +12,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <memory>
 
 #include "model/AtomicFile.h"
-#include "model/Codepage850.h"
 #include "score/ScoreLayout.h"
 #include "score/ScorePage.h"
 #include "surface/MusicFont.h"
@@ -95,27 +93,14 @@ int PageInScore(int page, int pageCount, ScoreOutputResult& result) {
 }
 
 // Draws pages as the print job does: 210 mm fill the printable width.
-void DrawPrintedPage(Song& song, QPainter& painter, int width, int height, int page,
+void DrawPrintedPage(const Song& song, QPainter& painter, int width, int height, int page,
                      PainterSurface::TextMode textMode = PainterSurface::TextMode::Glyphs) {
-  song.settings.deviceScale = static_cast<float>(width) / 210.0f;
-  song.settings.currentPage = page;
   PainterSurface surface(painter, height, textMode);
-  ScoreTarget target;
-  target.printing = true;
-  target.printPageTop = height;
+  const ScoreTarget target = PrinterTarget(page, static_cast<float>(width) / 210.0f, height);
   DrawScorePage(song, surface, GpiRect{0, 0, width, height}, target);
 }
 
-// Runs `draw` with the song marked as printing; the shown page comes back afterwards.
-void AsPrinting(Song& song, const std::function<void()>& draw) {
-  const int32_t page = song.settings.currentPage;
-  song.settings.printing = 1;
-  draw();
-  song.settings.printing = 0;
-  song.settings.currentPage = page;
-}
-
-void WritePdf(const ConvertOptions& options, Song& song, ScoreOutputResult& result) {
+void WritePdf(const ConvertOptions& options, const Song& song, ScoreOutputResult& result) {
   const int pages = song.settings.pageCount;
   const int from = PageInScore(options.fromPage, pages, result);
   int to = options.toPage == 0 ? std::max(pages, 1) : PageInScore(options.toPage, pages, result);
@@ -126,23 +111,21 @@ void WritePdf(const ConvertOptions& options, Song& song, ScoreOutputResult& resu
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
     writer.setCreator("Quavel");
-    writer.setTitle(QString::fromStdString(Cp850ToUtf8(song.settings.title)));
+    writer.setTitle(QString::fromStdString(song.settings.title.ToUtf8()));
     writer.setResolution(PdfResolution);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
     QPainter painter(&writer);
-    AsPrinting(song, [&] {
-      for (int page = from; page <= to; ++page) {
-        if (page > from) writer.newPage();
-        DrawPrintedPage(song, painter, writer.width(), writer.height(), page);
-      }
-    });
+    for (int page = from; page <= to; ++page) {
+      if (page > from) writer.newPage();
+      DrawPrintedPage(song, painter, writer.width(), writer.height(), page);
+    }
     painter.end();
   }
   Save(options.output, bytes, result);
 }
 
-void WriteSvg(const ConvertOptions& options, Song& song, ScoreOutputResult& result) {
+void WriteSvg(const ConvertOptions& options, const Song& song, ScoreOutputResult& result) {
   const int page = PageInScore(options.page, song.settings.pageCount, result);
   const int width = static_cast<int>(std::lround(210.0 / 25.4 * PdfResolution));
   const int height = static_cast<int>(std::lround(297.0 / 25.4 * PdfResolution));
@@ -155,25 +138,23 @@ void WriteSvg(const ConvertOptions& options, Song& song, ScoreOutputResult& resu
     svg.setSize(QSize(width, height));
     svg.setViewBox(QRect(0, 0, width, height));
     svg.setResolution(PdfResolution);
-    svg.setTitle(QString::fromStdString(Cp850ToUtf8(song.settings.title)));
+    svg.setTitle(QString::fromStdString(song.settings.title.ToUtf8()));
     QPainter painter(&svg);
     painter.fillRect(QRect(0, 0, width, height), Qt::white);
     // Text as outlines: the file shows the music wherever the music font is not installed.
-    AsPrinting(song, [&] {
-      DrawPrintedPage(song, painter, width, height, page, PainterSurface::TextMode::Outlines);
-    });
+    DrawPrintedPage(song, painter, width, height, page, PainterSurface::TextMode::Outlines);
     painter.end();
   }
   Save(options.output, bytes, result);
 }
 
-void WritePng(const ConvertOptions& options, Song& song, ScoreOutputResult& result) {
-  ScoreSettings& s = song.settings;
+void WritePng(const ConvertOptions& options, const Song& song, ScoreOutputResult& result) {
+  const ScoreSettings& s = song.settings;
   const int page = PageInScore(options.page, s.pageCount, result);
-  s.zoom = static_cast<float>(options.zoom);
+  const float zoom = static_cast<float>(options.zoom);
   // The sheet 30 pixels from the top left corner, its shadow and as much room on the far sides.
-  const double width = std::ceil(s.pageWidth * s.zoom) + 70.0;
-  const double height = std::ceil(s.pageHeight * s.zoom) + 70.0;
+  const double width = std::ceil(s.pageWidth * zoom) + 70.0;
+  const double height = std::ceil(s.pageHeight * zoom) + 70.0;
   if (!(width > 0 && height > 0) || width * height > MaxImagePixels) {
     result.ok = false;
     result.error = "Das Bild wäre zu groß; bitte einen kleineren Zoom wählen.";
@@ -184,12 +165,12 @@ void WritePng(const ConvertOptions& options, Song& song, ScoreOutputResult& resu
   {
     QPainter painter(&image);
     PainterSurface surface(painter, image.height());
+    // The score view at the top of the page, as a window shows it after a layout run.
     ScoreTarget target;
+    target.page = page;
+    target.scale = zoom;
     target.clientTop = image.height();
-    const int32_t shown = s.currentPage;
-    s.currentPage = page;
     DrawScorePage(song, surface, GpiRect{0, 0, image.width(), image.height()}, target);
-    s.currentPage = shown;
   }
   QByteArray bytes;
   QBuffer buffer(&bytes);

@@ -61,16 +61,16 @@ void AddLyrics(Bar& bar, const std::vector<Syllables>& syllables) {
   for (const Syllables& s : syllables) {
     LyricEntry entry = NewLyricEntry();
     entry.position = static_cast<int16_t>(s.position);
-    entry.verses[0] = Utf8ToCp850(s.verse1);
-    entry.verses[1] = Utf8ToCp850(s.verse2);
+    entry.verses[0] = Cp850String::FromUtf8(s.verse1);
+    entry.verses[1] = Cp850String::FromUtf8(s.verse2);
     LinkAtHead(bar.lyrics, std::move(entry));
   }
 }
 
 void Titles(Song& song, const char* title, const char* subtitle, const char* composer) {
-  song.settings.title = Utf8ToCp850(title);
-  song.settings.subtitle = Utf8ToCp850(subtitle);
-  song.settings.composer = Utf8ToCp850(composer);
+  song.settings.title = Cp850String::FromUtf8(title);
+  song.settings.subtitle = Cp850String::FromUtf8(subtitle);
+  song.settings.composer = Cp850String::FromUtf8(composer);
 }
 
 constexpr int E = 8, Q = 16, H = 32, DH = 48, W = 64;
@@ -80,7 +80,7 @@ void Abendlied(Song& song) {
   Titles(song, "Abendlied am Bach", "Volksweise in zwei Strophen", "Quavel-Beispiel");
   song.info.key = 1;
   Track& voice = song.tracks[0];
-  voice.name = Utf8ToCp850("Gesang");
+  voice.name = Cp850String::FromUtf8("Gesang");
   const std::vector<std::vector<N>> bars = {
       {{0, Q, P("g4")}, {16, Q, P("g4")}, {32, Q, P("a4")}},  {{0, H, P("b4")}, {32, Q, P("g4")}},
       {{0, Q, P("c5")}, {16, Q, P("b4")}, {32, Q, P("a4")}},  {{0, DH, P("g4")}},
@@ -111,9 +111,9 @@ void KleinesStueck(Song& song) {
   Titles(song, "Kleines Stück", "für Klavier", "Quavel-Beispiel");
   song.info.key = 11;
   Track& right = song.tracks[0];
-  right.name = Utf8ToCp850("Rechts");
+  right.name = Cp850String::FromUtf8("Rechts");
   Track& left = song.tracks[1];
-  left.name = Utf8ToCp850("Links");
+  left.name = Cp850String::FromUtf8("Links");
   left.clef = 2;
   left.instrument = 0;
   const uint16_t B = NoteBeam;
@@ -163,7 +163,7 @@ void TanzInEs(Song& song) {
   Titles(song, "Tanz in Es", "mit Wiederholung", "Quavel-Beispiel");
   song.info.key = 9;
   Track& melody = song.tracks[0];
-  melody.name = Utf8ToCp850("Flöte");
+  melody.name = Cp850String::FromUtf8("Flöte");
   melody.instrument = 73;
   const uint16_t B = NoteBeam, L = NoteLegato, T = NoteTriplet;
   struct BarSpec {

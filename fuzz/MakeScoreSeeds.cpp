@@ -31,7 +31,8 @@ Bar& AddBar(Track& track, int numerator, int denominator, uint8_t flags = 0) {
 void AddLyric(Bar& bar, int position, int verses, const char* text) {
   LyricEntry entry = NewLyricEntry();
   entry.position = static_cast<int16_t>(position);
-  for (int v = 0; v < verses; ++v) entry.verses[v] = Utf8ToCp850(text) + std::to_string(v + 1);
+  for (int v = 0; v < verses; ++v)
+    entry.verses[v] = Cp850String::FromUtf8(text + std::to_string(v + 1));
   LinkAtHead(bar.lyrics, std::move(entry));
 }
 
@@ -78,14 +79,14 @@ void FillBar(Bar& bar, int track, int index) {
 
 // Sixteen staves over several pages, every clef, brackets and braces, three verses.
 void Orchestra(Song& song) {
-  song.settings.title = "Orchester";
+  song.settings.title = Cp850String::FromUtf8("Orchester");
   song.info.key = 5;
   song.settings.maxNotesPerLine = 12;
   song.settings.barNumbersAtLineStart = 0;
   song.settings.barNumberInterval = 3;
   for (int t = 0; t < TrackCount; ++t) {
     Track& track = song.tracks[t];
-    track.name = "Stimme " + std::to_string(t + 1);
+    track.name = Cp850String::FromUtf8("Stimme " + std::to_string(t + 1));
     track.clef = static_cast<uint8_t>(t % 8);
     track.staffSize = 4.0f + 0.25f * static_cast<float>(t % 5);
     track.showLabel = static_cast<uint8_t>(t % 2);

@@ -19,8 +19,8 @@ constexpr int kPagesDrawn = 3;
 // lost its bounds.
 constexpr size_t kMostCallsPerPage = 2'000'000;
 
-void DrawPage(quavel::Song& song, int page, const quavel::ScoreTarget& target) {
-  song.settings.currentPage = page;
+void DrawPage(const quavel::Song& song, int page, quavel::ScoreTarget target) {
+  target.page = page;
   quavel::RecordingSurface surface;
   quavel::DrawScorePage(song, surface, quavel::GpiRect{0, 0, 800, 600}, target);
   if (surface.calls().size() > kMostCallsPerPage) __builtin_trap();
@@ -40,11 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   text.text = song.settings.subtitle;
   quavel::BuildScoreLayout(song);
 
-  quavel::ScoreTarget screen;
-  screen.clientTop = 600;
-  quavel::ScoreTarget printer;
-  printer.printing = true;
-  printer.printPageTop = 3000;
+  // The stored zoom, scroll position and device scale reach the drawing through its targets.
+  const quavel::ScoreTarget screen = quavel::ScreenTarget(song, 600);
+  const quavel::ScoreTarget printer =
+      quavel::PrinterTarget(storedPage, song.settings.deviceScale, 3000);
 
   const int pages = std::clamp(song.settings.pageCount, 0, kPagesDrawn);
   for (const quavel::ScoreTarget& target : {screen, printer}) {

@@ -304,7 +304,7 @@ MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui
       ImportTrack& record = records[i];
       if (!record.hasNoteEvents) continue;
       Track& track = song.tracks[i];
-      track.name = std::move(record.name);
+      track.name = Cp850String::FromBytes(std::move(record.name));  // names stay byte for byte
       track.bars = std::move(record.bars);
       track.instrument = record.instrument;
     }

@@ -127,7 +127,7 @@ void AppendChunk(std::string& file, const std::string& data) {
 std::string ConductorTrack(const Song& song) {
   std::string data;
   WriteMetaText(data, 0x02, MidiBanner);
-  WriteMetaText(data, 0x02, song.info.text);
+  WriteMetaText(data, 0x02, song.info.text.storedBytes());
   data.append("\x00\xFF\x58\x04\x04\x02\x18\x08", 8);
   data.append("\x00\xFF\x51\x03\x08\x2C\xA2", 7);
   data.append("\x00\xFF\x59\x02\x00\x00", 6);
@@ -186,7 +186,7 @@ void WriteTrackChunk(const Song& song, std::string& file, int track) {
   file += "MTrk";
   WriteBigEndian32(file, 0);
   file.append("\x00\xFF\x21\x01\x01", 5);
-  WriteMetaText(file, 0x03, t.name);
+  WriteMetaText(file, 0x03, t.name.storedBytes());
   // Entries of 128 and above (the percussion list) are no program numbers.
   if (t.instrument <= kMaxDataByte) {
     file += '\0';

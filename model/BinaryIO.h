@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/Codepage850.h"
+
 namespace quavel {
 
 class ByteWriter {
@@ -34,6 +36,7 @@ class ByteWriter {
     out_.append(text.substr(0, n));
     Zeros(size - n);
   }
+  void FixedText(const Cp850String& text, size_t size) { FixedText(text.storedBytes(), size); }
   size_t size() const { return out_.size(); }
 
  private:
@@ -75,9 +78,10 @@ class ByteReader {
   }
   void Skip(size_t n) { Bytes(n); }
   // A fixed field of `size` bytes holding a NUL-terminated text.
-  std::string FixedText(size_t size) {
+  Cp850String FixedText(size_t size) {
     std::string_view field = Bytes(size);
-    return std::string(field.substr(0, std::min(field.find('\0'), field.size())));
+    return Cp850String::FromBytes(
+        std::string(field.substr(0, std::min(field.find('\0'), field.size()))));
   }
 
  private:

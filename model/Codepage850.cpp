@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 namespace quavel {
 namespace {
@@ -54,14 +55,15 @@ char32_t Cp850ToCodePoint(unsigned char byte) {
   return byte < 0x80 ? byte : kUpperHalf[byte - 0x80];
 }
 
-std::string Cp850ToUtf8(std::string_view cp850) {
+std::string Cp850String::ToUtf8() const {
+  const std::string& cp850 = bytes_;
   std::string out;
   out.reserve(cp850.size());
   for (char c : cp850) AppendUtf8(out, Cp850ToCodePoint(static_cast<unsigned char>(c)));
   return out;
 }
 
-std::string Utf8ToCp850(std::string_view utf8) {
+Cp850String Cp850String::FromUtf8(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
@@ -79,7 +81,13 @@ std::string Utf8ToCp850(std::string_view utf8) {
     }
     out += mapped;
   }
-  return out;
+  return FromBytes(std::move(out));
+}
+
+Cp850String Cp850String::FromBytes(std::string bytes) {
+  Cp850String text;
+  text.bytes_ = std::move(bytes);
+  return text;
 }
 
 }  // namespace quavel

@@ -279,7 +279,7 @@ void ClearLyricsAtCursor(Song& song, EditorUi& ui) {
   if (!bar) return;
   for (LyricEntry& entry : bar->lyrics) {
     if (entry.position != song.cursorPos) continue;
-    for (std::string& verse : entry.verses) verse.clear();
+    for (Cp850String& verse : entry.verses) verse.clear();
   }
   ui.RedrawWindow();
 }

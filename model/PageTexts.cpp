@@ -1,12 +1,18 @@
 #include "model/PageTexts.h"
 
+#include <utility>
+
 namespace quavel {
 
-TextPage* PageTextList::FindTextPage(int32_t page) {
-  for (TextPage& holder : pages_) {
+const TextPage* PageTextList::FindTextPage(int32_t page) const {
+  for (const TextPage& holder : pages_) {
     if (holder.page == page) return &holder;
   }
   return nullptr;
+}
+
+TextPage* PageTextList::FindTextPage(int32_t page) {
+  return const_cast<TextPage*>(std::as_const(*this).FindTextPage(page));
 }
 
 TextPage& PageTextList::GetTextPage(int32_t page) {
@@ -31,7 +37,7 @@ PageText* PageTextList::FindPageText(int32_t page, float x, float y) {
 PageText& PageTextList::AddPageText(int32_t page, float x, float y) {
   if (PageText* found = FindPageText(page, x, y)) return *found;
   TextPage& holder = GetTextPage(page);
-  holder.texts.push_front(PageText{1, 4, "Text", x, y, -1.0f});
+  holder.texts.push_front(PageText{1, 4, Cp850String::FromUtf8("Text"), x, y, -1.0f});
   return holder.texts.front();
 }
 

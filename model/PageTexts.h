@@ -5,12 +5,14 @@
 #include <list>
 #include <string>
 
+#include "model/Codepage850.h"
+
 namespace quavel {
 
 struct PageText {
   uint8_t active = 0;
   int16_t caret = 0;
-  std::string text;          // code page 850
+  Cp850String text;
   float x = 0.0f, y = 0.0f;  // page mm: left end and baseline
   float width = -1.0f;       // mm; -1 until the page drawing has measured it
 };
@@ -24,6 +26,7 @@ struct TextPage {
 class PageTextList {
  public:
   TextPage* FindTextPage(int32_t page);
+  const TextPage* FindTextPage(int32_t page) const;
   TextPage& GetTextPage(int32_t page);
   PageText* FindPageText(int32_t page, float x, float y);
   PageText& AddPageText(int32_t page, float x, float y);

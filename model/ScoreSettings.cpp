@@ -6,10 +6,10 @@ namespace quavel {
 
 ScoreSettings DefaultScoreSettings() {
   ScoreSettings s;
-  s.title = Utf8ToCp850("Titel des Stückes");
-  s.subtitle = "Untertitel";
-  s.composer = "Komponist";
-  s.textFace = "Times New Roman";
+  s.title = Cp850String::FromUtf8("Titel des Stückes");
+  s.subtitle = Cp850String::FromUtf8("Untertitel");
+  s.composer = Cp850String::FromUtf8("Komponist");
+  s.textFace = Cp850String::FromUtf8("Times New Roman");
   return s;
 }
 

@@ -21,9 +21,9 @@ struct StoredColor {
 inline constexpr int MaxStaves = 16;
 
 struct ScoreSettings {
-  std::string title;  // code page 850, at most 79 bytes
-  std::string subtitle;
-  std::string composer;
+  Cp850String title;  // at most 79 bytes each
+  Cp850String subtitle;
+  Cp850String composer;
   uint8_t showTitle = 1;
   uint8_t showSubtitle = 1;
   uint8_t showComposer = 1;
@@ -32,23 +32,23 @@ struct ScoreSettings {
   uint8_t showTempo = 1;
   int16_t barNumberInterval = 5;
   uint8_t barNumbersAtLineStart = 1;
-  float viewOriginX = 0.0f;  // layout
-  float viewOriginY = 0.0f;  // layout
-  uint32_t columnsLink = 0;  // stored link value; the layout itself hangs from Song::layout
-  int32_t columnCount = 0;   // layout
-  int32_t currentPage = 1;
+  float viewOriginX = 0.0f;       // layout
+  float viewOriginY = 0.0f;       // layout
+  uint32_t columnsLink = 0;       // stored link value; the layout itself hangs from Song::layout
+  int32_t columnCount = 0;        // layout
+  int32_t currentPage = 1;        // the page the score view shows
   int32_t pageCount = 0;          // layout
   uint32_t systemsLink = 0;       // stored link value
   uint32_t bracketsLink = 0;      // stored link value
   std::vector<Bracket> brackets;  // back() is the list head; bracketCount() is its size
   uint8_t staffCount = 0;         // layout
   int32_t layoutBuilt = 0;        // layout
-  float zoom = 3.2f;
+  float zoom = 3.2f;              // the score view's pixels per mm
   std::array<uint8_t, MaxStaves> staffClef{};  // layout
   std::array<float, MaxStaves> staffTop{};     // layout
   std::array<float, MaxStaves> staffHeight{};  // layout
   std::array<float, MaxStaves> staffSpace{};   // layout
-  float noteAreaWidth = 0.0f;                  // layout (page drawing)
+  float noteAreaWidth = 0.0f;                  // layout
   float systemHeight = 0.0f;                   // layout
   float pageWidth = 210.0f;
   float pageHeight = 297.0f;
@@ -56,7 +56,7 @@ struct ScoreSettings {
   float marginRight = 15.0f;
   float marginBottom = 25.0f;
   float marginTop = 15.0f;
-  float notesLeft = 0.0f;  // layout (page drawing)
+  float notesLeft = 0.0f;  // layout
   float staffGapBracketed = 8.7f;
   float staffGap = 13.0f;
   int32_t maxNotesPerLine = 30;
@@ -65,7 +65,7 @@ struct ScoreSettings {
   StoredColor backgroundColor{192, 192, 192, 0};
   StoredColor inkColor{0, 0, 0, 0};
   StoredColor paperColor{255, 255, 255, 0};
-  std::string textFace;     // code page 850, at most 79 bytes
+  Cp850String textFace;     // at most 79 bytes
   float labelWidth = 0.0f;  // layout
   int32_t labelChars = 0;   // layout
   uint8_t showLyrics = 1;

@@ -11,7 +11,7 @@ void NewSong(Song& song, int32_t number) {
   song.path = song.name;
   for (int i = 0; i < TrackCount; ++i) {
     song.tracks[i] = Track{};
-    song.tracks[i].name = "Spur " + std::to_string(i);
+    song.tracks[i].name = Cp850String::FromUtf8("Spur " + std::to_string(i));
   }
   FreeUndoStack(song);
   song.minimized = 0;

@@ -39,9 +39,9 @@ void WriteBar(ByteWriter& out, const Bar& bar) {
   for (const LyricEntry& entry : ListOrder(bar.lyrics)) {
     out.Zeros(36);
     out.I16(entry.position);
-    for (const std::string& verse : entry.verses) {
+    for (const Cp850String& verse : entry.verses) {
       // A verse is a C string in the file: it ends at its first NUL.
-      const std::string_view text(verse.c_str());
+      const std::string_view text(verse.storedBytes().c_str());
       out.I32(static_cast<int32_t>(text.size() + 1));
       out.Bytes(text);
       out.U8(0);
@@ -74,11 +74,12 @@ void ReadBarBody(ByteReader& in, Bar& bar) {
     LyricEntry entry = NewLyricEntry();
     in.Skip(36);
     entry.position = in.I16();
-    for (std::string& verse : entry.verses) {
+    for (Cp850String& verse : entry.verses) {
       const int32_t length = in.I32();
       if (!CountFits(in, length, 1)) break;
       const std::string_view text = in.Bytes(static_cast<size_t>(length));
-      verse.assign(text.substr(0, std::min(text.find('\0'), text.size())));
+      verse = Cp850String::FromBytes(
+          std::string(text.substr(0, std::min(text.find('\0'), text.size()))));
     }
     if (in.failed()) break;
     LinkAtHead(bar.lyrics, std::move(entry));

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "model/Codepage850.h"
+
 namespace quavel {
 
 // Note attribute bits.
@@ -50,7 +52,7 @@ struct Note {
 };
 
 struct LyricEntry {
-  std::array<std::string, VerseCount> verses;  // code page 850 bytes, never absent
+  std::array<Cp850String, VerseCount> verses;  // never absent
   int16_t position = 0;
 };
 
@@ -66,7 +68,7 @@ struct Bar {
 };
 
 struct Track {
-  std::string name;                        // code page 850, at most 79 bytes
+  Cp850String name;                        // at most 79 bytes
   std::vector<std::unique_ptr<Bar>> bars;  // in order of time; index = bar number
   uint8_t instrument = 0;
   uint8_t staffIndex = StaffNotShown;
@@ -90,7 +92,7 @@ struct Bracket {
 
 struct SongInfo {
   int16_t key = 0;   // 0 "C-Dur" .. 11 "F-Dur"
-  std::string text;  // code page 850, at most 511 bytes
+  Cp850String text;  // at most 511 bytes
 };
 
 // A pair of reverse iterators usable in range-for (std::views is not usable with clang 14 and

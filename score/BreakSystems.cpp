@@ -116,8 +116,8 @@ void SpreadSystems(Song& song, bool titleBand) {
 
 }  // namespace
 
-void BreakSystemsLocked(Song& song) {
-  LayoutDoneSem().Reset();
+void BreakSystemsLocked(Song& song, EventSem* layoutDone) {
+  if (layoutDone) layoutDone->Reset();
   song.layoutBusy = 1;
   if (!LayoutOf(song)) song.layout = std::make_unique<ScoreLayout>();
   ScoreLayout& layout = *LayoutOf(song);
@@ -129,17 +129,20 @@ void BreakSystemsLocked(Song& song) {
   const bool titleBand = settings.showTitle || settings.showSubtitle;
   BreakIntoSystems(song, layout.columns, labels, titleBand);
   SpreadSystems(song, titleBand);
+  const NoteArea area = NoteAreaOf(settings, song.info.key);
+  settings.notesLeft = area.left;
+  settings.noteAreaWidth = area.width;
 
-  LayoutDoneSem().Post();
+  if (layoutDone) layoutDone->Post();
   song.layoutBusy = 0;
 }
 
-void BreakSystems(Song& song, EditorUi* ui) {
+void BreakSystems(Song& song, const LayoutSignals& signals) {
   {
     auto lock = song.Lock();
-    BreakSystemsLocked(song);
+    BreakSystemsLocked(song, signals.layoutDone);
   }
-  if (ui) ui->RefreshStatus();
+  if (signals.ui) signals.ui->RefreshStatus();
 }
 
 }  // namespace quavel

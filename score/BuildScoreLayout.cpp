@@ -117,13 +117,13 @@ void AttachLyrics(Song& song, std::vector<BarColumn>& columns) {
 
 }  // namespace
 
-bool BuildScoreLayout(Song& song, EditorUi* ui) {
+bool BuildScoreLayout(Song& song, const LayoutSignals& signals) {
   bool inScoreMode = false;
   {
     auto lock = song.Lock();
     if (!WaitWhileLoading(song, lock)) return false;
     song.layoutBusy = 1;
-    LayoutDoneSem().Reset();
+    if (signals.layoutDone) signals.layoutDone->Reset();
 
     ScoreSettings& settings = song.settings;
     if (!LayoutOf(song)) song.layout = std::make_unique<ScoreLayout>();
@@ -167,13 +167,13 @@ bool BuildScoreLayout(Song& song, EditorUi* ui) {
     }
 
     if (settings.showLyrics) AttachLyrics(song, layout.columns);
-    BreakSystemsLocked(song);
+    BreakSystemsLocked(song, signals.layoutDone);
     inScoreMode = song.editMode == ScoreMode;
   }
   // The window is told after the lock is released, so it may read the song at once.
-  if (ui) {
-    if (inScoreMode) ui->RedrawWindow();
-    ui->RefreshStatus();
+  if (signals.ui) {
+    if (inScoreMode) signals.ui->RedrawWindow();
+    signals.ui->RefreshStatus();
   }
   return true;
 }

@@ -21,20 +21,34 @@ int32_t DeviceUnits(float v) {
   return Saturate(v, DeviceLimit);
 }
 
-float ScaleOf(const ScoreSettings& settings, const ScoreTarget& target) {
-  return target.printing ? settings.deviceScale : settings.zoom;
+ScoreTarget ScreenTarget(const Song& song, int32_t clientTop) {
+  auto lock = song.Lock();
+  ScoreTarget target;
+  target.page = song.settings.currentPage;
+  target.scale = song.settings.zoom;
+  target.originX = song.settings.viewOriginX;
+  target.originY = song.settings.viewOriginY;
+  target.clientTop = clientTop;
+  return target;
 }
 
-GpiPoint MapPoint(const ScoreSettings& settings, const ScoreTarget& target, float x, float y) {
+ScoreTarget PrinterTarget(int32_t page, float deviceScale, int32_t pageTop) {
+  ScoreTarget target;
+  target.printing = true;
+  target.page = page;
+  target.scale = deviceScale;
+  target.printPageTop = pageTop;
+  return target;
+}
+
+GpiPoint MapPoint(const ScoreTarget& target, float x, float y) {
+  const float k = target.scale;
   if (target.printing) {
-    const float k = settings.deviceScale;
     return {DeviceUnits(x * k + 0.5f),
             DeviceUnits(static_cast<float>(target.printPageTop) - k * y + 0.5f)};
   }
-  const float z = settings.zoom;
-  return {
-      DeviceUnits(z * (x - settings.viewOriginX) + 30.5f),
-      DeviceUnits(static_cast<float>(target.clientTop) - (z * (y - settings.viewOriginY) + 30.5f))};
+  return {DeviceUnits(k * (x - target.originX) + 30.5f),
+          DeviceUnits(static_cast<float>(target.clientTop) - (k * (y - target.originY) + 30.5f))};
 }
 
 Fixed FixedFromFloat(float v) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "score/LayoutPasses.h"
+
 namespace quavel {
 
 namespace {
@@ -35,10 +37,10 @@ void PieceList::PushFront(const ScoreNote& piece) {
   ++count_;
 }
 
-void SlotLyrics::Set(int staff, int verse, const std::string& text) {
+void SlotLyrics::Set(int staff, int verse, const Cp850String& text) {
   if (!table_) table_ = std::make_unique<Table>();
   std::string& copy = table_->texts[staff][verse];
-  copy = text;
+  copy = text.ToUtf8();
   table_->pointers[staff][verse] = copy.c_str();
 }
 
@@ -50,9 +52,12 @@ ScoreLayout* LayoutOf(Song& song) {
   return dynamic_cast<ScoreLayout*>(song.layout.get());
 }
 
-EventSem& LayoutDoneSem() {
-  static EventSem sem;
-  return sem;
+NoteArea NoteAreaOf(const ScoreSettings& settings, int key) {
+  const float signs = static_cast<float>(KeySignatureOf(key).size());
+  NoteArea area;
+  area.left = settings.marginLeft + 1.5f * settings.maxStaffHeight + 1.8f * signs;
+  area.width = settings.pageWidth - area.left - settings.marginRight;
+  return area;
 }
 
 void FreeScoreLayout(Song& song) {

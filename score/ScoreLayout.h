@@ -4,8 +4,10 @@
 //
 // Ownership: the records hang from `Song::layout` as a `ScoreLayout`; a layout run replaces them.
 // Threads: a run holds `Song::Lock()` while it reads the song and writes the records. It resets
-// `LayoutDoneSem()` at its start and posts it at its end, and `Song::layoutBusy` is 1 in
-// between, so the drawing waits on the semaphore before it reads the records.
+// the layout-done semaphore it is given at its start and posts it at its end, and
+// `Song::layoutBusy` is 1 in between, so a drawing on another thread waits on the semaphore
+// before it reads the records. The semaphore belongs to whoever runs layouts (the shell's
+// workers); a caller that lays out and draws on one thread needs none.
 #pragma once
 
 #include <array>
@@ -77,7 +79,7 @@ class PieceList {
   std::unique_ptr<ScoreNote[]> heap_;
 };
 
-// Per staff and verse 0..7: the lyric text sung at a slot (code page 850), or nullptr. The
+// Per staff and verse 0..7: the lyric text sung at a slot (UTF-8), or nullptr. The
 // slot keeps its own copies: the layout outlives edits of the song (an undo may free the bars
 // whose lyrics it shows), and drawing must never read the song's strings after that.
 // Read as `lyrics[staff][verse]`; the table exists only in slots that have lyrics.
@@ -87,7 +89,7 @@ class SlotLyrics {
   const Verses& operator[](size_t staff) const {
     return table_ ? table_->pointers[staff] : kNoVerses;
   }
-  void Set(int staff, int verse, const std::string& text);
+  void Set(int staff, int verse, const Cp850String& text);
 
  private:
   struct Table {
@@ -145,16 +147,28 @@ struct ScoreLayout : ScoreLayoutData {
 const ScoreLayout* LayoutOf(const Song& song);
 ScoreLayout* LayoutOf(Song& song);
 
-// Posted when a layout run has finished, reset while one runs. Process-wide, created reset.
-EventSem& LayoutDoneSem();
+// Where the bars of a system start, after the widest clef and the key signature, and how much
+// room the notes have up to the right margin, in mm.
+struct NoteArea {
+  float left = 0.0f;
+  float width = 0.0f;
+};
+NoteArea NoteAreaOf(const ScoreSettings& settings, int key);
+
+// Whom a layout run tells: `layoutDone` is reset while the run works and posted when it has
+// finished; `ui` is asked at the end to redraw the window (score mode) and refresh the status
+// line. Either may be absent.
+struct LayoutSignals {
+  EventSem* layoutDone = nullptr;
+  EditorUi* ui = nullptr;
+};
 
 // The full layout run: staves, bar columns, slots and pieces, then `BreakSystems`. Waits while
-// the song is loading; false when the song stayed in loading and nothing was built. `ui`, when
-// given, is asked to redraw the window (score mode) and refresh the status line at the end.
-bool BuildScoreLayout(Song& song, EditorUi* ui = nullptr);
+// the song is loading; false when the song stayed in loading and nothing was built.
+bool BuildScoreLayout(Song& song, const LayoutSignals& signals = {});
 // Places the staves, breaks the bar columns into systems and the systems into pages, spreads
-// the systems over every full page. Keeps the bar columns.
-void BreakSystems(Song& song, EditorUi* ui = nullptr);
+// the systems over every full page, and stores where the notes start. Keeps the bar columns.
+void BreakSystems(Song& song, const LayoutSignals& signals = {});
 // Frees every column with its slots and pieces; `layoutBuilt` becomes 0.
 void FreeScoreLayout(Song& song);
 

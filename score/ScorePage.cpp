@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "model/Codepage850.h"
 #include "score/BarColumnDrawing.h"
 #include "score/MusicGlyphs.h"
 #include "score/ScoreLayout.h"
@@ -56,10 +55,10 @@ std::vector<PageSystem> SystemsOfPage(const Song& song, const ScoreLayout* layou
 }
 
 // The width of one unit in a system: its share of the note area, at most two staff heights.
-float UnitOf(const ScoreSettings& s, const PageSystem& ps) {
+float UnitOf(const ScoreSettings& s, const NoteArea& area, const PageSystem& ps) {
   const float most = 2.0f * s.maxStaffHeight;
   if (ps.system->units == 0) return most;
-  return std::min((s.noteAreaWidth - ps.offset) / static_cast<float>(ps.system->units), most);
+  return std::min((area.width - ps.offset) / static_cast<float>(ps.system->units), most);
 }
 
 const BarColumn* ColumnAt(const ScoreLayout* layout, int c) {
@@ -120,10 +119,11 @@ void DrawFinalBar(ScorePen& pen, const ScoreSettings& s, float top, float xb) {
   pen.surface.GpiSetColor(ink);
 }
 
-void DrawBars(ScorePen& pen, const Song& song, const ScoreLayout* layout, const PageSystem& ps) {
+void DrawBars(ScorePen& pen, const Song& song, const ScoreLayout* layout, const NoteArea& area,
+              const PageSystem& ps) {
   const ScoreSettings& s = song.settings;
-  const float unit = UnitOf(s, ps);
-  float x = s.notesLeft + ps.offset;
+  const float unit = UnitOf(s, area, ps);
+  float x = area.left + ps.offset;
   if (s.staffCount > 0) {
     const int n = s.staffCount;
     pen.Line(s.marginLeft + ps.offset, ps.top, s.marginLeft + ps.offset,
@@ -153,26 +153,26 @@ void DrawTrackNames(ScorePen& pen, const Song& song, float yShift) {
     if (track.showLabel) {
       pen.CharBox(s.staffHeight[staff] * 0.72f);
       pen.Text(s.marginLeft,
-               s.marginTop + s.staffTop[staff] + 0.75f * s.staffHeight[staff] + yShift, track.name);
+               s.marginTop + s.staffTop[staff] + 0.75f * s.staffHeight[staff] + yShift,
+               track.name.ToUtf8());
     }
     ++staff;
   }
 }
 
-void DrawPageTexts(ScorePen& pen, Song& song, int page) {
+void DrawPageTexts(ScorePen& pen, const Song& song, int page) {
   const ScoreSettings& s = song.settings;
   DrawingSurface& surface = pen.surface;
-  pen.CharBox(3.5f);
+  pen.CharBox(PageTextSize);
   if (!song.pageTexts.pages().empty() && pen.target.caret) pen.target.caret->DestroyCaret();
-  TextPage* texts = song.pageTexts.FindTextPage(page);
+  const TextPage* texts = song.pageTexts.FindTextPage(page);
   if (!texts) return;
   const int32_t ink = ColorOf(s.inkColor), background = ColorOf(s.backgroundColor);
-  for (PageText& x : texts->texts) {
+  for (const PageText& x : texts->texts) {
+    const std::string text = x.text.ToUtf8();
     const GpiPoint p = pen.Map(x.x, x.y);
-    const TextBox box = surface.GpiQueryTextBox(x.text);
+    const TextBox box = surface.GpiQueryTextBox(text);
     const int32_t w = box[TxtboxTopRight].x, h = box[TxtboxTopRight].y;
-    // The width in millimetres, whatever device measured it.
-    if (x.width == -1.0f && pen.k > 0.0f) x.width = static_cast<float>(w) / pen.k;
     if (!pen.target.printing) {
       surface.GpiSetColor(background);
       surface.GpiMove({p.x - 2, p.y - 2});
@@ -186,13 +186,14 @@ void DrawPageTexts(ScorePen& pen, Song& song, int page) {
         if (pen.target.caret) {
           const size_t n = std::clamp<size_t>(static_cast<size_t>(std::max<int16_t>(x.caret, 0)), 0,
                                               x.text.size());
-          const int32_t cx = p.x + surface.GpiQueryTextBox(x.text.substr(0, n))[TxtboxTopRight].x;
-          pen.target.caret->CreateCaret({cx, p.y}, DeviceUnits(s.zoom * 0.8f),
-                                        DeviceUnits(s.zoom * 4.0f));
+          const std::string before = x.text.Left(n).ToUtf8();
+          const int32_t cx = p.x + surface.GpiQueryTextBox(before)[TxtboxTopRight].x;
+          pen.target.caret->CreateCaret({cx, p.y}, DeviceUnits(pen.k * 0.8f),
+                                        DeviceUnits(pen.k * 4.0f));
         }
       }
     }
-    surface.GpiCharStringAt(p, x.text);
+    surface.GpiCharStringAt(p, text);
   }
 }
 
@@ -210,7 +211,7 @@ void TextCentred(ScorePen& pen, float x, float y, const std::string& text) {
 }
 
 void DrawPageNumber(ScorePen& pen, const ScoreSettings& s, int page, bool titled) {
-  pen.CharBox(3.5f);
+  pen.CharBox(PageTextSize);
   const std::string number = std::to_string(page);
   const float y = 10.0f;
   bool left;
@@ -234,28 +235,28 @@ void DrawPageNumber(ScorePen& pen, const ScoreSettings& s, int page, bool titled
 void DrawTitleBlock(ScorePen& pen, const ScoreSettings& s) {
   if (s.showTitle) {
     pen.CharBox(8.0f);
-    TextCentred(pen, s.pageWidth / 2.0f, 20.0f, s.title);
+    TextCentred(pen, s.pageWidth / 2.0f, 20.0f, s.title.ToUtf8());
   }
   if (s.showSubtitle) {
     pen.CharBox(6.0f);
-    TextCentred(pen, s.pageWidth / 2.0f, 28.0f, s.subtitle);
+    TextCentred(pen, s.pageWidth / 2.0f, 28.0f, s.subtitle.ToUtf8());
   }
   if (s.showComposer) {
     pen.CharBox(3.5f);
-    TextRightAligned(pen, s.pageWidth - s.marginRight, 38.0f, s.composer);
+    TextRightAligned(pen, s.pageWidth - s.marginRight, 38.0f, s.composer.ToUtf8());
   }
 }
 
 void DrawBarAnnotations(ScorePen& pen, const Song& song, const ScoreLayout* layout,
-                        const std::vector<PageSystem>& systems) {
+                        const NoteArea& area, const std::vector<PageSystem>& systems) {
   const ScoreSettings& s = song.settings;
   if (!s.showBarNumbers && !s.showDynamics && !s.showTempo) return;
   DrawingSurface& surface = pen.surface;
   const int interval = std::max<int>(s.barNumberInterval, 1);
   pen.CharBox(3.0f);
   for (const PageSystem& ps : systems) {
-    const float unit = UnitOf(s, ps);
-    float x = s.notesLeft + ps.offset;
+    const float unit = UnitOf(s, area, ps);
+    float x = area.left + ps.offset;
     const float yA = ps.top - 3.0f;
     for (int b = 0; b < ps.system->columnCount; ++b) {
       const int c = ps.system->firstColumn + b;
@@ -291,7 +292,7 @@ FontAttributes MusicFont() {
   return {MusicFaceName, 0};
 }
 FontAttributes ScoreTextFont(const Song& song) {
-  return {Cp850ToUtf8(song.settings.textFace), 0};
+  return {song.settings.textFace.ToUtf8(), 0};
 }
 FontAttributes BoldItalicFont() {
   return {"Times New Roman Bold Italic", 0};
@@ -320,8 +321,9 @@ void DrawStaff(const Song& song, DrawingSurface& surface, int staff, float y, in
              std::string(1, GlyphFlat));
 }
 
-void DrawPageContent(Song& song, DrawingSurface& surface, int page, const ScoreTarget& target) {
-  ScoreSettings& s = song.settings;
+void DrawPageContent(const Song& song, DrawingSurface& surface, int page,
+                     const ScoreTarget& target) {
+  const ScoreSettings& s = song.settings;
   const ScoreLayout* layout = s.layoutBuilt ? LayoutOf(song) : nullptr;
   ScorePen pen(surface, s, target);
   const bool titled = Titled(s, page);
@@ -338,11 +340,8 @@ void DrawPageContent(Song& song, DrawingSurface& surface, int page, const ScoreT
   }
 
   // The bars start after the widest clef and key signature.
-  const int key = song.info.key;
-  s.notesLeft = s.marginLeft + 1.5f * s.maxStaffHeight +
-                1.8f * static_cast<float>(SharpsOfKey(key) + FlatsOfKey(key));
-  s.noteAreaWidth = s.pageWidth - s.notesLeft - s.marginRight;
-  for (const PageSystem& ps : systems) DrawBars(pen, song, layout, ps);
+  const NoteArea area = NoteAreaOf(s, song.info.key);
+  for (const PageSystem& ps : systems) DrawBars(pen, song, layout, area, ps);
 
   surface.GpiSetCharSet(ScoreTextFontId);
   surface.GpiSetCharMode(CmMode2);
@@ -350,14 +349,14 @@ void DrawPageContent(Song& song, DrawingSurface& surface, int page, const ScoreT
   DrawPageTexts(pen, song, page);
   DrawPageNumber(pen, s, page, titled);
   if (titled) DrawTitleBlock(pen, s);
-  DrawBarAnnotations(pen, song, layout, systems);
+  DrawBarAnnotations(pen, song, layout, area, systems);
 }
 
-void DrawScorePage(Song& song, DrawingSurface& surface, const GpiRect& paint,
+void DrawScorePage(const Song& song, DrawingSurface& surface, const GpiRect& paint,
                    const ScoreTarget& target) {
-  LayoutDoneSem().Wait();
+  if (target.layoutDone) target.layoutDone->Wait();
   auto lock = song.Lock();
-  ScoreSettings& s = song.settings;
+  const ScoreSettings& s = song.settings;
   ScorePen pen(surface, s, target);
 
   surface.GpiCreateLogFont(MusicFontId, MusicFont());
@@ -391,7 +390,7 @@ void DrawScorePage(Song& song, DrawingSurface& surface, const GpiRect& paint,
   }
 
   surface.GpiSetColor(ColorOf(s.inkColor));
-  DrawPageContent(song, surface, s.currentPage, target);
+  DrawPageContent(song, surface, target.page, target);
 
   surface.GpiSetCharSet(0);
   surface.GpiDeleteSetId(MusicFontId);

@@ -1,11 +1,11 @@
 // Drawing one page of the engraved score, on screen (score mode) and on a printer or PDF page:
 // the sheet, staves with clefs and key signatures, brackets and braces, the bars, bar lines and
 // the final double bar, track names, page texts, the page number, the title block and the bar
-// annotations. Reads the layout records of `Song::layout`; writes only `notesLeft`,
-// `noteAreaWidth` and the measured width of page texts.
+// annotations. Reads the song and the layout records of `Song::layout`; writes nothing into
+// the song: what page, scale and scroll position to draw comes with the `ScoreTarget`.
 //
 // Runs on the thread that paints the window or prints; it waits for a running layout to end
-// and holds the song's lock while it reads the song.
+// (the target's semaphore) and holds the song's lock while it reads the song.
 #pragma once
 
 #include "model/Song.h"
@@ -14,13 +14,17 @@
 
 namespace quavel {
 
-// Draws the page `settings.currentPage`: fonts and colour mode, on screen the grey area, the
-// sheet and its shadow, then the page content. `paint` is the area to fill on screen.
-void DrawScorePage(Song& song, DrawingSurface& surface, const GpiRect& paint,
+// Size of the page texts and page numbers, in mm.
+inline constexpr float PageTextSize = 3.5f;
+
+// Draws the page `target.page`: fonts and colour mode, on screen the grey area, the sheet and
+// its shadow, then the page content. `paint` is the area to fill on screen.
+void DrawScorePage(const Song& song, DrawingSurface& surface, const GpiRect& paint,
                    const ScoreTarget& target);
 
 // Everything on page `page`, with fonts 53, 54, 55 created and the ink colour set.
-void DrawPageContent(Song& song, DrawingSurface& surface, int page, const ScoreTarget& target);
+void DrawPageContent(const Song& song, DrawingSurface& surface, int page,
+                     const ScoreTarget& target);
 
 // The five lines of staff `staff` with its top line at `y` (mm), its clef and the key signature.
 void DrawStaff(const Song& song, DrawingSurface& surface, int staff, float y, int clef,

@@ -18,9 +18,9 @@ inline constexpr int32_t BoldItalicFontId = 55;
 class ScorePen {
  public:
   ScorePen(DrawingSurface& surface, const ScoreSettings& settings, const ScoreTarget& target)
-      : surface(surface), settings(settings), target(target), k(ScaleOf(settings, target)) {}
+      : surface(surface), settings(settings), target(target), k(target.scale) {}
 
-  GpiPoint Map(float x, float y) const { return MapPoint(settings, target, x, y); }
+  GpiPoint Map(float x, float y) const { return MapPoint(target, x, y); }
   void Line(float x1, float y1, float x2, float y2);
   void FilledBox(float x1, float y1, float x2, float y2);
   void Text(float x, float y, std::string_view text) { surface.GpiCharStringAt(Map(x, y), text); }

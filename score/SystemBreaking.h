@@ -15,6 +15,6 @@ inline constexpr float LabelCharWidth = 2.2f;
 // The `units` byte of a system holds at most this many units.
 inline constexpr int MaxSystemUnits = 255;
 
-void BreakSystemsLocked(Song& song);
+void BreakSystemsLocked(Song& song, EventSem* layoutDone);
 
 }  // namespace quavel

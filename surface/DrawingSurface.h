@@ -134,7 +134,8 @@ class DrawingSurface {
   virtual void GpiPolySpline(std::span<const GpiPoint> points) = 0;
   virtual void GpiFillPath(int32_t path, int32_t options) = 0;
 
-  // Fonts and text. Logical font ids 1..254; id 0 is the default font. Text is code page 850.
+  // Fonts and text. Logical font ids 1..254; id 0 is the default font. Text is UTF-8 (song
+  // texts are converted from code page 850 before they reach a surface).
   // GpiCreateLogFont is false when the face is not available (a substitute is then used).
   virtual bool GpiCreateLogFont(int32_t id, const FontAttributes& attributes) = 0;
   virtual void GpiSetCharSet(int32_t id) = 0;

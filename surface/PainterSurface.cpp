@@ -9,7 +9,6 @@
 #include <mutex>
 #include <set>
 
-#include "model/Codepage850.h"
 #include "surface/FontFaces.h"
 #include "surface/MusicFont.h"
 
@@ -287,7 +286,7 @@ QString PainterSurface::VisiblePart(const QString& text, const QFont& font, doub
 void PainterSurface::GpiCharStringAt(GpiPoint point, std::string_view text) {
   double sx = 1.0, sy = 1.0;
   const QFont font = ScaledFont(&sx, &sy);
-  QString s = QString::fromStdString(Cp850ToUtf8(text));
+  QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   // A long text (a damaged song's lyric of a million characters) is drawn only where it can
   // reach the device: outlining all of it would take minutes and gigabytes.
   double offset = 0.0;
@@ -315,7 +314,7 @@ TextBox PainterSurface::GpiQueryTextBox(std::string_view text) {
   double sx = 1.0, sy = 1.0;
   const QFont font = ScaledFont(&sx, &sy);
   const QFontMetricsF metrics(font);
-  const QString s = QString::fromStdString(Cp850ToUtf8(text));
+  const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   // Qt sums advances in 26.6 fixed point, which overflows for a very long text: long texts are
   // measured in pieces (kerning is off, so the pieces add up exactly).
   double advance = 0.0;

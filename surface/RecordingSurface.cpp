@@ -3,6 +3,16 @@
 #include <cmath>
 
 namespace quavel {
+namespace {
+
+// Characters of a UTF-8 text: every byte that does not continue a sequence starts one.
+size_t CharacterCount(std::string_view text) {
+  size_t n = 0;
+  for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+}  // namespace
 
 GpiCall& RecordingSurface::Record(GpiOp op) {
   GpiCall& call = calls_.emplace_back();
@@ -119,7 +129,7 @@ void RecordingSurface::GpiCharStringAt(GpiPoint point, std::string_view text) {
 
 TextBox RecordingSurface::GpiQueryTextBox(std::string_view text) {
   const double w = boxWidth_ / 65536.0, h = boxHeight_ / 65536.0;
-  const int32_t width = TextExtent(0.5 * w * static_cast<double>(text.size()));
+  const int32_t width = TextExtent(0.5 * w * static_cast<double>(CharacterCount(text)));
   const int32_t top = TextExtent(0.75 * h);
   const int32_t bottom = -TextExtent(0.25 * h);
   return {GpiPoint{0, top}, GpiPoint{0, bottom}, GpiPoint{width, top}, GpiPoint{width, bottom},

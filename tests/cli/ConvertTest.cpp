@@ -26,7 +26,7 @@ class ConvertTest : public test::ScratchDirTest {
     auto bar = NewBar();
     bar->notes = {{0, 8, 60, 0, 0}, {8, 8, 62, NoteBeam, 0}, {16, 16, 64, 0, 0}};
     LyricEntry e = NewLyricEntry();
-    e.verses[1] = "zwei";
+    e.verses[1] = Cp850String::FromUtf8("zwei");
     bar->lyrics = {e};
     song.tracks[3].bars.push_back(std::move(bar));
     EXPECT_TRUE(WriteSongFile(song, P(name)).ok);

@@ -64,12 +64,12 @@ TEST(ReadVarLen, KeepsAllTwentyEightBitsAndStopsAtTheEnd) {
 TEST(MidiFileReader, ExportedSongComesBackWithItsPitchesAndBars) {
   Song original;
   NewSong(original, 1);
-  original.tracks[2].name = "Melodie";
+  original.tracks[2].name = Cp850String::FromUtf8("Melodie");
   original.tracks[2].instrument = 73;
   AddBar(original, 2, {MakeNote(0, 16, 48), MakeNote(16, 8, 0), MakeNote(40, 24, 115)}, 100, 90, 4,
          4);
   AddBar(original, 2, {MakeNote(4, 4, 60, NoteRest), MakeNote(8, 40, 72)}, 100, 90, 3, 4);
-  original.tracks[7].name = "Bass";
+  original.tracks[7].name = Cp850String::FromUtf8("Bass");
   AddBar(original, 7, {MakeNote(0, 64, 36)});
   Imported in(EncodeMidiFile(original));
   EXPECT_EQ(in.result.status, MidiImportStatus::Imported);
@@ -192,7 +192,7 @@ TEST(MidiFileReader, LongTrackNamesAreCut) {
   std::string hex = "00 FF 03 64";
   for (char c : name) hex += " " + test::Hex(std::string(1, c));
   Imported in(SmfFile(192, {hex + " 00 90 3C 40 0C 80 3C 40"}));
-  EXPECT_EQ(in.song.tracks[0].name, std::string(79, 'x'));
+  EXPECT_EQ(in.song.tracks[0].name.storedBytes(), std::string(79, 'x'));
 }
 
 TEST(MidiFileReader, MoreThanSixteenChunks) {

@@ -55,7 +55,7 @@ TEST(WriteVarLen, GroupsOfSevenBitsMostSignificantFirst) {
 TEST(MidiFileWriter, SongWithoutBarsIsHeaderAndConductorTrack) {
   Song song;
   NewSong(song, 1);
-  song.info.text = "Info";
+  song.info.text = Cp850String::FromUtf8("Info");
   const std::string file = EncodeMidiFile(song);
   ASSERT_EQ(std::string(MidiBanner).size(), 120u);
   const std::string conductor = "00 FF 02 78 " + Hex(MidiBanner) +
@@ -71,7 +71,7 @@ TEST(MidiFileWriter, SongWithoutBarsIsHeaderAndConductorTrack) {
 TEST(MidiFileWriter, QuarterNoteAtTempo100) {
   Song song;
   NewSong(song, 1);
-  song.tracks[0].name = "Solo";
+  song.tracks[0].name = Cp850String::FromUtf8("Solo");
   song.tracks[0].instrument = 40;
   AddBar(song, 0, {MakeNote(0, 16, 48)}, 100, 90);
   const std::string file = EncodeMidiFile(song);
@@ -85,7 +85,7 @@ TEST(MidiFileWriter, TracksWithBarsOnlyInIndexOrderOnTheirChannels) {
   NewSong(song, 1);
   AddBar(song, 5, {MakeNote(0, 4, 50)});
   AddBar(song, 0, {MakeNote(0, 4, 48)});
-  song.tracks[9].name = "Leer";  // no bars: no chunk
+  song.tracks[9].name = Cp850String::FromUtf8("Leer");  // no bars: no chunk
   const std::string file = EncodeMidiFile(song);
   EXPECT_EQ(Hex(file.substr(10, 2)), "00 03");
   EXPECT_NE(ChunkData(file, 1).find(Bytes("00 C0 00")), std::string::npos);

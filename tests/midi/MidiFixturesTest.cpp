@@ -106,7 +106,7 @@ TEST(MidiFixtures, MoreThanSixteenChunksKeepTheFirstSixteen) {
         << file;
     EXPECT_GT(in.result.noteCount, 0) << file;
   }
-  EXPECT_EQ(Imported("ItIs.mid").song.tracks[0].name, "HIP_Kick_8 (MIDI)");
+  EXPECT_EQ(Imported("ItIs.mid").song.tracks[0].name.storedBytes(), "HIP_Kick_8 (MIDI)");
 }
 
 TEST(MidiFixtures, BrokenFiles) {

@@ -60,7 +60,8 @@ std::string DumpSong(const Song& song, bool sortNotes) {
   for (int t = 0; t < TrackCount; ++t) {
     const Track& track = song.tracks[t];
     if (track.bars.empty()) continue;
-    out += std::to_string(t) + " '" + track.name + "' i=" + std::to_string(track.instrument) + "\n";
+    out += std::to_string(t) + " '" + track.name.ToUtf8() +
+           "' i=" + std::to_string(track.instrument) + "\n";
     for (const auto& bar : track.bars) {
       out += "  " + std::to_string(bar->numerator) + "/" + std::to_string(bar->denominator) + " " +
              std::to_string(bar->length) + ":";

@@ -258,16 +258,16 @@ TEST_F(EditOps, ClearLyricsEmptiesTheVersesAtTheCursorOnly) {
   for (int pos : {0, 8}) {
     LyricEntry e = NewLyricEntry();
     e.position = static_cast<int16_t>(pos);
-    e.verses[0] = "la";
-    e.verses[7] = "lu";
+    e.verses[0] = Cp850String::FromUtf8("la");
+    e.verses[7] = Cp850String::FromUtf8("lu");
     LinkAtHead(bar.lyrics, e);
   }
   CursorAt(8, 60);
   ClearLyricsAtCursor(*song, ui);
   ASSERT_EQ(bar.lyrics.size(), 2u);
-  EXPECT_EQ(bar.lyrics[1].verses[0], "");
-  EXPECT_EQ(bar.lyrics[1].verses[7], "");
-  EXPECT_EQ(bar.lyrics[0].verses[0], "la");
+  EXPECT_EQ(bar.lyrics[1].verses[0].ToUtf8(), "");
+  EXPECT_EQ(bar.lyrics[1].verses[7].ToUtf8(), "");
+  EXPECT_EQ(bar.lyrics[0].verses[0].ToUtf8(), "la");
   EXPECT_EQ(song->modified, 0);
 }
 

@@ -37,7 +37,7 @@ class SongFileTest : public ::testing::Test {
 // A song that uses every kind of record and a few values outside their usual ranges.
 std::unique_ptr<Song> RichSong() {
   auto song = MakeSong();
-  song->settings.title = "Sch\x94ne Lieder";
+  song->settings.title = Cp850String::FromBytes("Sch\x94ne Lieder");
   song->settings.lyricAlign = 2;
   song->settings.maxNotesPerLine = 44;
   song->settings.deviceScale = 11.8f;
@@ -47,9 +47,9 @@ std::unique_ptr<Song> RichSong() {
   song->settings.staffCount = 3;
   song->settings.brackets = {{0, 1, 1}, {2, 3, 0}, {1, 5, 0}};
   song->info.key = 9;
-  song->info.text = "Info\nzweite Zeile";
+  song->info.text = Cp850String::FromUtf8("Info\nzweite Zeile");
   Track& t5 = song->tracks[5];
-  t5.name = "Fl\x94te";
+  t5.name = Cp850String::FromBytes("Fl\x94te");
   t5.instrument = 73;
   t5.clef = 2;
   t5.staffSize = 4.25f;
@@ -63,8 +63,8 @@ std::unique_ptr<Song> RichSong() {
   for (int pos : {0, 8}) {
     LyricEntry e = NewLyricEntry();
     e.position = static_cast<int16_t>(pos);
-    e.verses[0] = "Strophe" + std::to_string(pos);
-    e.verses[3] = "drei";
+    e.verses[0] = Cp850String::FromUtf8("Strophe" + std::to_string(pos));
+    e.verses[3] = Cp850String::FromUtf8("drei");
     LinkAtHead(b.lyrics, e);
   }
   AddBar(*song, 5, 120, {{-5, 8, 200}});
@@ -125,9 +125,9 @@ TEST_F(SongFileTest, RoundTripKeepsEveryStoredValueAndReversesTheLists) {
   ASSERT_EQ(s.bracketCount(), 3);
   EXPECT_EQ(s.brackets.back().firstStaff, 0);  // head was {1, 5}: reversed
   EXPECT_EQ(loaded->info.key, 9);
-  EXPECT_EQ(loaded->info.text, "Info\nzweite Zeile");
+  EXPECT_EQ(loaded->info.text.storedBytes(), "Info\nzweite Zeile");
   const Track& t = loaded->tracks[5];
-  EXPECT_EQ(t.name, "Fl\x94te");
+  EXPECT_EQ(t.name.storedBytes(), "Fl\x94te");
   EXPECT_EQ(t.instrument, 73);
   EXPECT_EQ(t.clef, 2);
   EXPECT_EQ(t.staffSize, 4.25f);
@@ -140,8 +140,8 @@ TEST_F(SongFileTest, RoundTripKeepsEveryStoredValueAndReversesTheLists) {
   EXPECT_EQ(b.notes.back().pitch, 60);  // was at the tail: the head after one load
   EXPECT_EQ(b.notes.back().attributes, NoteLegato);
   ASSERT_EQ(b.lyrics.size(), 2u);
-  EXPECT_EQ(b.lyrics.back().verses[0], "Strophe0");
-  EXPECT_EQ(b.lyrics.back().verses[3], "drei");
+  EXPECT_EQ(b.lyrics.back().verses[0].storedBytes(), "Strophe0");
+  EXPECT_EQ(b.lyrics.back().verses[3].storedBytes(), "drei");
   EXPECT_EQ(t.bars[1]->notes[0].position, -5);
   EXPECT_EQ(t.bars[1]->notes[0].pitch, 200);
   EXPECT_EQ(loaded->tracks[15].bars[0]->tempo, 40);

@@ -13,7 +13,7 @@ TEST(NewSong, HasTheDefaultsOfANewSong) {
   EXPECT_EQ(song->path, "Unbenannt 1");
   for (int t = 0; t < TrackCount; ++t) {
     const Track& track = song->tracks[t];
-    EXPECT_EQ(track.name, "Spur " + std::to_string(t));
+    EXPECT_EQ(track.name.ToUtf8(), "Spur " + std::to_string(t));
     EXPECT_EQ(track.barCount(), 0);
     EXPECT_EQ(track.staffSize, 5.5f);
     EXPECT_EQ(track.visible, 1);
@@ -26,10 +26,10 @@ TEST(NewSong, HasTheDefaultsOfANewSong) {
   EXPECT_EQ(song->undoTop(), nullptr);
   EXPECT_EQ(song->dragStart[0], -333.0f);
   const ScoreSettings& s = song->settings;
-  EXPECT_EQ(Cp850ToUtf8(s.title), "Titel des Stückes");
-  EXPECT_EQ(s.subtitle, "Untertitel");
-  EXPECT_EQ(s.composer, "Komponist");
-  EXPECT_EQ(s.textFace, "Times New Roman");
+  EXPECT_EQ(s.title.ToUtf8(), "Titel des Stückes");
+  EXPECT_EQ(s.subtitle.ToUtf8(), "Untertitel");
+  EXPECT_EQ(s.composer.ToUtf8(), "Komponist");
+  EXPECT_EQ(s.textFace.ToUtf8(), "Times New Roman");
   EXPECT_EQ(s.bracketCount(), 0);
   EXPECT_EQ(s.pageWidth, 210.0f);
   EXPECT_EQ(s.pageHeight, 297.0f);
@@ -73,20 +73,20 @@ TEST(CopyBar, GivesTheCopyListsOfItsOwnInReverseOrder) {
   auto song = test::MakeSong();
   Bar& bar = test::AddBar(*song, 0, 90, {{0, 8, 48}, {8, 8, 50}});
   LyricEntry entry = NewLyricEntry();
-  entry.verses[0] = "la";
+  entry.verses[0] = Cp850String::FromUtf8("la");
   LinkAtHead(bar.lyrics, entry);
   auto copy = CopyBar(bar, true);
   ASSERT_EQ(copy->notes.size(), 2u);
   EXPECT_EQ(copy->notes.back().pitch, 48);  // head of the copy = tail of the source
-  copy->lyrics.back().verses[0] = "lu";
-  EXPECT_EQ(bar.lyrics.back().verses[0], "la");
+  copy->lyrics.back().verses[0] = Cp850String::FromUtf8("lu");
+  EXPECT_EQ(bar.lyrics.back().verses[0].ToUtf8(), "la");
   EXPECT_EQ(CopyBar(bar, false)->lyrics.size(), 0u);
 }
 
 TEST(PageTexts, FindsOnlyMeasuredTextsInsideTheirBox) {
   PageTextList list;
   PageText& text = list.AddPageText(2, 50.0f, 100.0f);
-  EXPECT_EQ(text.text, "Text");
+  EXPECT_EQ(text.text.ToUtf8(), "Text");
   EXPECT_EQ(text.caret, 4);
   EXPECT_EQ(text.active, 1);
   EXPECT_EQ(list.FindPageText(2, 50.0f, 100.0f), nullptr);  // width -1: empty box

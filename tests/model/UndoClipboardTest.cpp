@@ -66,15 +66,15 @@ TEST_F(UndoClipboardTest, PasteIsUndoneAsOneAndTheClipboardKeepsItsBars) {
 TEST_F(UndoClipboardTest, PastedBarsOwnTheirLyrics) {
   Bar& bar = AddBar(*song, 0);
   LyricEntry e = NewLyricEntry();
-  e.verses[0] = "Hei";
+  e.verses[0] = Cp850String::FromUtf8("Hei");
   LinkAtHead(bar.lyrics, e);
   Select(0, 0);
   CopyBars(song.get(), clipboard);
   song->cursorBar = 1;
   PasteBars(song.get(), clipboard, ui);
-  song->tracks[0].bars[1]->lyrics[0].verses[0] = "Ho";
-  EXPECT_EQ(song->tracks[0].bars[0]->lyrics[0].verses[0], "Hei");
-  EXPECT_EQ(clipboard.bars[0]->lyrics[0].verses[0], "Hei");
+  song->tracks[0].bars[1]->lyrics[0].verses[0] = Cp850String::FromUtf8("Ho");
+  EXPECT_EQ(song->tracks[0].bars[0]->lyrics[0].verses[0].ToUtf8(), "Hei");
+  EXPECT_EQ(clipboard.bars[0]->lyrics[0].verses[0].ToUtf8(), "Hei");
 }
 
 TEST_F(UndoClipboardTest, CutThenUndoRestoresTheTrack) {

@@ -230,7 +230,7 @@ TEST(BarColumnDrawing, RepeatSignsAndLyrics) {
     Bar& bar = AddBar(song, 0, {{0, 64, PitchOfStep41}});
     bar.flags = BarRepeatStart | BarRepeatEnd;
     LyricEntry entry = NewLyricEntry();
-    entry.verses[1] = "la";
+    entry.verses[1] = Cp850String::FromUtf8("la");
     LinkAtHead(bar.lyrics, entry);
   });
   // Slots: the repeat slot, the note, the repeat-end slot; the time signature first.

@@ -63,7 +63,7 @@ TEST(BreakSystems, SevenBarsOfFourQuartersInTheFirstSystem) {
             (std::vector<SystemShape>{{0, 7, 29, 1}, {7, 7, 28, 1}, {14, 6, 24, 1}}));
   // A label of seven characters takes 7 div 2 units from the first system only.
   song->tracks[0].showLabel = 1;
-  song->tracks[0].name = "Violine";
+  song->tracks[0].name = Cp850String::FromUtf8("Violine");
   ASSERT_TRUE(BuildScoreLayout(*song));
   EXPECT_EQ(song->settings.labelChars, 7);
   EXPECT_FLOAT_EQ(song->settings.labelWidth, 15.4f);
@@ -97,7 +97,7 @@ TEST(BreakSystems, CapacityOfZeroOrBelowPutsEveryBarAlone) {
     SCOPED_TRACE(capacity);
     auto song = SongWithColumns({4, 4, 4});
     song->tracks[0].showLabel = 1;
-    song->tracks[0].name = "Violine";
+    song->tracks[0].name = Cp850String::FromUtf8("Violine");
     song->settings.maxNotesPerLine = capacity;
     BreakSystems(*song);
     EXPECT_EQ(ShapesOf(*song),
@@ -110,12 +110,12 @@ TEST(BreakSystems, LabelsCountVisibleLabelledTracksWithBars) {
   AddBar(*song, 0);
   AddBar(*song, 1);
   AddBar(*song, 2);
-  song->tracks[0].name = "Floete";
-  song->tracks[1].name = "Kontrabass in C";
+  song->tracks[0].name = Cp850String::FromUtf8("Floete");
+  song->tracks[1].name = Cp850String::FromUtf8("Kontrabass in C");
   song->tracks[1].visible = 0;
-  song->tracks[2].name = "Klavier rechts";
+  song->tracks[2].name = Cp850String::FromUtf8("Klavier rechts");
   song->tracks[2].showLabel = 0;
-  song->tracks[5].name = "ohne Takte, lang";
+  song->tracks[5].name = Cp850String::FromUtf8("ohne Takte, lang");
   ASSERT_TRUE(BuildScoreLayout(*song));
   EXPECT_EQ(song->settings.labelChars, 6);
   EXPECT_FLOAT_EQ(song->settings.labelWidth, 6 * 2.2f);
@@ -246,13 +246,14 @@ TEST(BreakSystems, AloneKeepsTheColumnsAndRebuildsTheSystems) {
   song->settings.maxNotesPerLine = 12;
   song->settings.currentPage = 2;
   StatusUi ui;
-  BreakSystems(*song, &ui);
+  EventSem done;
+  BreakSystems(*song, {&done, &ui});
   EXPECT_EQ(&LayoutOf(*song)->columns.front(), firstColumn);
   EXPECT_EQ(ShapesOf(*song),
             (std::vector<SystemShape>{{0, 3, 10, 1}, {3, 4, 12, 1}, {7, 3, 9, 1}}));
   EXPECT_EQ(song->settings.currentPage, 1);
   EXPECT_EQ(song->layoutBusy, 0);
-  EXPECT_TRUE(LayoutDoneSem().IsPosted());
+  EXPECT_TRUE(done.IsPosted());
   EXPECT_EQ(ui.refreshes, 1);
 }
 

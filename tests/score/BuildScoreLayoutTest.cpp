@@ -408,11 +408,11 @@ TEST(BuildScoreLayout, LyricsAttachToSlotsAndMakeTheirOwn) {
   Bar& bar = AddBar(*song, 3, {{0, 32, C}, {32, 32, E}});
   LyricEntry atNote = NewLyricEntry();
   atNote.position = 32;
-  atNote.verses[0] = "Lied";
-  atNote.verses[2] = "drei";
+  atNote.verses[0] = Cp850String::FromUtf8("Lied");
+  atNote.verses[2] = Cp850String::FromUtf8("drei");
   LyricEntry between = NewLyricEntry();
   between.position = 40;
-  between.verses[1] = "zwei";
+  between.verses[1] = Cp850String::FromUtf8("zwei");
   LinkAtHead(bar.lyrics, atNote);
   LinkAtHead(bar.lyrics, between);
   ASSERT_TRUE(BuildScoreLayout(*song));
@@ -451,10 +451,11 @@ TEST(BuildScoreLayout, RunStateAndRepeatedRuns) {
   song->settings.viewOriginX = 12.0f;
   song->settings.viewOriginY = 40.0f;
   RecordingUi ui;
-  ASSERT_TRUE(BuildScoreLayout(*song, &ui));
+  EventSem done;
+  ASSERT_TRUE(BuildScoreLayout(*song, {&done, &ui}));
   EXPECT_EQ(song->settings.layoutBuilt, 1);
   EXPECT_EQ(song->layoutBusy, 0);
-  EXPECT_TRUE(LayoutDoneSem().IsPosted());
+  EXPECT_TRUE(done.IsPosted());
   EXPECT_EQ(song->settings.currentPage, 1);
   EXPECT_EQ(song->settings.viewOriginX, 0.0f);
   EXPECT_EQ(song->settings.viewOriginY, 0.0f);
@@ -463,7 +464,7 @@ TEST(BuildScoreLayout, RunStateAndRepeatedRuns) {
 
   // A second run replaces the columns instead of adding to them.
   song->editMode = ScoreMode;
-  ASSERT_TRUE(BuildScoreLayout(*song, &ui));
+  ASSERT_TRUE(BuildScoreLayout(*song, {.ui = &ui}));
   EXPECT_EQ(ui.redraws, 1);
   EXPECT_EQ(PiecesOf(ColumnOf(*song, 0), 0).size(), 3u);
   EXPECT_EQ(ColumnOf(*song, 0).slotCount, 3);

@@ -27,8 +27,8 @@ std::unique_ptr<Song> RichSong() {
       bar.flags = static_cast<uint8_t>(b == 0 ? BarRepeatStart : BarRepeatEnd | BarDoubleLine);
       LyricEntry entry = NewLyricEntry();
       entry.position = 8;
-      entry.verses[0] = "la";
-      entry.verses[3] = "lu";
+      entry.verses[0] = Cp850String::FromUtf8("la");
+      entry.verses[3] = Cp850String::FromUtf8("lu");
       LinkAtHead(bar.lyrics, std::move(entry));
     }
   }
@@ -126,7 +126,7 @@ const Damage kDamages[] = {
        for (int16_t position : {int16_t{-32768}, int16_t{32767}, int16_t{-1}, int16_t{120}}) {
          LyricEntry entry = NewLyricEntry();
          entry.position = position;
-         entry.verses[7] = std::string(300, 'x');
+         entry.verses[7] = Cp850String::FromBytes(std::string(300, 'x'));
          LinkAtHead(FirstBar(s).lyrics, std::move(entry));
        }
      }},
@@ -135,7 +135,7 @@ const Damage kDamages[] = {
        s.tracks[0].staffSize = 1e35f;
        s.settings.lyricAlign = 2;
        LyricEntry entry = NewLyricEntry();
-       entry.verses[0] = std::string(100000, 'a');
+       entry.verses[0] = Cp850String::FromBytes(std::string(100000, 'a'));
        LinkAtHead(FirstBar(s).lyrics, std::move(entry));
      }},
     {"current page far away", [](Song& s) { s.settings.currentPage = -2000000000; }},
@@ -152,12 +152,11 @@ TEST(DamagedSongDrawing, EveryPointStaysNearTheDeviceBounds) {
       damage.apply(*song);
       const int storedPage = song->settings.currentPage;
       ASSERT_TRUE(BuildScoreLayout(*song));
-      ScoreTarget target;
-      target.printing = printing;
-      target.printPageTop = 3000;
-      target.clientTop = 600;
       for (int page : {storedPage, 1, 2}) {
-        song->settings.currentPage = page;
+        // The damaged zoom or device scale reaches the drawing through its target.
+        ScoreTarget target = printing ? PrinterTarget(page, song->settings.deviceScale, 3000)
+                                      : ScreenTarget(*song, 600);
+        target.page = page;
         RecordingSurface surface;
         DrawScorePage(*song, surface, GpiRect{0, 0, 800, 600}, target);
         EXPECT_LT(surface.calls().size(), 100000u);

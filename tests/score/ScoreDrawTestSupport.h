@@ -24,7 +24,7 @@ struct DrawnPage {
   ScoreTarget target;
 
   const ScoreSettings& settings() const { return song->settings; }
-  GpiPoint At(float x, float y) const { return MapPoint(song->settings, target, x, y); }
+  GpiPoint At(float x, float y) const { return MapPoint(target, x, y); }
   // Music glyphs (font 53) drawn with this text.
   std::vector<GpiCall> Glyphs(std::string_view text) const {
     return surface.Calls([text](const GpiCall& c) {
@@ -54,10 +54,7 @@ inline std::unique_ptr<DrawnPage> DrawSong(const std::function<void(Song&)>& bui
   for (Track& track : song.tracks) track.showLabel = 0;
   build(song);
   EXPECT_TRUE(BuildScoreLayout(song));
-  song.settings.deviceScale = 10.0f;
-  song.settings.currentPage = page;
-  drawn->target.printing = true;
-  drawn->target.printPageTop = 3000;
+  drawn->target = PrinterTarget(page, 10.0f, 3000);
   DrawScorePage(song, drawn->surface, GpiRect{0, 0, 2100, 3000}, drawn->target);
   return drawn;
 }

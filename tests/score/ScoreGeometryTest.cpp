@@ -10,21 +10,29 @@ namespace quavel {
 namespace {
 
 TEST(ScoreGeometry, MapPointOnScreenAndOnThePrinter) {
-  ScoreSettings s = DefaultScoreSettings();
-  ScoreTarget screen;
-  screen.clientTop = 500;
-  EXPECT_EQ(MapPoint(s, screen, 10.0f, 15.0f), (GpiPoint{62, 421}));
+  Song song;
+  NewSong(song, 1);
+  ScoreTarget screen = ScreenTarget(song, 500);
+  EXPECT_EQ(MapPoint(screen, 10.0f, 15.0f), (GpiPoint{62, 421}));
   // The sheet's corner lies 30 pixels right of and below the window's corner.
-  EXPECT_EQ(MapPoint(s, screen, 0.0f, 0.0f), (GpiPoint{30, 469}));
-  s.viewOriginX = 5.0f;
-  s.viewOriginY = 10.0f;
-  EXPECT_EQ(MapPoint(s, screen, 10.0f, 15.0f), (GpiPoint{46, 453}));
+  EXPECT_EQ(MapPoint(screen, 0.0f, 0.0f), (GpiPoint{30, 469}));
 
-  ScoreTarget printer;
-  printer.printing = true;
-  printer.printPageTop = 1000;
-  s.deviceScale = 11.81f;
-  EXPECT_EQ(MapPoint(s, printer, 10.0f, 15.0f), (GpiPoint{118, 823}));
+  // The screen target takes the song's shown page, zoom and scroll position.
+  song.settings.viewOriginX = 5.0f;
+  song.settings.viewOriginY = 10.0f;
+  song.settings.currentPage = 4;
+  screen = ScreenTarget(song, 500);
+  EXPECT_EQ(screen.page, 4);
+  EXPECT_FALSE(screen.printing);
+  EXPECT_EQ(MapPoint(screen, 10.0f, 15.0f), (GpiPoint{46, 453}));
+  song.settings.zoom = 6.4f;
+  EXPECT_EQ(MapPoint(ScreenTarget(song, 500), 10.0f, 15.0f), (GpiPoint{62, 437}));
+
+  // The printer target ignores them: its page and scale are the job's own.
+  const ScoreTarget printer = PrinterTarget(2, 11.81f, 1000);
+  EXPECT_TRUE(printer.printing);
+  EXPECT_EQ(printer.page, 2);
+  EXPECT_EQ(MapPoint(printer, 10.0f, 15.0f), (GpiPoint{118, 823}));
 }
 
 TEST(ScoreGeometry, FixedPointAndColours) {
@@ -52,13 +60,10 @@ TEST(ScoreGeometry, DamagedScalesSaturate) {
       {1e19f, {limit, -limit}, {limit, -limit}},
   };
   for (const Case& c : cases) {
-    ScoreSettings s = DefaultScoreSettings();
-    s.zoom = c.scale;
-    s.deviceScale = c.scale;
-    ScoreTarget printer;
-    printer.printing = true;
-    EXPECT_EQ(MapPoint(s, ScoreTarget{}, 10.0f, 15.0f), c.screen) << c.scale;
-    EXPECT_EQ(MapPoint(s, printer, 10.0f, 15.0f), c.printer) << c.scale;
+    ScoreTarget screen;
+    screen.scale = c.scale;
+    EXPECT_EQ(MapPoint(screen, 10.0f, 15.0f), c.screen) << c.scale;
+    EXPECT_EQ(MapPoint(PrinterTarget(1, c.scale, 0), 10.0f, 15.0f), c.printer) << c.scale;
   }
   EXPECT_EQ(DeviceUnits(-3.25e28f), -limit);
   EXPECT_EQ(FixedFromFloat(nan), 0);

@@ -1,3 +1,5 @@
+#include "model/SongFile.h"
+#include "score/PageTextWidths.h"
 #include "tests/score/ScoreDrawTestSupport.h"
 
 namespace quavel::test {
@@ -79,7 +81,7 @@ TEST(ScorePage, PageNumbersTitleAndBarNumbers) {
   EXPECT_TRUE(first->Words("1").empty() ||
               first->Words("1")[0].points[0].y != first->At(10.0f, 10.0f).y);
   // The title is centred: its middle on the middle of the page.
-  const auto title = first->Words(first->settings().title);
+  const auto title = first->Words(first->settings().title.ToUtf8());
   ASSERT_EQ(title.size(), 1u);
   const int32_t width = WidthOf(title[0]);
   EXPECT_NEAR(title[0].points[0].x + width / 2, first->At(105.0f, 20.0f).x, 1);
@@ -94,7 +96,7 @@ TEST(ScorePage, PageNumbersTitleAndBarNumbers) {
   const auto three = third->Words("3");
   ASSERT_FALSE(three.empty());
   EXPECT_EQ(three[0].points[0].x + WidthOf(three[0]), third->At(195.0f, 10.0f).x);
-  EXPECT_TRUE(third->Words(third->settings().title).empty());
+  EXPECT_TRUE(third->Words(third->settings().title.ToUtf8()).empty());
 }
 
 TEST(ScorePage, OneBarNumberAtTheStartOfEverySystem) {
@@ -197,8 +199,8 @@ TEST(ScorePage, ScreenPageHasGreyAreaSheetAndShadow) {
   ASSERT_GE(boxes.size(), 5u);
   EXPECT_EQ(boxes[0].color, 0xC0C0C0);
   EXPECT_EQ(boxes[0].points[1], (GpiPoint{799, 999}));
-  const GpiPoint corner = MapPoint(song->settings, target, 0, 0);
-  const GpiPoint far = MapPoint(song->settings, target, 210.0f, 297.0f);
+  const GpiPoint corner = MapPoint(target, 0, 0);
+  const GpiPoint far = MapPoint(target, 210.0f, 297.0f);
   EXPECT_EQ(boxes[1].color, 0xFFFFFF);
   EXPECT_EQ(boxes[1].points[0], corner);
   EXPECT_EQ(boxes[1].points[1], far);
@@ -239,18 +241,17 @@ TEST(ScorePage, PageTextsOnTheirOwnPage) {
   auto song = NewTestSong();
   AddBar(*song, 0, {{0, 64, 48}});
   PageText& text = song->pageTexts.AddPageText(2, 50.0f, 100.0f);
-  text.text = "Coda";
+  text.text = Cp850String::FromUtf8("Coda");
   text.active = 1;
   text.caret = 2;
   song->settings.pageCount = 2;
   ASSERT_TRUE(BuildScoreLayout(*song));
   RecordingCaret caret;
-  ScoreTarget screen;
-  screen.clientTop = 1000;
-  screen.caret = &caret;
 
   for (int page : {1, 2}) {
     song->settings.currentPage = page;
+    ScoreTarget screen = ScreenTarget(*song, 1000);
+    screen.caret = &caret;
     RecordingSurface surface;
     DrawScorePage(*song, surface, GpiRect{0, 0, 800, 1000}, screen);
     const auto drawn = surface.Texts("Coda");
@@ -259,9 +260,12 @@ TEST(ScorePage, PageTextsOnTheirOwnPage) {
       continue;
     }
     ASSERT_EQ(drawn.size(), 1u);
-    const GpiPoint p = MapPoint(song->settings, screen, 50.0f, 100.0f);
+    const GpiPoint p = MapPoint(screen, 50.0f, 100.0f);
     EXPECT_EQ(drawn[0].points[0], p);
     EXPECT_EQ(drawn[0].boxHeight, FixedFromFloat(3.5f * 3.2f + 0.5f));
+    // The drawing leaves the width alone; the window measures it afterwards.
+    EXPECT_EQ(text.width, -1.0f);
+    MeasurePageTexts(*song, surface, screen);
     RecordingSurface measure;
     measure.GpiSetCharBox(drawn[0].boxWidth, drawn[0].boxHeight);
     const int32_t width = measure.GpiQueryTextBox("Coda")[TxtboxTopRight].x;
@@ -282,13 +286,10 @@ TEST(ScorePage, PageTextsOnTheirOwnPage) {
 
   // Printed: no frame, no caret; the width, measured on paper, is still in millimetres.
   text.width = -1.0f;
-  song->settings.currentPage = 2;
-  song->settings.deviceScale = 10.0f;
-  ScoreTarget printer;
-  printer.printing = true;
-  printer.printPageTop = 3000;
+  const ScoreTarget printer = PrinterTarget(2, 10.0f, 3000);
   RecordingSurface paper;
   DrawScorePage(*song, paper, GpiRect{0, 0, 2100, 3000}, printer);
+  MeasurePageTexts(*song, paper, printer);
   ASSERT_EQ(paper.Texts("Coda").size(), 1u);
   EXPECT_TRUE(paper
                   .Calls([](const GpiCall& c) {
@@ -300,6 +301,56 @@ TEST(ScorePage, PageTextsOnTheirOwnPage) {
   measure.GpiSetCharBox(paper.Texts("Coda")[0].boxWidth, paper.Texts("Coda")[0].boxHeight);
   EXPECT_NEAR(text.width,
               static_cast<float>(measure.GpiQueryTextBox("Coda")[TxtboxTopRight].x) / 10.0f, 1e-4);
+}
+
+}  // namespace
+}  // namespace quavel::test
+
+namespace quavel::test {
+namespace {
+
+// A print job draws its own page at its own scale while the window shows another one: the
+// drawing reads neither the shown page nor the zoom from the song, and changes nothing in it.
+TEST(ScorePage, DrawingReadsItsTargetAndLeavesTheSongAlone) {
+  auto song = NewTestSong();
+  for (int b = 0; b < 250; ++b) AddBar(*song, 0, {{0, 16, 48}, {16, 16, 50}, {32, 32, 52}});
+  song->pageTexts.AddPageText(1, 40.0f, 60.0f);
+  ASSERT_TRUE(BuildScoreLayout(*song));
+  ASSERT_GE(song->settings.pageCount, 2);
+  song->settings.currentPage = 2;
+  song->settings.zoom = 5.0f;
+  const std::string before = EncodeSongFile(*song);
+
+  RecordingSurface paper;
+  DrawScorePage(*song, paper, GpiRect{0, 0, 2100, 3000}, PrinterTarget(1, 10.0f, 3000));
+  RecordingSurface window;
+  const ScoreTarget screen = ScreenTarget(*song, 1000);
+  DrawScorePage(*song, window, GpiRect{0, 0, 800, 1000}, screen);
+
+  EXPECT_EQ(EncodeSongFile(*song), before);
+  EXPECT_EQ(song->pageTexts.FindTextPage(1)->texts.front().width, -1.0f);
+  // Page 1 has the text on paper; page 2 in the window does not, and is drawn at the zoom.
+  EXPECT_EQ(paper.Texts("Text").size(), 1u);
+  EXPECT_TRUE(window.Texts("Text").empty());
+  ASSERT_FALSE(window.Texts("2").empty());
+  EXPECT_EQ(window.Texts("2")[0].boxHeight, FixedFromFloat(3.5f * 5.0f + 0.5f));
+}
+
+// Song texts are code page 850; every surface gets them as UTF-8.
+TEST(ScorePage, SongTextsReachTheSurfaceAsUtf8) {
+  auto page = DrawSong([](Song& song) {
+    song.settings.showTitle = 1;
+    song.settings.title = Cp850String::FromBytes("Gr\x81\xe1 Gott");
+    song.tracks[0].showLabel = 1;
+    song.tracks[0].name = Cp850String::FromBytes("Fl\x94te");
+    Bar& bar = AddBar(song, 0, {{0, 64, 48}});
+    LyricEntry entry = NewLyricEntry();
+    entry.verses[0] = Cp850String::FromBytes("s\x84ng");
+    LinkAtHead(bar.lyrics, std::move(entry));
+  });
+  EXPECT_EQ(page->Words("Grüß Gott").size(), 1u);
+  EXPECT_EQ(page->Words("Flöte").size(), 1u);
+  EXPECT_EQ(page->Words("säng").size(), 1u);
 }
 
 }  // namespace
