@@ -2,19 +2,25 @@
 
 #include <initializer_list>
 
+#include "model/Commands.h"
+
 namespace quavel {
 namespace {
 
-constexpr int kUndo = 1010, kCut = 1011, kCopy = 1012, kPaste = 1013, kDelete = 1014;
-constexpr int kTrackMode = 1041, kBarMode = 1040, kScoreMode = 1042;
-constexpr int kTrackOptions = 1034, kBarOptions = 1018;
-constexpr int kBarMenu = 1056, kNoteMenu = 1057, kSpacingMenu = 1058;
+constexpr int kUndo = CmdUndo, kCut = CmdCut, kCopy = CmdCopy, kPaste = CmdPaste,
+              kDelete = CmdDelete;
+constexpr int kTrackMode = CmdTrackMode, kBarMode = CmdBarMode, kScoreMode = CmdScoreMode;
+constexpr int kTrackOptions = CmdTrackOptions, kBarOptions = CmdBarOptions;
+constexpr int kBarMenu = MenuBar, kNoteMenu = MenuNote, kSpacingMenu = MenuSpacing;
 
 // Items that need a song, besides the edit commands and the modes.
-constexpr std::initializer_list<int> kSongItems = {1003, 1004, 1005, 1035, 1006, 1036};
-constexpr std::initializer_list<int> kSongItems2 = {1041, 1037, 1034, 1040, 1016, 1038,
-                                                    1018, 1042, 1045, 1056, 1057, 1058};
-constexpr std::initializer_list<int> kNeedOpenSong = {1009, 1021, 1060, 1022, 1023, 1024, 1025};
+constexpr std::initializer_list<int> kSongItems = {CmdSave,   CmdSaveAs, CmdSaveAll,
+                                                   CmdExport, CmdPrint,  CmdPlay};
+constexpr std::initializer_list<int> kSongItems2 = {
+    CmdTrackMode,  CmdTranspose, CmdTrackOptions,  CmdBarMode, CmdInsertBars, CmdDeleteBars,
+    CmdBarOptions, CmdScoreMode, CmdScoreSettings, MenuBar,    MenuNote,      MenuSpacing};
+constexpr std::initializer_list<int> kNeedOpenSong = {
+    MenuEdit, MenuWindow, MenuSong, CmdTile, CmdCascade, CmdArrangeIcons, CmdCloseAll};
 
 void SetAll(MenuModel& menu, std::initializer_list<int> ids, bool enabled) {
   for (int id : ids) menu.SetEnabled(id, enabled);
