@@ -54,7 +54,7 @@ void JobWorker::Loop() {
     if (song) {
       running_ = entry.key;
       lock.unlock();
-      job_(*song, entry.path);
+      job_(song, entry.path);
       song.reset();  // a closed song is freed here, on the worker, before anyone is told
       lock.lock();
       running_ = nullptr;

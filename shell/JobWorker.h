@@ -25,7 +25,8 @@ namespace quavel {
 
 class JobWorker {
  public:
-  using Job = std::function<void(Song& song, const std::string& path)>;
+  // Runs on the worker thread; holds the song for its whole run.
+  using Job = std::function<void(const std::shared_ptr<Song>& song, const std::string& path)>;
 
   // `coalesce`: a post for a song that already has a job waiting in the queue adds nothing
   // (layout requests: one run after the last edit is enough). A running job never absorbs a

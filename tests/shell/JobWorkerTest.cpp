@@ -31,11 +31,11 @@ struct JobLog {
   EventSem started, release{true};
 
   JobWorker::Job Job() {
-    return [this](Song& song, const std::string& path) {
+    return [this](const std::shared_ptr<Song>& song, const std::string& path) {
       started.Post();
       release.Wait();
       std::lock_guard<std::mutex> lock(mutex);
-      runs.push_back(song.name + ":" + path);
+      runs.push_back(song->name + ":" + path);
     };
   }
   std::vector<std::string> Runs() {

@@ -1,0 +1,473 @@
+#include "shell/DocumentWindows.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QStyle>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "midi/MidiFileReader.h"
+#include "midi/MidiFileWriter.h"
+#include "model/SongFile.h"
+#include "score/ScoreLayout.h"
+#include "shell/DocumentArea.h"
+#include "shell/MessageBoxes.h"
+#include "shell/SongWindow.h"
+#include "shell/StatusTexts.h"
+
+namespace quavel {
+namespace {
+
+const QString SongFilter = QStringLiteral("Song-Dateien (*.[mM][uU][sS])");
+const QString MidiFilter = QStringLiteral("MIDI-Dateien (*.[mM][iI][dD] *.[mM][iI][dD][iI])");
+const QString AllFilter = QStringLiteral("Alle Dateien (*)");
+
+// Messages of the MIDI import and export in boxes titled "Import" or "Export".
+class FileUi final : public SilentUi {
+ public:
+  FileUi(QWidget& parent, QString title) : parent_(parent), title_(std::move(title)) {}
+  void ShowMessage(const std::string& text) override {
+    QMessageBox::information(&parent_, title_, QString::fromStdString(text));
+  }
+  bool AskYesNo(const std::string& title, const std::string& text) override {
+    return quavel::AskYesNo(&parent_, title, text);
+  }
+  void Beep(int, int) override { QApplication::beep(); }
+
+ private:
+  QWidget& parent_;
+  QString title_;
+};
+
+// Shows the wait pointer while it lives.
+class WaitPointer {
+ public:
+  WaitPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitPointer() { QApplication::restoreOverrideCursor(); }
+  WaitPointer(const WaitPointer&) = delete;
+  WaitPointer& operator=(const WaitPointer&) = delete;
+};
+
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(path, ec);
+}
+
+}  // namespace
+
+DocumentWindows::DocumentWindows(DocumentArea& area, QWidget& mainWindow, DocumentHooks hooks)
+    : area_(area), main_(mainWindow), hooks_(std::move(hooks)) {
+  save_ = std::make_unique<JobWorker>(
+      [this](const std::shared_ptr<Song>& song, const std::string& path) {
+        const SongFileResult result = WriteSongFile(*song, path);
+        std::weak_ptr<Song> weak = song;
+        QMetaObject::invokeMethod(
+            this,
+            [this, weak, result] {
+              if (!result.ok) ShowJobMessage(weak, result.message);
+              AfterJob(weak);
+            },
+            Qt::QueuedConnection);
+      });
+  load_ = std::make_unique<JobWorker>(
+      [this](const std::shared_ptr<Song>& song, const std::string& path) {
+        const SongFileResult result = ReadSongFile(*song, path);
+        {
+          auto lock = song->Lock();
+          song->loading = 0;
+          song->modified = 0;
+        }
+        std::weak_ptr<Song> weak = song;
+        QMetaObject::invokeMethod(
+            this,
+            [this, weak, result] {
+              if (!result.ok) ShowJobMessage(weak, result.message);
+              AfterJob(weak);
+            },
+            Qt::QueuedConnection);
+      });
+  layout_ = std::make_unique<JobWorker>(
+      [this](const std::shared_ptr<Song>& song, const std::string&) {
+        BuildScoreLayout(*song);
+        std::weak_ptr<Song> weak = song;
+        QMetaObject::invokeMethod(
+            this, [this, weak] { AfterJob(weak); }, Qt::QueuedConnection);
+      },
+      true);
+}
+
+DocumentWindows::~DocumentWindows() {
+  save_.reset();
+  load_.reset();
+  layout_.reset();
+}
+
+std::shared_ptr<Song> DocumentWindows::FindCurrentSong() const {
+  QMdiSubWindow* top = area_.currentSubWindow();
+  if (!top) {
+    const auto stack = area_.subWindowList(QMdiArea::StackingOrder);
+    if (!stack.isEmpty()) top = stack.back();
+  }
+  if (auto* window = dynamic_cast<SongWindow*>(top)) return window->song();
+  return nullptr;
+}
+
+SongWindow* DocumentWindows::WindowOf(const Song* song) const {
+  for (QMdiSubWindow* sub : area_.subWindowList()) {
+    auto* window = dynamic_cast<SongWindow*>(sub);
+    if (window && window->song().get() == song) return window;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<Song> DocumentWindows::NewSongWindow() {
+  auto song = std::make_shared<Song>();
+  NewSong(*song, songs_.NextWindowNumber());
+  songs_.songs.push_back(song);
+  SongWindowHooks hooks;
+  hooks.mayClose = [this](SongWindow& window) { return MayClose(window); };
+  hooks.activated = [this](SongWindow&) {
+    if (hooks_.statusChanged) hooks_.statusChanged();
+  };
+  hooks.statusChanged = hooks_.statusChanged;
+  auto* window = new SongWindow(song, std::move(hooks));
+  area_.addSubWindow(window);
+  window->show();
+  CascadeWindows();
+  area_.setActiveSubWindow(window);
+  if (hooks_.songsChanged) hooks_.songsChanged();
+  if (hooks_.statusChanged) hooks_.statusChanged();
+  return song;
+}
+
+bool DocumentWindows::PathFits(const std::string& path) {
+  if (FitsHistoryEntry(path)) return true;
+  ShowMessage(&main_, "Der Dateipfad ist zu lang; er darf höchstens 511 Bytes haben.");
+  return false;
+}
+
+std::string DocumentWindows::AskOpenPath(const QString& title, const QString& filter,
+                                         const QString& name) {
+  QFileDialog dialog(&main_, title);
+  dialog.setObjectName(QStringLiteral("fileDialog"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilters({filter, AllFilter});
+  dialog.selectFile(name);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  const std::string path = dialog.selectedFiles().front().toStdString();
+  return PathFits(path) ? path : std::string();
+}
+
+std::string DocumentWindows::AskSavePath(const QString& title, const QString& filter,
+                                         const QString& name) {
+  QFileDialog dialog(&main_, title);
+  dialog.setObjectName(QStringLiteral("fileDialog"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  // The question about an existing file is our own, asked after the extension is added.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters({filter, AllFilter});
+  dialog.selectFile(name);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  const std::string path = dialog.selectedFiles().front().toStdString();
+  return PathFits(path) ? path : std::string();
+}
+
+void DocumentWindows::OpenSong() {
+  const std::string path =
+      AskOpenPath(QStringLiteral("Datei öffnen"), SongFilter, QStringLiteral("*.MUS"));
+  if (path.empty()) return;
+  if (auto open = songs_.FindByPath(path)) {
+    area_.setActiveSubWindow(WindowOf(open.get()));
+    return;
+  }
+  std::shared_ptr<Song> target = songs_.FindUntouched();
+  if (!target) target = NewSongWindow();
+  PostLoad(target, path);
+}
+
+void DocumentWindows::OpenPath(const std::string& path) {
+  if (!PathFits(path)) return;
+  if (HasMidiExtension(path)) {
+    ImportMidiPath(path);
+    return;
+  }
+  if (auto open = songs_.FindByPath(path)) {
+    area_.setActiveSubWindow(WindowOf(open.get()));
+    return;
+  }
+  std::shared_ptr<Song> target = songs_.FindUntouched();
+  if (!target) target = NewSongWindow();
+  PostLoad(target, path);
+}
+
+void DocumentWindows::PostLoad(const std::shared_ptr<Song>& song, const std::string& path) {
+  {
+    auto lock = song->Lock();
+    song->loading = 1;
+  }
+  load_->Post(song, path);
+}
+
+void DocumentWindows::PostSave(const std::shared_ptr<Song>& song, const std::string& path) {
+  save_->Post(song, path);
+}
+
+void DocumentWindows::SaveSong() {
+  std::shared_ptr<Song> song = FindCurrentSong();
+  if (!song) return;
+  if (IsUntitled(*song)) {
+    SaveSongAs();
+    return;
+  }
+  PostSave(song, song->path);
+}
+
+void DocumentWindows::SaveSongAs() {
+  // The song is the one current when the command came, whatever happens in the dialog.
+  std::shared_ptr<Song> song = FindCurrentSong();
+  if (!song) return;
+  std::string path =
+      AskSavePath(QStringLiteral("Datei sichern"), SongFilter, QStringLiteral("*.MUS"));
+  if (path.empty()) return;
+  path = WithSongExtension(path);
+  if (!PathFits(path)) return;
+  if (FileExists(path) && !AskYesNo(&main_, "Datei sichern",
+                                    "Die Datei existiert bereits. Wollen Sie sie überscheiben?")) {
+    return;
+  }
+  PostSave(song, path);
+}
+
+void DocumentWindows::SaveAllSongs() {
+  const std::vector<std::shared_ptr<Song>> all = songs_.songs;
+  for (const auto& song : all) {
+    if (!IsUntitled(*song)) {
+      PostSave(song, song->path);
+      continue;
+    }
+    area_.setActiveSubWindow(WindowOf(song.get()));
+    std::string path =
+        AskSavePath(QStringLiteral("Datei sichern"), SongFilter, QStringLiteral("*.MUS"));
+    if (path.empty()) continue;
+    path = WithSongExtension(path);
+    if (!PathFits(path)) continue;
+    if (FileExists(path) &&
+        !AskYesNo(&main_, "Datei sichern",
+                  "Die Datei existiert bereits. Wollen Sie sie überscheiben?")) {
+      continue;
+    }
+    PostSave(song, path);
+  }
+}
+
+void DocumentWindows::ImportMidi() {
+  const std::string path =
+      AskOpenPath(QStringLiteral("Datei importieren"), MidiFilter, QStringLiteral("*.MID"));
+  if (!path.empty()) ImportMidiPath(path);
+}
+
+void DocumentWindows::ImportMidiPath(const std::string& path) {
+  std::shared_ptr<Song> song = NewSongWindow();
+  FileUi ui(main_, QStringLiteral("Import"));
+  {
+    WaitPointer wait;
+    ImportMidiFile(*song, path, ui);
+  }
+  AfterJob(song);
+}
+
+void DocumentWindows::ExportMidi() {
+  std::shared_ptr<Song> song = FindCurrentSong();
+  if (!song) return;
+  std::string path =
+      AskSavePath(QStringLiteral("Datei exportieren"), MidiFilter, QStringLiteral("*.MID"));
+  if (path.empty()) return;
+  FileUi ui(main_, QStringLiteral("Export"));
+  WaitForJobs(song.get());
+  WaitPointer wait;
+  ExportMidiFile(*song, path, ui);
+}
+
+void DocumentWindows::WaitForJobs(const Song* song) {
+  if (!save_->HasJobsFor(song) && !load_->HasJobsFor(song) && !layout_->HasJobsFor(song)) return;
+  WaitPointer wait;
+  save_->WaitFor(song);
+  load_->WaitFor(song);
+  layout_->WaitFor(song);
+}
+
+bool DocumentWindows::SaveNow(const std::shared_ptr<Song>& song, const std::string& path) {
+  WaitForJobs(song.get());
+  WaitPointer wait;
+  const SongFileResult result = WriteSongFile(*song, path);
+  if (!result.ok) ShowMessage(&main_, result.message);
+  if (SongWindow* window = WindowOf(song.get())) window->UpdateTitle();
+  return result.ok;
+}
+
+DocumentWindows::Answer DocumentWindows::QuerySaveChanges(const std::shared_ptr<Song>& song) {
+  WaitForJobs(song.get());
+  if (!song->modified) return Answer::NothingToSave;
+  area_.setActiveSubWindow(WindowOf(song.get()));
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Quavel - Datei schließen"),
+                  QStringLiteral("Die Datei wurde geändert. Wollen Sie sie sichern?"),
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, &main_);
+  box.setObjectName(QStringLiteral("querySaveChanges"));
+  const int answer = box.exec();
+  if (answer == QMessageBox::No) return Answer::Discard;
+  if (answer != QMessageBox::Yes) return Answer::Cancel;
+  std::string path = song->path;
+  if (IsUntitled(*song)) {
+    path = AskSavePath(QStringLiteral("Datei sichern"), SongFilter, QStringLiteral("*.MUS"));
+    if (path.empty()) return Answer::Cancel;
+    if (FileExists(path) &&
+        !AskYesNo(&main_, "Datei sichern",
+                  "Die Datei existiert bereits. Wollen Sie sie überscheiben?")) {
+      return Answer::Cancel;
+    }
+  }
+  // A save that failed keeps the song and its changes.
+  return SaveNow(song, path) ? Answer::Saved : Answer::Cancel;
+}
+
+bool DocumentWindows::MayClose(SongWindow& window) {
+  const std::shared_ptr<Song> song = window.song();
+  if (QuerySaveChanges(song) == Answer::Cancel) return false;
+  Forget(song.get());
+  return true;
+}
+
+void DocumentWindows::Forget(const Song* song) {
+  std::string path;
+  {
+    auto lock = song->Lock();
+    path = song->path;
+  }
+  songs_.Remove(song);
+  UpdateFileHistory(songs_.history, path);
+  if (hooks_.historyChanged) hooks_.historyChanged();
+  if (hooks_.songsChanged) hooks_.songsChanged();
+  if (songs_.songs.empty() && hooks_.setStatusField) {
+    for (int i = 0; i < StatusFieldCount; ++i) hooks_.setStatusField(i, "  ");
+  }
+}
+
+void DocumentWindows::CloseCurrentSong() {
+  std::shared_ptr<Song> song = FindCurrentSong();
+  if (!song) return;
+  if (SongWindow* window = WindowOf(song.get())) window->close();
+}
+
+void DocumentWindows::CloseAllSongs() {
+  const std::vector<std::shared_ptr<Song>> all = songs_.songs;
+  for (const auto& song : all) {
+    SongWindow* window = WindowOf(song.get());
+    if (window && !window->close()) return;
+  }
+}
+
+CloseAnswer DocumentWindows::CloseForExit() {
+  const std::vector<std::shared_ptr<Song>> all = songs_.songs;
+  bool cancelled = false;
+  for (const auto& song : all) {
+    if (QuerySaveChanges(song) == Answer::Cancel) cancelled = true;
+  }
+  if (cancelled) return CloseAnswer::Cancel;
+  for (const auto& song : all) {
+    WaitForJobs(song.get());
+    SongWindow* window = WindowOf(song.get());
+    Forget(song.get());
+    if (window) window->CloseWithoutAsking();
+  }
+  return CloseAnswer::Close;
+}
+
+void DocumentWindows::OpenHistoryEntry(int index) {
+  if (index < 0 || index >= HistoryEntries) return;
+  const std::string path = songs_.history.entries[index];
+  if (path.empty()) return;
+  if (auto open = songs_.FindByPath(path)) {
+    area_.setActiveSubWindow(WindowOf(open.get()));
+    return;
+  }
+  PostLoad(NewSongWindow(), path);
+}
+
+void DocumentWindows::ActivateSongWindow(int number) {
+  if (std::shared_ptr<Song> song = songs_.FindByNumber(number)) {
+    if (SongWindow* window = WindowOf(song.get())) area_.setActiveSubWindow(window);
+  }
+}
+
+void DocumentWindows::TileWindows() {
+  std::vector<SongWindow*> shown;
+  for (const auto& song : songs_.songs) {
+    SongWindow* window = WindowOf(song.get());
+    if (window && !window->isMinimized()) shown.push_back(window);
+  }
+  const int n = static_cast<int>(shown.size());
+  if (n == 0) return;
+  const int W = area_.viewport()->width(), H = area_.viewport()->height();
+  const int rows = (n + 1) / 2;
+  const float h = static_cast<float>(H) / static_cast<float>(rows);
+  for (int i = 0; i < n; ++i) {
+    const int top = static_cast<int>(static_cast<float>(i / 2) * h);
+    const bool spans = i == n - 1 && n % 2 == 1;
+    const int x = spans || i % 2 == 0 ? 0 : W / 2;
+    const int width = spans ? W : W / 2;
+    shown[i]->showNormal();
+    shown[i]->setGeometry(x, top, width, static_cast<int>(h));
+    shown[i]->raise();
+  }
+}
+
+void DocumentWindows::CascadeWindows() {
+  const QStyle* style = area_.style();
+  const int dx = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth) +
+                 style->pixelMetric(QStyle::PM_TitleBarHeight);
+  const int dy = dx;
+  const int W = area_.viewport()->width(), H = area_.viewport()->height();
+  int k = 0;
+  for (const auto& song : songs_.songs) {
+    SongWindow* window = WindowOf(song.get());
+    if (!window || window->isMinimized()) continue;
+    window->setGeometry(k * dx, k * dy, std::max(W - k * dx, 100), std::max(H - k * dy, 80));
+    window->raise();
+    ++k;
+    if (W / 2 < k * dx || H / 2 < k * dy) k = 0;
+  }
+}
+
+void DocumentWindows::ArrangeIcons() {
+  const int iconWidth = area_.style()->pixelMetric(QStyle::PM_LargeIconSize) * 2;
+  int m = 2;
+  for (QMdiSubWindow* sub : area_.subWindowList(QMdiArea::StackingOrder)) {
+    if (!sub->isMinimized()) continue;
+    sub->move(m * iconWidth / 2, area_.viewport()->height() - 25 - sub->height());
+    m += 3;
+  }
+}
+
+void DocumentWindows::ShowJobMessage(const std::weak_ptr<Song>& song, const std::string& text) {
+  std::shared_ptr<Song> alive = song.lock();
+  QWidget* parent = alive ? static_cast<QWidget*>(WindowOf(alive.get())) : nullptr;
+  ShowMessage(parent ? parent : &main_, text);
+}
+
+void DocumentWindows::AfterJob(const std::weak_ptr<Song>& song) {
+  std::shared_ptr<Song> alive = song.lock();
+  if (!alive) return;
+  if (SongWindow* window = WindowOf(alive.get())) window->UpdateTitle();
+  if (hooks_.statusChanged) hooks_.statusChanged();
+  if (hooks_.songsChanged) hooks_.songsChanged();
+}
+
+}  // namespace quavel

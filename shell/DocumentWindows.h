@@ -1,0 +1,98 @@
+// The open songs in their windows and the file commands: new, open, save, save as, save all,
+// import, export, closing with the question about unsaved changes, the file history and the
+// window list. Loading and saving run on their own worker threads; every job carries its own
+// song and path, and closing a song first waits for the jobs queued or running for it.
+//
+// Threads: GUI thread. The workers' jobs report back through queued calls on this object.
+#pragma once
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "model/Song.h"
+#include "shell/JobWorker.h"
+#include "shell/SongList.h"
+
+class QWidget;
+
+namespace quavel {
+
+class DocumentArea;
+class SongWindow;
+
+// What the main window learns from the documents.
+struct DocumentHooks {
+  std::function<void()> songsChanged;    // a window opened or closed: window list, menus
+  std::function<void()> historyChanged;  // the file history entries of "~Datei"
+  std::function<void()> statusChanged;   // the current song's status texts
+  std::function<void(int index, const std::string& text)> setStatusField;
+};
+
+enum class CloseAnswer { Close, Cancel };
+
+class DocumentWindows final : public QObject {
+ public:
+  DocumentWindows(DocumentArea& area, QWidget& mainWindow, DocumentHooks hooks);
+  // Lets the workers finish what is queued and joins them before the songs go.
+  ~DocumentWindows() override;
+
+  SongList& songs() { return songs_; }
+  // The song whose window is on top of the document area, or null.
+  std::shared_ptr<Song> FindCurrentSong() const;
+  SongWindow* WindowOf(const Song* song) const;
+
+  std::shared_ptr<Song> NewSongWindow();
+  void OpenSong();
+  // Opens `path` (a song file; a MIDI file is imported) as the open command, the file history,
+  // a drop and the command line do. An already open file comes to the front instead.
+  void OpenPath(const std::string& path);
+  void SaveSong();
+  void SaveSongAs();
+  void SaveAllSongs();
+  void ImportMidi();
+  void ImportMidiPath(const std::string& path);
+  void ExportMidi();
+  void CloseCurrentSong();
+  // Asks song by song; Cancel stops and keeps that song and the ones not yet asked.
+  void CloseAllSongs();
+  // The exit sequence: asks every modified song; any Cancel keeps every song open and returns
+  // Cancel; otherwise closes them all.
+  CloseAnswer CloseForExit();
+  void OpenHistoryEntry(int index);
+  void ActivateSongWindow(int number);
+  void TileWindows();
+  void CascadeWindows();
+  void ArrangeIcons();
+
+  // Blocks (with the wait pointer) until no job for the song is queued or running.
+  void WaitForJobs(const Song* song);
+  JobWorker& layoutWorker() { return *layout_; }
+
+ private:
+  enum class Answer { NothingToSave, Saved, Discard, Cancel };
+  // Asks whether to save a modified song; Yes saves at once. Never clears `modified` for No:
+  // the caller discards when it really closes.
+  Answer QuerySaveChanges(const std::shared_ptr<Song>& song);
+  bool MayClose(SongWindow& window);
+  void Forget(const Song* song);  // after the window has gone: list, history, menus
+  // The chosen path, or empty when the dialog was cancelled or the path refused.
+  std::string AskSavePath(const QString& title, const QString& filter, const QString& name);
+  std::string AskOpenPath(const QString& title, const QString& filter, const QString& name);
+  bool PathFits(const std::string& path);
+  void PostLoad(const std::shared_ptr<Song>& song, const std::string& path);
+  void PostSave(const std::shared_ptr<Song>& song, const std::string& path);
+  // Writes at once on this thread (after the song's queued jobs); false after a failure.
+  bool SaveNow(const std::shared_ptr<Song>& song, const std::string& path);
+  void ShowJobMessage(const std::weak_ptr<Song>& song, const std::string& text);
+  void AfterJob(const std::weak_ptr<Song>& song);
+
+  DocumentArea& area_;
+  QWidget& main_;
+  DocumentHooks hooks_;
+  SongList songs_;
+  std::unique_ptr<JobWorker> save_, load_, layout_;
+};
+
+}  // namespace quavel

@@ -1,0 +1,364 @@
+#include "shell/MainWindow.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+
+#include "model/Commands.h"
+#include "model/EditOps.h"
+#include "model/MenuState.h"
+#include "model/UndoClipboard.h"
+#include "shell/DocumentArea.h"
+#include "shell/DocumentWindows.h"
+#include "shell/Profile.h"
+#include "shell/SongWindow.h"
+#include "shell/StatusLine.h"
+#include "shell/StatusTexts.h"
+
+namespace quavel {
+
+// The main client: lays out the button bar (30 pixels, top), the document area and the status
+// line (28 pixels, bottom) whenever it is resized.
+class MainWindow::Client final : public QWidget {
+ public:
+  explicit Client(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("mainClient"));
+  }
+  QWidget* bar = nullptr;
+  QWidget* documents = nullptr;
+  QWidget* status = nullptr;
+
+ protected:
+  void resizeEvent(QResizeEvent*) override {
+    const int W = width(), H = height();
+    if (bar) bar->setGeometry(0, 0, W, 30);
+    if (documents) documents->setGeometry(0, 30, W, std::max(H - 58, 0));
+    if (status) status->setGeometry(0, std::max(H - StatusLine::Height, 0), W, StatusLine::Height);
+  }
+};
+
+MainWindow::MainWindow(const FileHistory& history) {
+  setObjectName(QStringLiteral("mainWindow"));
+  setWindowTitle(QStringLiteral("Quavel"));
+  client_ = new Client(this);
+  setCentralWidget(client_);
+  const CommandHandler handler = [this](int command) { DispatchCommand(command); };
+  buttonBar_ = new QWidget(client_);
+  buttonBar_->setObjectName(QStringLiteral("buttonBar"));
+  area_ = new DocumentArea(
+      handler, [this](const std::string& path) { documents_->OpenPath(path); }, client_);
+  status_ = new StatusLine(client_);
+  client_->bar = buttonBar_;
+  client_->documents = area_;
+  client_->status = status_;
+
+  DocumentHooks hooks;
+  hooks.songsChanged = [this] {
+    RebuildWindowMenu();
+    RefreshMenuState();
+  };
+  hooks.historyChanged = [this] { RebuildHistoryMenu(); };
+  hooks.statusChanged = [this] { UpdateStatus(); };
+  hooks.setStatusField = [this](int i, const std::string& text) {
+    status_->SetStatusField(i, text);
+  };
+  documents_ = std::make_unique<DocumentWindows>(*area_, *this, std::move(hooks));
+  documents_->songs().history = history;
+  connect(area_, &QMdiArea::subWindowActivated, this, [this] {
+    UpdateStatus();
+    RebuildWindowMenu();
+  });
+
+  BuildMenus();
+  RebuildHistoryMenu();
+  resize(800, 600);
+}
+
+MainWindow::~MainWindow() {
+  // The song windows go first; the workers finish and the songs are freed after them.
+  for (QMdiSubWindow* sub : area_->subWindowList()) delete sub;
+  documents_.reset();
+}
+
+void MainWindow::BuildMenus() {
+  const CommandHandler handler = [this](int command) { DispatchCommand(command); };
+  FillMenuBar(*menuBar(), handler, menuItems_);
+  fileMenu_ = menuBar()->findChild<QMenu*>(QStringLiteral("menu%1").arg(MenuFile));
+  windowMenu_ = menuBar()->findChild<QMenu*>(QStringLiteral("menu%1").arg(MenuWindow));
+  for (QMenu* menu : menuBar()->findChildren<QMenu*>()) WatchMenu(menu);
+  WatchMenu(&area_->popupMenu());
+  // The accelerator table: the keys work wherever the focus is in the main window.
+  for (const Accelerator& accel : Accelerators()) {
+    auto* action = new QAction(this);
+    action->setShortcut(QKeySequence(
+        QString::fromUtf8(accel.keys.data(), static_cast<qsizetype>(accel.keys.size()))));
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setObjectName(QStringLiteral("accel%1").arg(accel.command));
+    const int command = accel.command;
+    connect(action, &QAction::triggered, this, [this, command] { DispatchCommand(command); });
+    addAction(action);
+  }
+}
+
+void MainWindow::WatchMenu(QMenu* menu) {
+  connect(menu, &QMenu::aboutToShow, this, [this] { RefreshMenuState(); });
+  menu->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  // F1 on a highlighted menu item shows that item's help panel.
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+    if (auto* menu = qobject_cast<QMenu*>(watched)) {
+      if (QAction* active = menu->activeAction()) {
+        const int panel = HelpPanelOfMenuItem(active->data().toInt());
+        if (panel && showHelp) {
+          menu->close();
+          showHelp(panel);
+          return true;
+        }
+      }
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::RefreshMenuState() {
+  const std::shared_ptr<Song> song = documents_->FindCurrentSong();
+  UpdateMenuState(song.get(), static_cast<int>(documents_->songs().songs.size()),
+                  documents_->songs().clipboard, menuItems_);
+}
+
+void MainWindow::UpdateStatus() {
+  const std::shared_ptr<Song> song = documents_->FindCurrentSong();
+  if (!song) return;
+  const StatusTexts texts = StatusTextsOf(*song);
+  for (int i = 0; i < StatusFieldCount; ++i) status_->SetStatusField(i, texts[i]);
+}
+
+void MainWindow::RebuildHistoryMenu() {
+  for (QAction* action : historyActions_) {
+    fileMenu_->removeAction(action);
+    action->deleteLater();
+  }
+  historyActions_.clear();
+  const FileHistory& history = documents_->songs().history;
+  int k = 0;
+  for (const std::string& path : history.entries) {
+    if (path.empty()) continue;
+    if (k == 0) {
+      QAction* separator = fileMenu_->addSeparator();
+      separator->setData(CmdHistorySeparator);
+      historyActions_.push_back(separator);
+    }
+    QAction* action = fileMenu_->addAction(QString::fromStdString(path));
+    const int command = CmdHistoryBase + k;
+    action->setData(command);
+    action->setObjectName(QStringLiteral("id%1").arg(command));
+    connect(action, &QAction::triggered, this, [this, command] { DispatchCommand(command); });
+    historyActions_.push_back(action);
+    ++k;
+  }
+}
+
+void MainWindow::RebuildWindowMenu() {
+  for (QAction* action : windowActions_) {
+    windowMenu_->removeAction(action);
+    action->deleteLater();
+  }
+  windowActions_.clear();
+  const auto& songs = documents_->songs().songs;
+  if (songs.empty()) return;
+  windowActions_.push_back(windowMenu_->addSeparator());
+  const std::shared_ptr<Song> current = documents_->FindCurrentSong();
+  for (const auto& song : songs) {
+    SongWindow* window = documents_->WindowOf(song.get());
+    // The entry keeps the name the song had when its window opened.
+    const QString name = window ? window->property("listName").toString() : QString();
+    QAction* action = windowMenu_->addAction(name);
+    const int command = CmdWindowBase + song->number;
+    action->setData(command);
+    action->setObjectName(QStringLiteral("id%1").arg(command));
+    action->setCheckable(true);
+    action->setChecked(song == current);
+    connect(action, &QAction::triggered, this, [this, command] { DispatchCommand(command); });
+    windowActions_.push_back(action);
+  }
+}
+
+void MainWindow::NotYetAvailable() {
+  QMessageBox::information(this, QStringLiteral("Quavel"),
+                           QStringLiteral("Dieser Befehl ist noch nicht verfügbar."));
+}
+
+void MainWindow::DispatchCommand(int command) {
+  DocumentWindows& docs = *documents_;
+  if (command >= CmdWindowBase && command < CmdHistorySeparator) {
+    docs.ActivateSongWindow(command - CmdWindowBase);
+    return;
+  }
+  if (command >= CmdHistoryBase && command < CmdHistoryBase + 9999) {
+    docs.OpenHistoryEntry(command - CmdHistoryBase);
+    return;
+  }
+  const std::shared_ptr<Song> song = docs.FindCurrentSong();
+  SongWindow* window = song ? docs.WindowOf(song.get()) : nullptr;
+  // Commands that act on the current song do nothing without one.
+  auto onSong = [&](auto&& action) {
+    if (song && window) action(*song, window->ui());
+  };
+  switch (command) {
+    case CmdNew:
+      docs.NewSongWindow();
+      break;
+    case CmdOpen:
+      docs.OpenSong();
+      break;
+    case CmdSave:
+      docs.SaveSong();
+      break;
+    case CmdSaveAs:
+      docs.SaveSongAs();
+      break;
+    case CmdSaveAll:
+      docs.SaveAllSongs();
+      break;
+    case CmdImport:
+      docs.ImportMidi();
+      break;
+    case CmdExport:
+      docs.ExportMidi();
+      break;
+    case CmdExit:
+      close();
+      break;
+    case CmdUndo:
+      onSong([](Song& s, EditorUi& ui) { Undo(s, ui); });
+      break;
+    case CmdCut:
+      if (window) CutBars(song.get(), docs.songs().clipboard, window->ui());
+      break;
+    case CmdCopy:
+      CopyBars(song.get(), docs.songs().clipboard);
+      break;
+    case CmdPaste:
+      if (window) PasteBars(song.get(), docs.songs().clipboard, window->ui());
+      break;
+    case CmdDelete:
+      if (window) DeleteBars(song.get(), window->ui());
+      break;
+    case CmdHelp:
+      if (showHelp) showHelp(MainHelpPanel);
+      break;
+    case CmdAbout:
+      if (showAbout) showAbout();
+      break;
+    case CmdTile:
+      docs.TileWindows();
+      break;
+    case CmdCascade:
+      docs.CascadeWindows();
+      break;
+    case CmdArrangeIcons:
+      docs.ArrangeIcons();
+      break;
+    case CmdCloseAll:
+      docs.CloseAllSongs();
+      break;
+    case CmdCloseSong:
+      docs.CloseCurrentSong();
+      break;
+    case CmdStaccato:
+      onSong([](Song& s, EditorUi& ui) { ToggleNoteAttribute(s, ui, NoteStaccato, false); });
+      break;
+    case CmdLegato:
+      onSong([](Song& s, EditorUi& ui) { ToggleNoteAttribute(s, ui, NoteLegato, true); });
+      break;
+    case CmdTrill:
+      onSong([](Song& s, EditorUi& ui) { ToggleNoteAttribute(s, ui, NoteTrill, false); });
+      break;
+    case CmdBeam:
+      onSong([](Song& s, EditorUi& ui) { ToggleNoteAttribute(s, ui, NoteBeam, true); });
+      break;
+    case CmdRepeatStart:
+      onSong([](Song& s, EditorUi& ui) { ToggleBarFlag(s, ui, BarRepeatStart); });
+      break;
+    case CmdRepeatEnd:
+      onSong([](Song& s, EditorUi& ui) { ToggleBarFlag(s, ui, BarRepeatEnd); });
+      break;
+    case CmdDoubleBarLine:
+      onSong([](Song& s, EditorUi& ui) { ToggleBarFlag(s, ui, BarDoubleLine); });
+      break;
+    case CmdHelpIndex:
+      if (showHelpIndex) showHelpIndex();
+      break;
+    case CmdHelpContents:
+      if (showHelpContents) showHelpContents();
+      break;
+    case CmdPrint:
+    case CmdPrinterSetup:
+    case CmdPlay:
+    case CmdInsertBars:
+    case CmdBarOptions:
+    case CmdTrackOptions:
+    case CmdTranspose:
+    case CmdScoreSettings:
+    case CmdModeOptions:
+    case CmdTrackMode:
+    case CmdBarMode:
+    case CmdScoreMode:
+      if (song) NotYetAvailable();
+      break;
+    default:
+      if (command >= CmdGridWhole && command <= CmdGrid64th) {
+        if (!song || !window) break;
+        const int spacing = 64 >> (command - CmdGridWhole);
+        SetGrid(*song, window->ui(), spacing);
+        status_->SetStatusField(3, "1/" + std::to_string(64 / spacing));
+      }
+      break;
+  }
+  if (window) window->UpdateTitle();
+}
+
+MainWindowPlacement MainWindow::Placement() const {
+  MainWindowPlacement p;
+  if (isMinimized()) p.flags |= PlacementMinimized;
+  if (isMaximized()) p.flags |= PlacementMaximized;
+  const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const int desktopHeight = screen ? screen->virtualGeometry().height() : g.bottom() + 1;
+  PlacementFromTopLeft({g.x(), g.y(), g.width(), g.height()}, desktopHeight, p);
+  return p;
+}
+
+void MainWindow::ApplyPlacement(const MainWindowPlacement& placement) {
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  const int desktopHeight = primary ? primary->virtualGeometry().height() : 0;
+  const TopLeftRect r = TopLeftFromPlacement(placement, desktopHeight);
+  QRect wanted(r.x, r.y, std::max(r.width, 200), std::max(r.height, 150));
+  // A placement that lies off every screen puts the window on the primary screen.
+  bool visible = false;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    if (screen->availableGeometry().intersects(wanted)) visible = true;
+  }
+  if (!visible && primary) wanted.moveTopLeft(primary->availableGeometry().topLeft());
+  setGeometry(wanted);
+  if (placement.flags & PlacementMaximized) setWindowState(Qt::WindowMaximized);
+  if (placement.flags & PlacementMinimized) setWindowState(Qt::WindowMinimized);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (documents_->CloseForExit() == CloseAnswer::Cancel) {
+    event->ignore();
+    return;
+  }
+  WriteProfile(Placement(), documents_->songs().history);
+  event->accept();
+}
+
+}  // namespace quavel

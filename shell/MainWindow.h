@@ -1,0 +1,74 @@
+// The main window (`MainWndProc`): the menu bar and accelerators from the menu tables, the
+// button bar, the document area with the song windows and the status line, command dispatch,
+// menu state, help, and closing with the questions about unsaved songs and the profile.
+// GUI thread only.
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "shell/MenuBuilder.h"
+#include "shell/ProfileRecords.h"
+
+class QMenu;
+
+namespace quavel {
+
+class DocumentArea;
+class DocumentWindows;
+class StatusLine;
+
+class MainWindow final : public QMainWindow {
+ public:
+  explicit MainWindow(const FileHistory& history);
+  ~MainWindow() override;
+
+  // WM_COMMAND: carries out one command of the menus, accelerators, pop-ups or button bar.
+  void DispatchCommand(int command);
+  DocumentWindows& documents() { return *documents_; }
+  DocumentArea& documentArea() { return *area_; }
+  StatusLine& statusLine() { return *status_; }
+  // Shows a help panel (menu items, dialogs, the main window's own 2100), the help index or
+  // the help contents.
+  std::function<void(int panel)> showHelp;
+  std::function<void()> showHelpIndex;
+  std::function<void()> showHelpContents;
+  // The about dialog of command 1020.
+  std::function<void()> showAbout;
+
+  // The placement as the profile stores it (lower-left desktop coordinates).
+  MainWindowPlacement Placement() const;
+  void ApplyPlacement(const MainWindowPlacement& placement);
+
+  // Runs `UpdateMenuState` on the menus (also done whenever a menu opens).
+  void RefreshMenuState();
+  // Shows the current song's texts in the status line.
+  void UpdateStatus();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  class Client;
+  void BuildMenus();
+  void RebuildHistoryMenu();
+  void RebuildWindowMenu();
+  void WatchMenu(QMenu* menu);
+  void NotYetAvailable();
+
+  Client* client_;
+  DocumentArea* area_;
+  StatusLine* status_;
+  QWidget* buttonBar_;
+  std::unique_ptr<DocumentWindows> documents_;
+  MenuItems menuItems_;
+  QMenu* fileMenu_ = nullptr;
+  QMenu* windowMenu_ = nullptr;
+  std::vector<QAction*> historyActions_;
+  std::vector<QAction*> windowActions_;
+};
+
+}  // namespace quavel

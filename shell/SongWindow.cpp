@@ -1,0 +1,128 @@
+#include "shell/SongWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWidget>
+#include <string>
+
+#include "shell/MessageBoxes.h"
+#include "surface/PainterSurface.h"
+
+namespace quavel {
+namespace {
+
+// A plain list of the tracks with their names and bar counts; the editor views replace it.
+class TrackListClient final : public QWidget {
+ public:
+  explicit TrackListClient(const Song& song) : song_(song) {
+    setObjectName(QStringLiteral("songClient"));
+    setAutoFillBackground(true);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    PainterSurface surface(painter, height());
+    surface.GpiCreateLogFont(1, {"Helvetica", 0});
+    surface.GpiSetCharSet(1);
+    surface.GpiSetCharMode(CmMode2);
+    surface.GpiSetCharBox(MakeFixed(12), MakeFixed(12));
+    auto lock = song_.Lock();
+    for (int t = 0; t < TrackCount; ++t) {
+      const Track& track = song_.tracks[t];
+      const std::string line = "Spur " + std::to_string(t) + ": " + track.name.ToUtf8() + " (" +
+                               std::to_string(track.barCount()) + " Takte)";
+      surface.GpiCharStringAt({8, height() - 20 - 18 * t}, line);
+    }
+    surface.GpiSetCharSet(0);
+    surface.GpiDeleteSetId(1);
+  }
+
+ private:
+  const Song& song_;
+};
+
+}  // namespace
+
+class SongWindow::Ui final : public EditorUi {
+ public:
+  explicit Ui(SongWindow& window) : window_(window) {}
+  void ShowMessage(const std::string& text) override { quavel::ShowMessage(&window_, text); }
+  bool AskYesNo(const std::string& title, const std::string& text) override {
+    return quavel::AskYesNo(&window_, title, text);
+  }
+  void Beep(int, int) override { QApplication::beep(); }
+  void RedrawWindow() override { Repaint(); }
+  void RedrawTrackRow(int) override { Repaint(); }
+  void RedrawCells(int, int, int) override { Repaint(); }
+  void RefreshStatus() override {
+    window_.UpdateTitle();
+    if (window_.hooks_.statusChanged) window_.hooks_.statusChanged();
+  }
+
+ private:
+  void Repaint() {
+    if (QWidget* client = window_.widget()) client->update();
+    window_.UpdateTitle();
+  }
+  SongWindow& window_;
+};
+
+SongWindow::SongWindow(std::shared_ptr<Song> song, SongWindowHooks hooks, QWidget* parent)
+    : QMdiSubWindow(parent),
+      song_(std::move(song)),
+      hooks_(std::move(hooks)),
+      ui_(std::make_unique<Ui>(*this)) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setObjectName(QStringLiteral("song%1").arg(song_->number));
+  // The window list shows the name the song had when its window opened.
+  setProperty("listName", QString::fromStdString(song_->name));
+  setWidget(new TrackListClient(*song_));
+  resize(520, 380);
+  UpdateTitle();
+  connect(this, &QMdiSubWindow::windowStateChanged, this,
+          [this](Qt::WindowStates, Qt::WindowStates now) {
+            {
+              auto lock = song_->Lock();
+              song_->minimized = (now & Qt::WindowMinimized) ? 1 : 0;
+            }
+            if ((now & Qt::WindowActive) && hooks_.activated) hooks_.activated(*this);
+          });
+}
+
+SongWindow::~SongWindow() = default;
+
+EditorUi& SongWindow::ui() {
+  return *ui_;
+}
+
+void SongWindow::UpdateTitle() {
+  std::string name;
+  bool modified;
+  {
+    auto lock = song_->Lock();
+    name = song_->name;
+    modified = song_->modified != 0;
+  }
+  setWindowTitle(QString::fromStdString(name) + (modified ? QStringLiteral(" *") : QString()));
+  if (QWidget* client = widget()) client->update();
+}
+
+void SongWindow::CloseWithoutAsking() {
+  closing_ = true;
+  close();
+}
+
+void SongWindow::closeEvent(QCloseEvent* event) {
+  if (!closing_ && hooks_.mayClose && !hooks_.mayClose(*this)) {
+    event->ignore();
+    return;
+  }
+  closing_ = true;
+  QMdiSubWindow::closeEvent(event);
+}
+
+}  // namespace quavel

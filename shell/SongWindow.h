@@ -1,0 +1,49 @@
+// The framed window of one open song inside the document area, and the song's link to the
+// user: messages, questions, beeps and redraws of the editing operations go through `ui()`.
+//
+// The song's client shows its sixteen tracks in a plain overview until the editor views take
+// its place. GUI thread only.
+#pragma once
+
+#include <QMdiSubWindow>
+#include <functional>
+#include <memory>
+
+#include "model/EditorUi.h"
+#include "model/Song.h"
+
+namespace quavel {
+
+class SongWindow;
+
+// What a song window asks of the shell.
+struct SongWindowHooks {
+  std::function<bool(SongWindow&)> mayClose;   // asks to save; false keeps the window
+  std::function<void(SongWindow&)> activated;  // the window came to the top
+  std::function<void()> statusChanged;         // the status line should show the song anew
+};
+
+class SongWindow final : public QMdiSubWindow {
+ public:
+  SongWindow(std::shared_ptr<Song> song, SongWindowHooks hooks, QWidget* parent = nullptr);
+  ~SongWindow() override;
+
+  const std::shared_ptr<Song>& song() const { return song_; }
+  EditorUi& ui();
+  // The title follows the song's name (and a "*" while it has unsaved changes).
+  void UpdateTitle();
+  // Closes without asking (after the question was answered elsewhere).
+  void CloseWithoutAsking();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  class Ui;
+  std::shared_ptr<Song> song_;
+  SongWindowHooks hooks_;
+  std::unique_ptr<Ui> ui_;
+  bool closing_ = false;
+};
+
+}  // namespace quavel

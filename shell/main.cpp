@@ -1,0 +1,94 @@
+// Quavel: start-up, the event loop and shutdown.
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTimer>
+#include <QTranslator>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "midi/MciSequencer.h"
+#include "midi/PlaybackFile.h"
+#include "model/Commands.h"
+#include "shell/DocumentWindows.h"
+#include "shell/InfoDialog.h"
+#include "shell/MainWindow.h"
+#include "shell/Profile.h"
+#include "surface/MusicFont.h"
+
+namespace {
+
+// Qt's own buttons and dialogs in German.
+void LoadGermanTranslations(QApplication& app) {
+  const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  for (const char* name : {"qtbase_de", "qt_de"}) {
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QString::fromLatin1(name), dir)) {
+      QApplication::installTranslator(translator);
+    } else {
+      delete translator;
+    }
+  }
+}
+
+// The files named on the command line; false (after a German usage line) for an option.
+bool SongArguments(const QStringList& arguments, std::vector<std::string>& files) {
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    const QString& a = arguments[i];
+    if (a.startsWith(QLatin1Char('-'))) {
+      std::fprintf(stderr, "Aufruf: quavel [DATEI.MUS|DATEI.MID ...]\n");
+      return false;
+    }
+    files.push_back(a.toStdString());
+  }
+  return true;
+}
+
+// The start-up work while the start-up dialog is shown: the sequencer probe, then two seconds.
+void InitApplication(const quavel::SoundSettings& sound) {
+  quavel::SilentUi quiet;
+  quavel::MciSequencer sequencer(sound, quiet, quavel::PlaybackDirectory());
+  sequencer.mciSendString("OPEN Sequencer ALIAS Sequa WAIT");
+  sequencer.mciSendString("CLOSE Sequa WAIT");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Quavel"));
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  std::vector<std::string> files;
+  if (!SongArguments(QApplication::arguments(), files)) return 1;
+  LoadGermanTranslations(app);
+  quavel::LoadMusicFont();
+
+  const quavel::ProfileData profile = quavel::ReadProfile();
+  {
+    quavel::InfoDialog startup(quavel::InfoDialog::Kind::Startup);
+    // The probe runs once the dialog has been painted, so the dialog is seen meanwhile.
+    QTimer::singleShot(100, &startup, [&] {
+      InitApplication(profile.sound);
+      QTimer::singleShot(2000, &startup, &QDialog::accept);
+    });
+    startup.exec();
+  }
+
+  auto window = std::make_unique<quavel::MainWindow>(profile.history);
+  window->showAbout = [&window] {
+    quavel::InfoDialog about(quavel::InfoDialog::Kind::About, window.get());
+    about.exec();
+  };
+  if (profile.placement) window->ApplyPlacement(*profile.placement);
+  window->show();
+  // The first empty song window opens once the event loop runs, then the named files.
+  QTimer::singleShot(0, window.get(), [&window, files] {
+    window->DispatchCommand(quavel::CmdNew);
+    for (const std::string& file : files) window->documents().OpenPath(file);
+  });
+  const int result = QApplication::exec();
+  window.reset();
+  quavel::RemovePlaybackFile();
+  return result;
+}
