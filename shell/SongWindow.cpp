@@ -1,7 +1,9 @@
 #include "shell/SongWindow.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QCloseEvent>
+#include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
@@ -81,6 +83,18 @@ SongWindow::SongWindow(std::shared_ptr<Song> song, SongWindowHooks hooks, QWidge
   // The window list shows the name the song had when its window opened.
   setProperty("listName", QString::fromStdString(song_->name));
   setWidget(new TrackListClient(*song_));
+  // The window menu's keys would compete with the main window's accelerators (Ctrl+F4 closes
+  // the song there, asking first); its close item names that key.
+  if (QMenu* menu = systemMenu()) {
+    for (QAction* action : menu->actions()) {
+      action->setShortcuts({});
+      if (action->objectName() == QLatin1String("qt_mdi_close") ||
+          action->text().contains(QStringLiteral("Schlie")) ||
+          action->text().contains(QStringLiteral("Close"))) {
+        action->setText(QStringLiteral("Schließen\tStrg+F4"));
+      }
+    }
+  }
   resize(520, 380);
   UpdateTitle();
   connect(this, &QMdiSubWindow::windowStateChanged, this,

@@ -1,0 +1,247 @@
+// The main window driven through its commands, shortcuts and the real dialogs: songs are
+// created, saved, closed, reopened, imported and exported, and no modified song is lost.
+#include <gtest/gtest.h>
+
+#include <QMdiSubWindow>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "model/Commands.h"
+#include "model/SongFile.h"
+#include "shell/DocumentArea.h"
+#include "shell/DocumentWindows.h"
+#include "shell/MainWindow.h"
+#include "shell/Profile.h"
+#include "shell/SongWindow.h"
+#include "shell/StatusLine.h"
+#include "tests/shell/ModalScript.h"
+#include "tests/support/ConvertRunner.h"
+
+namespace quavel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MainWindowTest : public ScratchDirTest {
+ protected:
+  void SetUp() override {
+    ScratchDirTest::SetUp();
+    // The profile goes to the scratch directory.
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(P("config")));
+    window = std::make_unique<MainWindow>(FileHistory{});
+    window->show();
+  }
+  void TearDown() override {
+    // Whatever is left is thrown away without questions.
+    for (const auto& song : docs().songs().songs) song->modified = 0;
+    window.reset();
+    ScratchDirTest::TearDown();
+  }
+
+  DocumentWindows& docs() { return window->documents(); }
+  size_t Open() { return docs().songs().songs.size(); }
+  std::shared_ptr<Song> Current() { return docs().FindCurrentSong(); }
+  // A new window whose song has one bar and counts as changed.
+  std::shared_ptr<Song> ChangedSong() {
+    window->DispatchCommand(CmdNew);
+    std::shared_ptr<Song> song = Current();
+    song->tracks[0].bars.push_back(NewBar());
+    song->modified = 1;
+    return song;
+  }
+  void WaitForJobs(const std::shared_ptr<Song>& song) {
+    docs().WaitForJobs(song.get());
+    QCoreApplication::processEvents();  // the jobs' reports
+  }
+  // Runs a command whose dialogs `script` answers, and checks every answer was used.
+  void Run(int command, ModalScript& script) {
+    window->DispatchCommand(command);
+    EXPECT_TRUE(script.done()) << "dialogs left unanswered";
+  }
+
+  std::unique_ptr<MainWindow> window;
+
+ public:
+  std::string Path(const std::string& name) const { return P(name); }
+};
+
+TEST_F(MainWindowTest, SaveAsCloseAndReopenFromTheHistory) {
+  std::shared_ptr<Song> song = ChangedSong();
+  EXPECT_EQ(song->name, "Unbenannt 0");
+  ModalScript script;
+  script.ChooseFile(P("lied"));
+  Run(CmdSave, script);  // an untitled song is saved as a new file
+  WaitForJobs(song);
+  EXPECT_TRUE(fs::exists(P("lied.MUS")));
+  EXPECT_EQ(song->name, "lied.MUS");
+  EXPECT_EQ(song->modified, 0);
+  EXPECT_EQ(docs().WindowOf(song.get())->windowTitle(), "lied.MUS");
+
+  window->DispatchCommand(CmdCloseSong);
+  EXPECT_EQ(Open(), 0u);
+  EXPECT_EQ(docs().songs().history.entries[0], P("lied.MUS"));
+  EXPECT_EQ(window->statusLine().field(0), "  ");
+
+  window->DispatchCommand(CmdHistoryBase);
+  std::shared_ptr<Song> again = Current();
+  ASSERT_TRUE(again);
+  WaitForJobs(again);
+  EXPECT_EQ(again->name, "lied.MUS");
+  EXPECT_EQ(again->tracks[0].barCount(), 1);
+
+  // Opening it once more brings its window to the front instead of a second copy.
+  window->DispatchCommand(CmdNew);
+  docs().OpenPath(P("lied.MUS"));
+  EXPECT_EQ(Current(), again);
+  EXPECT_EQ(Open(), 2u);
+}
+
+// Closing a changed song: every answer keeps the work or discards it only when asked to.
+TEST_F(MainWindowTest, ClosingAChangedSongAsksAndNeverLosesIt) {
+  struct Case {
+    const char* what;
+    std::function<void(ModalScript&, MainWindowTest&)> answer;
+    bool closed;
+    bool fileWritten;
+  };
+  const Case cases[] = {
+      {"No discards", [](ModalScript& s, MainWindowTest&) { s.Click(QMessageBox::No); }, true,
+       false},
+      {"Cancel keeps", [](ModalScript& s, MainWindowTest&) { s.Click(QMessageBox::Cancel); }, false,
+       false},
+      {"Yes, then the file dialog cancelled, keeps",
+       [](ModalScript& s, MainWindowTest&) { s.Click(QMessageBox::Yes).ChooseFile(""); }, false,
+       false},
+      {"Yes saves, then closes",
+       [](ModalScript& s, MainWindowTest& t) {
+         s.Click(QMessageBox::Yes).ChooseFile(t.Path("neu.MUS"));
+       },
+       true, true},
+      {"Yes with a failing save keeps",
+       [](ModalScript& s, MainWindowTest& t) {
+         s.Click(QMessageBox::Yes).ChooseFile(t.Path("fehlt/neu.MUS")).Click(QMessageBox::Ok);
+       },
+       false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(P("neu.MUS"));
+    std::shared_ptr<Song> song = ChangedSong();
+    ModalScript script;
+    c.answer(script, *this);
+    Run(CmdCloseSong, script);
+    EXPECT_EQ(docs().WindowOf(song.get()) == nullptr, c.closed);
+    EXPECT_EQ(fs::exists(P("neu.MUS")), c.fileWritten);
+    if (!c.closed) {
+      EXPECT_EQ(song->modified, 1);
+      song->modified = 0;
+      window->DispatchCommand(CmdCloseSong);
+    }
+    EXPECT_EQ(Open(), 0u);
+  }
+}
+
+TEST_F(MainWindowTest, CloseAllStopsAtCancel) {
+  auto first = ChangedSong(), second = ChangedSong(), third = ChangedSong();
+  ModalScript script;
+  script.Click(QMessageBox::No).Click(QMessageBox::Cancel);
+  Run(CmdCloseAll, script);
+  EXPECT_EQ(docs().WindowOf(first.get()), nullptr);
+  ASSERT_NE(docs().WindowOf(second.get()), nullptr);
+  ASSERT_NE(docs().WindowOf(third.get()), nullptr);
+  EXPECT_EQ(second->modified, 1);
+  EXPECT_EQ(third->modified, 1);
+}
+
+// Exit asks every changed song; one Cancel keeps the program and every song as it was.
+TEST_F(MainWindowTest, ExitWithCancelKeepsEverySong) {
+  auto first = ChangedSong(), second = ChangedSong();
+  {
+    ModalScript script;
+    script.Click(QMessageBox::No).Click(QMessageBox::Cancel);
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(script.done());
+  }
+  EXPECT_EQ(Open(), 2u);
+  EXPECT_EQ(first->modified, 1);
+  EXPECT_EQ(second->modified, 1);
+
+  ModalScript script;
+  script.Click(QMessageBox::No).Click(QMessageBox::No);
+  EXPECT_TRUE(window->close());
+  EXPECT_EQ(Open(), 0u);
+  EXPECT_TRUE(fs::exists(ProfilePath()));
+}
+
+TEST_F(MainWindowTest, ImportAndExportMidiFiles) {
+  ModalScript script;
+  script.ChooseFile(std::string(QUAVEL_MIDI_FIXTURES) + "/test-2-tracks-type-1.mid");
+  Run(CmdImport, script);
+  std::shared_ptr<Song> song = Current();
+  ASSERT_TRUE(song);
+  EXPECT_GT(song->tracks[0].barCount() + song->tracks[1].barCount(), 0);
+  EXPECT_EQ(song->modified, 1);
+
+  ModalScript exporting;
+  exporting.ChooseFile(P("export"));
+  Run(CmdExport, exporting);
+  std::ifstream file(P("export.MID"), std::ios::binary);
+  std::string magic(4, '\0');
+  file.read(magic.data(), 4);
+  EXPECT_EQ(magic, "MThd");
+
+  // What the import has to say about a damaged file comes in a box titled "Import".
+  ModalScript damaged;
+  damaged.ChooseFile(std::string(QUAVEL_MIDI_FIXTURES) + "/test-corrupt-file-missing-byte.mid")
+      .Click(QMessageBox::Ok);
+  Run(CmdImport, damaged);
+  ASSERT_EQ(damaged.seen().size(), 2u);
+  EXPECT_EQ(damaged.seen()[1].substr(0, 7), "Import|");
+}
+
+TEST_F(MainWindowTest, OpenLoadsIntoAnUntouchedWindowOnly) {
+  for (const char* name : {"a.mus", "b.mus"}) {
+    Song saved;
+    NewSong(saved, 9);
+    saved.tracks[2].bars.push_back(NewBar());
+    ASSERT_TRUE(WriteSongFile(saved, P(name)).ok);
+  }
+  window->DispatchCommand(CmdNew);
+  std::shared_ptr<Song> untouched = Current();
+  ModalScript script;
+  script.ChooseFile(P("a.mus"));
+  Run(CmdOpen, script);
+  WaitForJobs(untouched);
+  EXPECT_EQ(Open(), 1u);
+  EXPECT_EQ(untouched->name, "a.mus");
+  EXPECT_EQ(untouched->tracks[2].barCount(), 1);
+
+  // A song with changes is never loaded over: the next file gets a window of its own.
+  std::shared_ptr<Song> changed = ChangedSong();
+  ModalScript second;
+  second.ChooseFile(P("b.mus"));
+  Run(CmdOpen, second);
+  EXPECT_EQ(Open(), 3u);
+  WaitForJobs(Current());
+  EXPECT_EQ(Current()->name, "b.mus");
+  EXPECT_EQ(changed->name, "Unbenannt 1");
+}
+
+TEST_F(MainWindowTest, ShortcutsReachTheDispatcher) {
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+  QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+  EXPECT_EQ(Open(), 2u);
+  QTest::keyClick(window.get(), Qt::Key_F4, Qt::ControlModifier);
+  EXPECT_EQ(Open(), 1u);
+  // The note spacing commands show their value in the status line.
+  window->DispatchCommand(1030);
+  EXPECT_EQ(window->statusLine().field(3), "1/8");
+}
+
+}  // namespace
+}  // namespace quavel::test
