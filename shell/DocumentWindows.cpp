@@ -59,11 +59,17 @@ bool FileExists(const std::string& path) {
 
 }  // namespace
 
-DocumentWindows::DocumentWindows(DocumentArea& area, QWidget& mainWindow, DocumentHooks hooks)
-    : area_(area), main_(mainWindow), hooks_(std::move(hooks)) {
+DocumentWindows::DocumentWindows(DocumentArea& area, QWidget& mainWindow, DocumentHooks hooks,
+                                 const std::string& recoveryDir, int recoveryInterval)
+    : area_(area),
+      main_(mainWindow),
+      hooks_(std::move(hooks)),
+      recovery_(recoveryDir, static_cast<int>(QCoreApplication::applicationPid())) {
   save_ = std::make_unique<JobWorker>(
       [this](const std::shared_ptr<Song>& song, const std::string& path) {
         const SongFileResult result = WriteSongFile(*song, path);
+        // Saved: the recovery copy is no longer needed.
+        if (result.ok) recovery_.Remove(song->number);
         std::weak_ptr<Song> weak = song;
         QMetaObject::invokeMethod(
             this,
@@ -98,6 +104,9 @@ DocumentWindows::DocumentWindows(DocumentArea& area, QWidget& mainWindow, Docume
             this, [this, weak] { AfterJob(weak); }, Qt::QueuedConnection);
       },
       true);
+  recoveryTimer_.setInterval(recoveryInterval);
+  connect(&recoveryTimer_, &QTimer::timeout, this, [this] { WriteRecoveryFiles(); });
+  recoveryTimer_.start();
 }
 
 DocumentWindows::~DocumentWindows() {
@@ -345,12 +354,46 @@ bool DocumentWindows::MayClose(SongWindow& window) {
   return true;
 }
 
+void DocumentWindows::WriteRecoveryFiles() {
+  for (const auto& song : songs_.songs) {
+    if (!song->modified || song->loading) continue;
+    save_->Post(song, {}, [this](const std::shared_ptr<Song>& s, const std::string&) {
+      recovery_.Write(*s);
+    });
+  }
+}
+
+void DocumentWindows::OfferRecovery() {
+  const std::vector<RecoveredSong> copies = recovery_.Leftovers();
+  if (copies.empty()) return;
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Quavel"),
+                  QStringLiteral("Quavel wurde nicht ordnungsgemäß beendet. Es gibt ungesicherte "
+                                 "Änderungen an %1 Stück(en). Sollen sie wiederhergestellt "
+                                 "werden?")
+                      .arg(copies.size()),
+                  QMessageBox::Yes | QMessageBox::No, &main_);
+  box.setObjectName(QStringLiteral("offerRecovery"));
+  const bool restore = box.exec() == QMessageBox::Yes;
+  for (const RecoveredSong& copy : copies) {
+    if (restore) {
+      std::shared_ptr<Song> song = NewSongWindow();
+      if (!RestoreSong(copy, *song)) ShowMessage(&main_, MsgCannotOpen);
+      AfterJob(song);
+    }
+    RecoveryFiles::Discard(copy);
+  }
+}
+
 void DocumentWindows::Forget(const Song* song) {
   std::string path;
+  int number;
   {
     auto lock = song->Lock();
     path = song->path;
+    number = song->number;
   }
+  // Closed without saving or after a save: the copy goes (no job for the song is left).
+  recovery_.Remove(number);
   songs_.Remove(song);
   UpdateFileHistory(songs_.history, path);
   if (hooks_.historyChanged) hooks_.historyChanged();

@@ -7,12 +7,14 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "model/Song.h"
 #include "shell/JobWorker.h"
+#include "shell/RecoveryFiles.h"
 #include "shell/SongList.h"
 
 class QWidget;
@@ -34,7 +36,10 @@ enum class CloseAnswer { Close, Cancel };
 
 class DocumentWindows final : public QObject {
  public:
-  DocumentWindows(DocumentArea& area, QWidget& mainWindow, DocumentHooks hooks);
+  // Songs with unsaved changes are copied to recovery files in `recoveryDir` every
+  // `recoveryInterval` milliseconds.
+  DocumentWindows(DocumentArea& area, QWidget& mainWindow, DocumentHooks hooks,
+                  const std::string& recoveryDir, int recoveryInterval);
   // Lets the workers finish what is queued and joins them before the songs go.
   ~DocumentWindows() override;
 
@@ -66,6 +71,12 @@ class DocumentWindows final : public QObject {
   void CascadeWindows();
   void ArrangeIcons();
 
+  // Offers the recovery files an earlier run left behind; restored songs open as modified.
+  void OfferRecovery();
+  // Queues a recovery copy of every song with unsaved changes (the timer does this).
+  void WriteRecoveryFiles();
+  const RecoveryFiles& recovery() const { return recovery_; }
+
   // Blocks (with the wait pointer) until no job for the song is queued or running.
   void WaitForJobs(const Song* song);
   JobWorker& layoutWorker() { return *layout_; }
@@ -92,6 +103,8 @@ class DocumentWindows final : public QObject {
   QWidget& main_;
   DocumentHooks hooks_;
   SongList songs_;
+  RecoveryFiles recovery_;
+  QTimer recoveryTimer_;
   std::unique_ptr<JobWorker> save_, load_, layout_;
 };
 

@@ -23,7 +23,15 @@ void JobWorker::Post(const std::shared_ptr<Song>& song, std::string path) {
     const bool waiting = std::any_of(queue_.begin(), queue_.end(),
                                      [&](const Entry& e) { return e.key == song.get(); });
     if (coalesce_ && waiting) return;
-    queue_.push_back({song, song.get(), std::move(path)});
+    queue_.push_back({song, song.get(), std::move(path), {}});
+  }
+  changed_.notify_all();
+}
+
+void JobWorker::Post(const std::shared_ptr<Song>& song, std::string path, Job job) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_.push_back({song, song.get(), std::move(path), std::move(job)});
   }
   changed_.notify_all();
 }
@@ -54,7 +62,7 @@ void JobWorker::Loop() {
     if (song) {
       running_ = entry.key;
       lock.unlock();
-      job_(song, entry.path);
+      (entry.job ? entry.job : job_)(song, entry.path);
       song.reset();  // a closed song is freed here, on the worker, before anyone is told
       lock.lock();
       running_ = nullptr;

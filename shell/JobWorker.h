@@ -38,6 +38,9 @@ class JobWorker {
   JobWorker& operator=(const JobWorker&) = delete;
 
   void Post(const std::shared_ptr<Song>& song, std::string path = {});
+  // A job of another kind for this worker's thread and queue (the save worker also writes and
+  // removes recovery files, in order with the saves).
+  void Post(const std::shared_ptr<Song>& song, std::string path, Job job);
   // Sleeps until no job for `song` is queued or running.
   void WaitFor(const Song* song);
   bool HasJobsFor(const Song* song) const;
@@ -47,6 +50,7 @@ class JobWorker {
     std::weak_ptr<Song> song;
     const Song* key;  // identity for waiting, valid to compare even after the song is gone
     std::string path;
+    Job job;  // empty: the worker's own job
   };
 
   void Loop();

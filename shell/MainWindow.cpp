@@ -42,7 +42,7 @@ class MainWindow::Client final : public QWidget {
   }
 };
 
-MainWindow::MainWindow(const FileHistory& history) {
+MainWindow::MainWindow(const ProfileData& profile) {
   setObjectName(QStringLiteral("mainWindow"));
   setWindowTitle(QStringLiteral("Quavel"));
   client_ = new Client(this);
@@ -67,8 +67,9 @@ MainWindow::MainWindow(const FileHistory& history) {
   hooks.setStatusField = [this](int i, const std::string& text) {
     status_->SetStatusField(i, text);
   };
-  documents_ = std::make_unique<DocumentWindows>(*area_, *this, std::move(hooks));
-  documents_->songs().history = history;
+  documents_ = std::make_unique<DocumentWindows>(
+      *area_, *this, std::move(hooks), RecoveryDirectory(), profile.recoverySeconds * 1000);
+  documents_->songs().history = profile.history;
   connect(area_, &QMdiArea::subWindowActivated, this, [this] {
     UpdateStatus();
     RebuildWindowMenu();

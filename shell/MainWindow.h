@@ -10,7 +10,7 @@
 #include <string>
 
 #include "shell/MenuBuilder.h"
-#include "shell/ProfileRecords.h"
+#include "shell/Profile.h"
 
 class QMenu;
 
@@ -22,7 +22,7 @@ class StatusLine;
 
 class MainWindow final : public QMainWindow {
  public:
-  explicit MainWindow(const FileHistory& history);
+  explicit MainWindow(const ProfileData& profile);
   ~MainWindow() override;
 
   // WM_COMMAND: carries out one command of the menus, accelerators, pop-ups or button bar.

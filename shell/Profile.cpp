@@ -24,6 +24,12 @@ std::string ProfilePath() {
   return (dir + "/Quavel.INI").toStdString();
 }
 
+std::string RecoveryDirectory() {
+  return (QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+          "/Quavel/recovery")
+      .toStdString();
+}
+
 ProfileData ReadProfile() {
   ProfileData data;
   QSettings ini(QString::fromStdString(ProfilePath()), QSettings::IniFormat);
@@ -37,6 +43,9 @@ ProfileData ReadProfile() {
   data.sound.soundFont = ini.value("SoundFont").toString().toStdString();
   data.sound.audioDriver = ini.value("AudioDriver").toString().toStdString();
   data.sound.audioFile = ini.value("AudioFile").toString().toStdString();
+  bool ok = false;
+  const int seconds = ini.value("RecoveryInterval").toInt(&ok);
+  if (ok && seconds > 0) data.recoverySeconds = seconds;
   return data;
 }
 

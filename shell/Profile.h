@@ -14,7 +14,11 @@ struct ProfileData {
   std::optional<MainWindowPlacement> placement;  // absent on the first start
   FileHistory history;
   SoundSettings sound;
+  int recoverySeconds = 120;  // how often songs with unsaved changes are copied
 };
+
+// Where the recovery copies of unsaved songs go (~/.local/share/Quavel/recovery).
+std::string RecoveryDirectory();
 
 // The path of the profile file.
 std::string ProfilePath();

@@ -1,7 +1,7 @@
 #include "shell/SongWindow.h"
 
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QPaintEvent>

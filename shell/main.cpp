@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     startup.exec();
   }
 
-  auto window = std::make_unique<quavel::MainWindow>(profile.history);
+  auto window = std::make_unique<quavel::MainWindow>(profile);
   window->showAbout = [&window] {
     quavel::InfoDialog about(quavel::InfoDialog::Kind::About, window.get());
     about.exec();
@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
   // The first empty song window opens once the event loop runs, then the named files.
   QTimer::singleShot(0, window.get(), [&window, files] {
     window->DispatchCommand(quavel::CmdNew);
+    window->documents().OfferRecovery();
     for (const std::string& file : files) window->documents().OpenPath(file);
   });
   const int result = QApplication::exec();

@@ -31,7 +31,8 @@ class MainWindowTest : public ScratchDirTest {
     ScratchDirTest::SetUp();
     // The profile goes to the scratch directory.
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(P("config")));
-    window = std::make_unique<MainWindow>(FileHistory{});
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(P("data")));
+    window = std::make_unique<MainWindow>(ProfileData{});
     window->show();
   }
   void TearDown() override {
