@@ -93,6 +93,14 @@ void MainWindow::BuildMenus() {
   windowMenu_ = menuBar()->findChild<QMenu*>(QStringLiteral("menu%1").arg(MenuWindow));
   for (QMenu* menu : menuBar()->findChildren<QMenu*>()) WatchMenu(menu);
   WatchMenu(&area_->popupMenu());
+  // F1 outside a menu: the main window's own help.
+  auto* help = new QAction(this);
+  help->setShortcut(QKeySequence(Qt::Key_F1));
+  help->setShortcutContext(Qt::WindowShortcut);
+  connect(help, &QAction::triggered, this, [this] {
+    if (showHelp) showHelp(MainHelpPanel);
+  });
+  addAction(help);
   // The accelerator table: the keys work wherever the focus is in the main window.
   for (const Accelerator& accel : Accelerators()) {
     auto* action = new QAction(this);
@@ -116,7 +124,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
     if (auto* menu = qobject_cast<QMenu*>(watched)) {
       if (QAction* active = menu->activeAction()) {
-        const int panel = HelpPanelOfMenuItem(active->data().toInt());
+        // Items without a panel of their own show the panel of their menu.
+        int panel = HelpPanelOfMenuItem(active->data().toInt());
+        if (!panel) panel = HelpPanelOfMenuItem(menu->menuAction()->data().toInt());
         if (panel && showHelp) {
           menu->close();
           showHelp(panel);

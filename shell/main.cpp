@@ -12,6 +12,7 @@
 #include "midi/PlaybackFile.h"
 #include "model/Commands.h"
 #include "shell/DocumentWindows.h"
+#include "shell/HelpWindow.h"
 #include "shell/InfoDialog.h"
 #include "shell/MainWindow.h"
 #include "shell/Profile.h"
@@ -65,8 +66,10 @@ int main(int argc, char** argv) {
   quavel::LoadMusicFont();
 
   const quavel::ProfileData profile = quavel::ReadProfile();
+  quavel::HelpWindow help;
   {
     quavel::InfoDialog startup(quavel::InfoDialog::Kind::Startup);
+    startup.showHelp = [&help](int panel) { help.ShowPanel(panel); };
     // The probe runs once the dialog has been painted, so the dialog is seen meanwhile.
     QTimer::singleShot(100, &startup, [&] {
       InitApplication(profile.sound);
@@ -76,6 +79,9 @@ int main(int argc, char** argv) {
   }
 
   auto window = std::make_unique<quavel::MainWindow>(profile);
+  window->showHelp = [&help](int panel) { help.ShowPanel(panel); };
+  window->showHelpIndex = [&help] { help.ShowIndex(); };
+  window->showHelpContents = [&help] { help.ShowContents(); };
   window->showAbout = [&window] {
     quavel::InfoDialog about(quavel::InfoDialog::Kind::About, window.get());
     about.exec();
