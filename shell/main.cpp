@@ -67,6 +67,8 @@ int main(int argc, char** argv) {
 
   const quavel::ProfileData profile = quavel::ReadProfile();
   quavel::HelpWindow help;
+  // An open help window does not keep the program running once the main window has closed.
+  help.setAttribute(Qt::WA_QuitOnClose, false);
   {
     quavel::InfoDialog startup(quavel::InfoDialog::Kind::Startup);
     startup.showHelp = [&help](int panel) { help.ShowPanel(panel); };
