@@ -1,0 +1,87 @@
+// Nothing lost on a crash: the real program is killed while a song has unsaved changes, and the
+// next start offers the song back.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QMessageBox>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "shell/DocumentWindows.h"
+#include "shell/MainWindow.h"
+#include "shell/Profile.h"
+#include "tests/shell/ModalScript.h"
+#include "tests/support/ConvertRunner.h"
+
+namespace quavel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Starts the program with the song named on its command line, on the offscreen platform and
+// with its profile and data in `home`.
+pid_t StartQuavel(const fs::path& home, const std::string& song) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+    execl(QUAVEL_BINARY, QUAVEL_BINARY, song.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+bool HasRecoveryCopy(const fs::path& dir) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(dir, ec)) {
+    if (entry.path().extension() == ".MUS") return true;
+  }
+  return false;
+}
+
+class CrashRecoveryTest : public ScratchDirTest {};
+
+TEST_F(CrashRecoveryTest, AKilledProgramsSongsAreOfferedAtTheNextStart) {
+  fs::create_directories(dir / "config/Quavel");
+  // Copies every second; sound into a file, as there is no sound card here.
+  std::ofstream(dir / "config/Quavel/Quavel.INI")
+      << "[Quavel]\nRecoveryInterval=1\nAudioDriver=file\nAudioFile=" << P("probe.wav") << "\n";
+  const fs::path recovery = dir / "data/Quavel/recovery";
+
+  // An imported MIDI file is a song with unsaved changes.
+  const pid_t pid = StartQuavel(dir, std::string(QUAVEL_MIDI_FIXTURES) + "/Temple.mid");
+  ASSERT_GT(pid, 0);
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!HasRecoveryCopy(recovery) && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(HasRecoveryCopy(recovery));
+
+  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(P("config")));
+  qputenv("XDG_DATA_HOME", QByteArray::fromStdString(P("data")));
+  MainWindow window(ReadProfile());
+  window.show();
+  ModalScript script;
+  script.Click(QMessageBox::Yes);
+  window.documents().OfferRecovery();
+  EXPECT_TRUE(script.done());
+  ASSERT_EQ(window.documents().songs().songs.size(), 1u);
+  const std::shared_ptr<Song> song = window.documents().songs().songs.front();
+  EXPECT_EQ(song->modified, 1);
+  int bars = 0;
+  for (const Track& track : song->tracks) bars += track.barCount();
+  EXPECT_GT(bars, 0);
+  EXPECT_FALSE(HasRecoveryCopy(recovery));
+  song->modified = 0;
+}
+
+}  // namespace
+}  // namespace quavel::test
