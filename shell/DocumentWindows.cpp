@@ -305,8 +305,12 @@ void DocumentWindows::ExportMidi() {
   ExportMidiFile(*song, path, ui);
 }
 
+bool DocumentWindows::HasJobsFor(const Song* song) const {
+  return save_->HasJobsFor(song) || load_->HasJobsFor(song) || layout_->HasJobsFor(song);
+}
+
 void DocumentWindows::WaitForJobs(const Song* song) {
-  if (!save_->HasJobsFor(song) && !load_->HasJobsFor(song) && !layout_->HasJobsFor(song)) return;
+  if (!HasJobsFor(song)) return;
   WaitPointer wait;
   save_->WaitFor(song);
   load_->WaitFor(song);

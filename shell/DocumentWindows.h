@@ -77,6 +77,7 @@ class DocumentWindows final : public QObject {
   void WriteRecoveryFiles();
   const RecoveryFiles& recovery() const { return recovery_; }
 
+  bool HasJobsFor(const Song* song) const;
   // Blocks (with the wait pointer) until no job for the song is queued or running.
   void WaitForJobs(const Song* song);
   JobWorker& layoutWorker() { return *layout_; }
