@@ -7,6 +7,7 @@
 #include "model/AtomicFile.h"
 #include "model/SongFile.h"
 #include "tests/support/ConvertRunner.h"
+#include "tests/support/ScratchDirTest.h"
 
 namespace quavel {
 namespace {

@@ -14,6 +14,7 @@
 #include "model/SongFile.h"
 #include "score/ScoreLayout.h"
 #include "tests/support/ConvertRunner.h"
+#include "tests/support/ScratchDirTest.h"
 
 namespace quavel {
 namespace {

@@ -1,13 +1,10 @@
-// Test support: runs the real quavel-convert binary and gives each test a scratch directory.
+// Test support: runs the real quavel-convert binary and gives back what it said.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 namespace quavel::test {
@@ -27,22 +24,5 @@ inline ConvertRun RunConvert(const std::string& args) {
   const int status = pclose(pipe);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, err};
 }
-
-// A fixture with an empty directory of its own, removed after the test.
-class ScratchDirTest : public ::testing::Test {
- protected:
-  std::filesystem::path dir;
-  void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("quavel-test-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-  // The path of `name` inside the scratch directory.
-  std::string P(const std::string& name) const { return (dir / name).string(); }
-};
 
 }  // namespace quavel::test
