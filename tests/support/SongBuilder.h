@@ -13,7 +13,8 @@ namespace quavel::test {
 std::unique_ptr<Song> NewTestSong();
 
 // Appends a bar of `shape` to a track of the song; its note list read from the head gives
-// `notes` in the order written.
+// `notes` in the order written. The editor links every note entered at the head, so a bar
+// entered from left to right is written latest note first.
 Bar& AddBar(Song& song, int track, const std::vector<N>& notes = {}, const BarShape& shape = {});
 
 // The tempo of every bar of a track, in order.
