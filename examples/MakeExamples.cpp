@@ -1,9 +1,11 @@
 // Writes the example songs of examples/ ("Abendlied.mus", "KleinesStueck.mus", "TanzInEs.mus")
 // into the directory given as the only argument.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "examples/BarBuilder.h"
 #include "examples/WriteSongs.h"
 #include "model/Codepage850.h"
 #include "model/Song.h"
@@ -25,36 +27,17 @@ int P(const char* name) {
   return 12 * (octave + 1) + semitone - 12;
 }
 
-struct N {
-  int position;
-  int duration;
-  int pitch;
-  uint16_t attributes = 0;
-};
-
 struct Syllables {
   int position;
   const char* verse1;
   const char* verse2 = "";
 };
 
-Bar& AddBar(Track& track, const std::vector<N>& notes, int numerator = 4, int denominator = 4,
-            uint8_t flags = 0) {
-  auto bar = NewBar();
-  bar->numerator = static_cast<uint8_t>(numerator);
-  bar->denominator = static_cast<uint8_t>(denominator);
-  bar->length = BarLengthFor(numerator, denominator);
-  bar->flags = flags;
-  for (const N& n : notes) {
-    Note note;
-    note.position = static_cast<int8_t>(n.position);
-    note.duration = static_cast<uint8_t>(n.duration);
-    note.pitch = static_cast<uint8_t>(n.pitch);
-    note.attributes = n.attributes;
-    LinkAtHead(bar->notes, note);
-  }
-  track.bars.push_back(std::move(bar));
-  return *track.bars.back();
+// A bar's notes as the editor holds them after they were entered from left to right: each new
+// note goes to the head of the list, so read from the head they come last entered first.
+std::vector<N> Entered(std::vector<N> inTimeOrder) {
+  std::reverse(inTimeOrder.begin(), inTimeOrder.end());
+  return inTimeOrder;
 }
 
 void AddLyrics(Bar& bar, const std::vector<Syllables>& syllables) {
@@ -98,8 +81,7 @@ void Abendlied(Song& song) {
       {{0, "zu.", "ein."}},
   };
   for (size_t i = 0; i < bars.size(); ++i) {
-    Bar& bar = AddBar(voice, bars[i], 3, 4);
-    bar.tempo = 90;
+    Bar& bar = AddBar(voice, Entered(bars[i]), {.numerator = 3, .denominator = 4, .tempo = 90});
     AddLyrics(bar, words[i]);
   }
 }
@@ -151,9 +133,9 @@ void KleinesStueck(Song& song) {
       {{0, W, P("f2")}, {0, W, P("f1")}},
   };
   for (size_t i = 0; i < rightBars.size(); ++i) {
-    const uint8_t flags = i == 3 ? BarDoubleLine : 0;
-    AddBar(right, rightBars[i], 4, 4, flags).volume = i < 4 ? 90 : 120;
-    AddBar(left, leftBars[i], 4, 4, flags).volume = i < 4 ? 90 : 120;
+    const BarShape shape{.volume = i < 4 ? 90 : 120, .flags = i == 3 ? BarDoubleLine : uint8_t{0}};
+    AddBar(right, Entered(rightBars[i]), shape);
+    AddBar(left, Entered(leftBars[i]), shape);
   }
   song.settings.brackets.push_back(Bracket{0, 1, 1});
 }
@@ -207,9 +189,8 @@ void TanzInEs(Song& song) {
       {{{0, W, P("eb5"), NoteFermata}}, 0},
   };
   for (size_t i = 0; i < bars.size(); ++i) {
-    Bar& bar = AddBar(melody, bars[i].notes, 4, 4, bars[i].flags);
-    bar.tempo = 120;
-    bar.volume = i < 3 ? 100 : 127;
+    AddBar(melody, Entered(bars[i].notes),
+           {.tempo = 120, .volume = i < 3 ? 100 : 127, .flags = bars[i].flags});
   }
 }
 

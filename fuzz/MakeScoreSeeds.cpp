@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "examples/BarBuilder.h"
 #include "examples/WriteSongs.h"
 #include "model/Codepage850.h"
 #include "model/Song.h"
@@ -13,19 +14,10 @@ namespace {
 
 using namespace quavel;
 
+// Links a note at the head of a bar's list, as the editor does with every note entered.
 void AddNote(Bar& bar, int position, int duration, int pitch, uint16_t attributes = 0) {
   LinkAtHead(bar.notes, Note{static_cast<int8_t>(position), static_cast<uint8_t>(duration),
                              static_cast<uint8_t>(pitch), attributes, 0});
-}
-
-Bar& AddBar(Track& track, int numerator, int denominator, uint8_t flags = 0) {
-  auto bar = NewBar();
-  bar->numerator = static_cast<uint8_t>(numerator);
-  bar->denominator = static_cast<uint8_t>(denominator);
-  bar->length = BarLengthFor(numerator, denominator);
-  bar->flags = flags;
-  track.bars.push_back(std::move(bar));
-  return *track.bars.back();
 }
 
 void AddLyric(Bar& bar, int position, int verses, const char* text) {
@@ -95,9 +87,8 @@ void Orchestra(Song& song) {
                             : b == 7  ? BarRepeatEnd
                             : b == 12 ? BarDoubleLine
                                       : 0;
-      Bar& bar = AddBar(track, 4, 4, flags);
-      bar.tempo = static_cast<uint8_t>(40 + 10 * (b / 4));
-      bar.volume = static_cast<uint8_t>(20 + 15 * (b % 8));
+      Bar& bar = AddBar(track, {},
+                        {.tempo = 40 + 10 * (b / 4), .volume = 20 + 15 * (b % 8), .flags = flags});
       FillBar(bar, t, b);
       if (t % 4 == 0) {
         AddLyric(bar, 0, 3, "La");
@@ -119,8 +110,11 @@ void Metres(Song& song) {
   const int metres[][2] = {{3, 4}, {6, 8}, {2, 2}, {5, 4}, {7, 8}, {3, 2}, {12, 8}, {1, 4}};
   for (int b = 0; b < 16; ++b) {
     const auto& m = metres[b % 8];
-    Bar& bar = AddBar(track, m[0], m[1], b % 5 == 0 ? BarDoubleLine : 0);
-    bar.tempo = static_cast<uint8_t>(60 + 20 * (b % 3));
+    Bar& bar = AddBar(track, {},
+                      {.numerator = m[0],
+                       .denominator = m[1],
+                       .tempo = 60 + 20 * (b % 3),
+                       .flags = b % 5 == 0 ? BarDoubleLine : uint8_t{0}});
     for (int p = 0; p < bar.length; p += 8) AddNote(bar, p, 8, 40 + (p / 8) % 20, NoteBeam);
     AddLyric(bar, 0, 8, "wort");
     AddLyric(bar, 8, 2, "ä");
@@ -129,7 +123,7 @@ void Metres(Song& song) {
   bass.clef = 6;
   for (int b = 0; b < 10; ++b) {
     const auto& m = metres[b % 8];
-    Bar& bar = AddBar(bass, m[0], m[1]);
+    Bar& bar = AddBar(bass, {}, {m[0], m[1]});
     AddNote(bar, 0, bar.length, 20 + b);
   }
   song.settings.brackets = {Bracket{0, 1, 1}};

@@ -7,6 +7,8 @@
 #include "model/AtomicFile.h"
 #include "model/SongFile.h"
 #include "tests/support/ConvertRunner.h"
+#include "tests/support/ScratchDirTest.h"
+#include "tests/support/SongBuilder.h"
 
 namespace quavel {
 namespace {
@@ -18,18 +20,15 @@ using test::RunConvert;
 class ConvertTest : public test::ScratchDirTest {
  protected:
   std::string WriteSong(const std::string& name) {
-    Song song;
-    NewSong(song, 1);
-    song.settings.layoutBuilt = 1;
-    song.settings.staffCount = 2;
-    song.settings.brackets = {{0, 1, 1}, {1, 2, 0}};
-    auto bar = NewBar();
-    bar->notes = {{0, 8, 60, 0, 0}, {8, 8, 62, NoteBeam, 0}, {16, 16, 64, 0, 0}};
+    auto song = test::NewTestSong();
+    song->settings.layoutBuilt = 1;
+    song->settings.staffCount = 2;
+    song->settings.brackets = {{0, 1, 1}, {1, 2, 0}};
+    Bar& bar = test::AddBar(*song, 3, {{16, 16, 64}, {8, 8, 62, NoteBeam}, {0, 8, 60}});
     LyricEntry e = NewLyricEntry();
     e.verses[1] = Cp850String::FromUtf8("zwei");
-    bar->lyrics = {e};
-    song.tracks[3].bars.push_back(std::move(bar));
-    EXPECT_TRUE(WriteSongFile(song, P(name)).ok);
+    LinkAtHead(bar.lyrics, e);
+    EXPECT_TRUE(WriteSongFile(*song, P(name)).ok);
     return P(name);
   }
 };
@@ -95,9 +94,24 @@ TEST_F(ConvertTest, RefusesWithOneLineAndExitStatus1) {
 
 TEST_F(ConvertTest, ForceReplacesAndHelpExplains) {
   const std::string song = WriteSong("lied.mus");
-  ASSERT_EQ(RunConvert(song + " " + P("ziel.mus")).status, 0);
-  EXPECT_EQ(RunConvert(song + " " + P("ziel.mus") + " --force").status, 0);
-  EXPECT_EQ(RunConvert("--help").status, 0);
+  ASSERT_EQ(RunConvert(song + " " + P("frisch.mus")).status, 0);
+  const std::string converted = Bytes(P("frisch.mus"));
+  ASSERT_TRUE(WriteFileAtomically(P("ziel.mus"), "alte Bytes", nullptr));
+  const test::ConvertRun forced = RunConvert(song + " " + P("ziel.mus") + " --force");
+  EXPECT_EQ(forced.status, 0);
+  EXPECT_EQ(forced.err, "");
+  EXPECT_EQ(Bytes(P("ziel.mus")), converted);
+
+  for (const char* option : {"--help", "-h"}) {
+    SCOPED_TRACE(option);
+    const test::ConvertRun help = RunConvert(option);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("Aufruf: quavel-convert EINGABE AUSGABE", 0), 0u) << help.out;
+    for (const char* explained : {"--force", "--soundfont", "--from", "--to", "--page", "--zoom"}) {
+      EXPECT_NE(help.out.find(explained), std::string::npos) << explained;
+    }
+  }
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "model/SongFile.h"
 #include "score/ScoreLayout.h"
 #include "tests/support/ConvertRunner.h"
+#include "tests/support/ScratchDirTest.h"
+#include "tests/support/SongBuilder.h"
 
 namespace quavel {
 namespace {
@@ -30,21 +32,45 @@ int PdfPages(const std::string& path) {
                                         std::sregex_iterator()));
 }
 
+// Dark pixels on the first staff of a page picture at 3.2 pixels per mm: its top line lies at
+// 15 mm + 30 mm title band below the sheet, which starts 30 pixels into the picture. -1 when the
+// picture is missing or smaller than a page.
+int InkOnFirstStaff(const QImage& image) {
+  const int staffTop = 30 + static_cast<int>(45.0 * 3.2);
+  if (image.width() < 600 || image.height() < staffTop + 20) return -1;
+  int ink = 0;
+  for (int y = staffTop - 2; y < staffTop + 20; ++y)
+    for (int x = 100; x < 600; ++x) ink += qGray(image.pixel(x, y)) < 100;
+  return ink;
+}
+
+// Dark pixels of an SVG page drawn on white at 2 pixels per mm; -1 when it cannot be read.
+int SvgInk(const std::string& path) {
+  QSvgRenderer renderer(QString::fromStdString(path));
+  if (!renderer.isValid()) return -1;
+  QImage image(420, 594, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  renderer.render(&painter);
+  painter.end();
+  int ink = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) ink += qGray(image.pixel(x, y)) < 128;
+  return ink;
+}
+
 class ScoreConvertTest : public test::ScratchDirTest {
  protected:
   // A song of `bars` bars of four quarters; returns its path and page count.
   std::string WriteSong(int bars, int* pages = nullptr) {
-    Song song;
-    NewSong(song, 1);
+    auto song = test::NewTestSong();
     for (int b = 0; b < bars; ++b) {
-      auto bar = NewBar();
-      for (int q = 0; q < 4; ++q) bar->notes.push_back({static_cast<int8_t>(16 * q), 16, 60, 0, 0});
-      song.tracks[0].bars.push_back(std::move(bar));
+      test::AddBar(*song, 0, {{48, 16, 60}, {32, 16, 60}, {16, 16, 60}, {0, 16, 60}});
     }
-    EXPECT_TRUE(WriteSongFile(song, P("song.mus")).ok);
+    EXPECT_TRUE(WriteSongFile(*song, P("song.mus")).ok);
     if (pages) {
-      EXPECT_TRUE(BuildScoreLayout(song));
-      *pages = song.settings.pageCount;
+      EXPECT_TRUE(BuildScoreLayout(*song));
+      *pages = song->settings.pageCount;
     }
     return P("song.mus");
   }
@@ -76,12 +102,7 @@ TEST_F(ScoreConvertTest, PngShowsTheSheetAsTheScoreViewDoes) {
   EXPECT_EQ(QColor(image.pixel(5, 5)), QColor(192, 192, 192));
   EXPECT_EQ(QColor(image.pixel(60, 500)), QColor(255, 255, 255));
   EXPECT_EQ(QColor(image.pixel(30 + 672 + 5, 500)), QColor(0, 0, 0));  // the shadow
-  // Ink on the first staff: its top line at 15 mm + 30 mm title band.
-  const int staffTop = 30 + static_cast<int>(45.0 * 3.2);
-  int ink = 0;
-  for (int y = staffTop - 2; y < staffTop + 20; ++y)
-    for (int x = 100; x < 600; ++x) ink += qGray(image.pixel(x, y)) < 100;
-  EXPECT_GT(ink, 500);
+  EXPECT_GT(InkOnFirstStaff(image), 500);
 
   ASSERT_EQ(RunConvert(song + " " + P("big.png") + " --zoom 6.4").status, 0);
   EXPECT_EQ(QImage(QString::fromStdString(P("big.png"))).width(), 1344 + 70);
@@ -93,17 +114,7 @@ TEST_F(ScoreConvertTest, SvgShowsTheMusicWithoutTheMusicFont) {
   std::string svg;
   ASSERT_TRUE(ReadWholeFile(P("page.svg"), svg));
   EXPECT_EQ(svg.find("<text"), std::string::npos);
-  QSvgRenderer renderer(QString::fromStdString(P("page.svg")));
-  ASSERT_TRUE(renderer.isValid());
-  QImage image(420, 594, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  renderer.render(&painter);
-  painter.end();
-  int ink = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) ink += qGray(image.pixel(x, y)) < 128;
-  EXPECT_GT(ink, 300);
+  EXPECT_GT(SvgInk(P("page.svg")), 300);
 }
 
 TEST_F(ScoreConvertTest, FailedOutputLeavesNothingBehind) {
@@ -123,12 +134,21 @@ TEST_F(ScoreConvertTest, FailedOutputLeavesNothingBehind) {
 }
 
 TEST_F(ScoreConvertTest, ExamplesRenderToEveryFormat) {
-  for (const char* name : {"Abendlied", "KleinesStueck", "TanzInEs"}) {
+  for (const std::string name : {"Abendlied", "KleinesStueck", "TanzInEs"}) {
+    SCOPED_TRACE(name);
     const std::string input = std::string(QUAVEL_EXAMPLES) + "/" + name + ".mus";
     for (const char* ext : {".pdf", ".png", ".svg"}) {
-      const test::ConvertRun r = RunConvert(input + " " + P(std::string(name) + ext));
-      EXPECT_EQ(r.status, 0) << name << ext << ": " << r.err;
+      const test::ConvertRun r = RunConvert(input + " " + P(name + ext));
+      ASSERT_EQ(r.status, 0) << ext << ": " << r.err;
     }
+    // Every page of the score in the PDF, the music of the first page in the pictures.
+    Song song;
+    NewSong(song, 1);
+    ASSERT_TRUE(ReadSongFile(song, input).ok);
+    ASSERT_TRUE(BuildScoreLayout(song));
+    EXPECT_EQ(PdfPages(P(name + ".pdf")), song.settings.pageCount);
+    EXPECT_GT(InkOnFirstStaff(QImage(QString::fromStdString(P(name + ".png")))), 500);
+    EXPECT_GT(SvgInk(P(name + ".svg")), 300);
   }
 }
 

@@ -12,6 +12,8 @@
 #include "tests/midi/MidiTestSupport.h"
 #include "tests/midi/WavReader.h"
 #include "tests/support/ConvertRunner.h"
+#include "tests/support/RecordingUi.h"
+#include "tests/support/ScratchDirTest.h"
 
 namespace quavel {
 namespace {

@@ -9,6 +9,9 @@
 #include "midi/MidiFileReader.h"
 #include "midi/MidiFileWriter.h"
 #include "tests/midi/MidiTestSupport.h"
+#include "tests/support/RecordingUi.h"
+#include "tests/support/ScratchDirTest.h"
+#include "tests/support/SongBuilder.h"
 
 namespace quavel {
 namespace {
@@ -16,7 +19,6 @@ namespace {
 using test::AddBar;
 using test::Bytes;
 using test::DumpSong;
-using test::MakeNote;
 
 // A file with the given header values and one MTrk chunk per hex string of event data.
 std::string SmfFile(int division, const std::vector<std::string>& chunks, int announced = -1,
@@ -66,11 +68,11 @@ TEST(MidiFileReader, ExportedSongComesBackWithItsPitchesAndBars) {
   NewSong(original, 1);
   original.tracks[2].name = Cp850String::FromUtf8("Melodie");
   original.tracks[2].instrument = 73;
-  AddBar(original, 2, {MakeNote(0, 16, 48), MakeNote(16, 8, 0), MakeNote(40, 24, 115)}, 100, 90, 4,
-         4);
-  AddBar(original, 2, {MakeNote(4, 4, 60, NoteRest), MakeNote(8, 40, 72)}, 100, 90, 3, 4);
+  AddBar(original, 2, {{0, 16, 48}, {16, 8, 0}, {40, 24, 115}}, {.volume = 90});
+  AddBar(original, 2, {{4, 4, 60, NoteRest}, {8, 40, 72}},
+         {.numerator = 3, .denominator = 4, .volume = 90});
   original.tracks[7].name = Cp850String::FromUtf8("Bass");
-  AddBar(original, 7, {MakeNote(0, 64, 36)});
+  AddBar(original, 7, {{0, 64, 36}});
   Imported in(EncodeMidiFile(original));
   EXPECT_EQ(in.result.status, MidiImportStatus::Imported);
   EXPECT_TRUE(in.ui.messages.empty());
@@ -265,22 +267,18 @@ TEST(MidiFileReader, NotesAfterTheLastImportedBarAreLeftOut) {
                                                      "Die Noten danach werden ignoriert."});
 }
 
-class MidiImportFile : public ::testing::Test {
+class MidiImportFile : public test::ScratchDirTest {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("quavel-import-" + std::to_string(getpid()) + ".dir");
-    std::filesystem::create_directories(dir_);
+    ScratchDirTest::SetUp();
     NewSong(song_, 1);
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string Write(const std::string& name) {
-    const std::string path = (dir_ / name).string();
+    const std::string path = P(name);
     std::ofstream(path, std::ios::binary) << SmfFile(192, {"00 90 3C 40 0C 80 3C 40"});
     return path;
   }
 
-  std::filesystem::path dir_;
   Song song_;
   test::RecordingUi ui_;
 };
@@ -296,10 +294,11 @@ TEST_F(MidiImportFile, ExtensionOfTheFileNameInAnyCase) {
     EXPECT_EQ(ImportMidiFile(song_, Write(name), ui_).status, MidiImportStatus::Refused) << name;
     EXPECT_EQ(song_.tracks[0].barCount(), 0) << name;
   }
-  EXPECT_EQ(ui_.beeps, std::vector<std::string>(3, "440/100"));
-  EXPECT_EQ(ImportMidiFile(song_, (dir_ / "fehlt.mid").string(), ui_).message, MsgMidiCannotOpen);
-  std::filesystem::create_directory(dir_ / "ordner.mid");
-  EXPECT_EQ(ImportMidiFile(song_, (dir_ / "ordner.mid").string(), ui_).message, MsgMidiCannotOpen);
+  const std::vector<std::pair<int, int>> threeBeeps(3, {440, 100});
+  EXPECT_EQ(ui_.beeps, threeBeeps);
+  EXPECT_EQ(ImportMidiFile(song_, P("fehlt.mid"), ui_).message, MsgMidiCannotOpen);
+  std::filesystem::create_directory(dir / "ordner.mid");
+  EXPECT_EQ(ImportMidiFile(song_, P("ordner.mid"), ui_).message, MsgMidiCannotOpen);
   EXPECT_EQ(ui_.beeps.size(), 5u);
 }
 

@@ -7,6 +7,9 @@
 #include "midi/MidiFileWriter.h"
 #include "model/AtomicFile.h"
 #include "tests/midi/MidiTestSupport.h"
+#include "tests/support/RecordingUi.h"
+#include "tests/support/ScratchDirTest.h"
+#include "tests/support/SongBuilder.h"
 
 namespace quavel {
 namespace {
@@ -14,7 +17,6 @@ namespace {
 using test::AddBar;
 using test::Bytes;
 using test::Hex;
-using test::MakeNote;
 
 // The data of chunk `index` (0 = the conductor track) of a written file.
 std::string ChunkData(const std::string& file, int index) {
@@ -73,7 +75,7 @@ TEST(MidiFileWriter, QuarterNoteAtTempo100) {
   NewSong(song, 1);
   song.tracks[0].name = Cp850String::FromUtf8("Solo");
   song.tracks[0].instrument = 40;
-  AddBar(song, 0, {MakeNote(0, 16, 48)}, 100, 90);
+  AddBar(song, 0, {{0, 16, 48}}, {.volume = 90});
   const std::string file = EncodeMidiFile(song);
   EXPECT_EQ(Hex(ChunkData(file, 1)),
             "00 FF 21 01 01 00 FF 03 04 53 6F 6C 6F 00 C0 28 "
@@ -83,8 +85,8 @@ TEST(MidiFileWriter, QuarterNoteAtTempo100) {
 TEST(MidiFileWriter, TracksWithBarsOnlyInIndexOrderOnTheirChannels) {
   Song song;
   NewSong(song, 1);
-  AddBar(song, 5, {MakeNote(0, 4, 50)});
-  AddBar(song, 0, {MakeNote(0, 4, 48)});
+  AddBar(song, 5, {{0, 4, 50}}, {.volume = 100});
+  AddBar(song, 0, {{0, 4, 48}}, {.volume = 100});
   song.tracks[9].name = Cp850String::FromUtf8("Leer");  // no bars: no chunk
   const std::string file = EncodeMidiFile(song);
   EXPECT_EQ(Hex(file.substr(10, 2)), "00 03");
@@ -97,8 +99,8 @@ TEST(MidiFileWriter, TracksWithBarsOnlyInIndexOrderOnTheirChannels) {
 TEST(MidiFileWriter, BarWithoutSoundingNotesStillHasItsChunk) {
   Song song;
   NewSong(song, 1);
-  AddBar(song, 0, {MakeNote(0, 16, 48, NoteRest)}, 120, 100, 3, 4);
-  AddBar(song, 0, {}, 60, 100, 3, 4);
+  AddBar(song, 0, {{0, 16, 48, NoteRest}}, {.numerator = 3, .denominator = 4, .tempo = 120});
+  AddBar(song, 0, {}, {.numerator = 3, .denominator = 4, .tempo = 60});
   const std::string file = EncodeMidiFile(song);
   EXPECT_EQ(Hex(TrackEvents(file, 1, "Spur 0")),
             "00 FF 51 03 07 A1 20 00 FF 58 04 03 02 24 08 "
@@ -108,28 +110,33 @@ TEST(MidiFileWriter, BarWithoutSoundingNotesStillHasItsChunk) {
 TEST(MidiFileWriter, ArticulationsAndTrills) {
   struct Case {
     const char* name;
-    Note note;
+    N note;
     const char* events;  // after the bar's tempo and time signature events
   };
   const Case cases[] = {
-      {"staccato of one 64th ends at its own start, after it", MakeNote(0, 1, 48, NoteStaccato),
+      {"staccato of one 64th ends at its own start, after it",
+       {0, 1, 48, NoteStaccato},
        "00 90 3C 64 00 80 3C 64"},
-      {"legato lasts one 64th longer", MakeNote(0, 4, 48, NoteLegato), "00 90 3C 64 3C 80 3C 64"},
-      {"staccato and legato cancel", MakeNote(0, 4, 48, NoteLegato | NoteStaccato),
+      {"legato lasts one 64th longer", {0, 4, 48, NoteLegato}, "00 90 3C 64 3C 80 3C 64"},
+      {"staccato and legato cancel",
+       {0, 4, 48, NoteLegato | NoteStaccato},
        "00 90 3C 64 30 80 3C 64"},
-      {"trill shorter than 4 is silent", MakeNote(0, 3, 48, NoteTrill), ""},
-      {"semitone trill", MakeNote(4, 8, 48, NoteTrill),
+      {"trill shorter than 4 is silent", {0, 3, 48, NoteTrill}, ""},
+      {"semitone trill",
+       {4, 8, 48, NoteTrill},
        "30 90 3C 64 18 80 3C 64 00 90 3D 64 18 80 3D 64 00 90 3C 64 18 80 3C 64 00 90 3D 64 "
        "18 80 3D 64"},
-      {"whole-tone trill, semitone tested first", MakeNote(0, 4, 48, NoteWholeToneTrill),
+      {"whole-tone trill, semitone tested first",
+       {0, 4, 48, NoteWholeToneTrill},
        "00 90 3C 64 18 80 3C 64 00 90 3E 64 18 80 3E 64"},
-      {"both trills: semitone", MakeNote(0, 4, 48, NoteTrill | NoteWholeToneTrill),
+      {"both trills: semitone",
+       {0, 4, 48, NoteTrill | NoteWholeToneTrill},
        "00 90 3C 64 18 80 3C 64 00 90 3D 64 18 80 3D 64"},
   };
   for (const Case& c : cases) {
     Song song;
     NewSong(song, 1);
-    AddBar(song, 0, {c.note});
+    AddBar(song, 0, {c.note}, {.volume = 100});
     const std::string events = Hex(TrackEvents(EncodeMidiFile(song), 1, "Spur 0"));
     const std::string header = "00 FF 51 03 09 27 C0 00 FF 58 04 04 02 24 08";
     const std::string body = c.events[0] ? std::string(" ") + c.events : "";
@@ -140,7 +147,7 @@ TEST(MidiFileWriter, ArticulationsAndTrills) {
 TEST(MidiFileWriter, SixteenthTrillGivesSixteenEvents) {
   Song song;
   NewSong(song, 1);
-  AddBar(song, 0, {MakeNote(0, 16, 48, NoteTrill)});
+  AddBar(song, 0, {{0, 16, 48, NoteTrill}});
   const MidiEventList events = BuildTrackEvents(song, 0);
   ASSERT_EQ(events.size(), 18u);
   EXPECT_EQ(events[2].time, 0);
@@ -157,8 +164,8 @@ TEST(MidiFileWriter, EqualTimesKeepGenerationOrder) {
   NewSong(song, 1);
   // A legato note whose end reaches past the next note's start, then a note ending exactly at
   // the bar line.
-  AddBar(song, 0, {MakeNote(0, 32, 48, NoteLegato), MakeNote(32, 32, 50)});
-  AddBar(song, 0, {MakeNote(0, 8, 52)});
+  AddBar(song, 0, {{0, 32, 48, NoteLegato}, {32, 32, 50}}, {.volume = 100});
+  AddBar(song, 0, {{0, 8, 52}}, {.volume = 100});
   const std::string events = Hex(TrackEvents(EncodeMidiFile(song), 1, "Spur 0"));
   EXPECT_EQ(events,
             "00 FF 51 03 09 27 C0 00 FF 58 04 04 02 24 08 00 90 3C 64 "
@@ -170,10 +177,10 @@ TEST(MidiFileWriter, EqualTimesKeepGenerationOrder) {
 TEST(MidiFileWriter, RepeatedSectionSoundsTwice) {
   Song song;
   NewSong(song, 1);
-  AddBar(song, 0, {MakeNote(0, 8, 40)}, 100, 100, 4, 4, BarRepeatStart);
-  AddBar(song, 0, {MakeNote(0, 8, 41)});
-  AddBar(song, 0, {MakeNote(0, 8, 42)}, 100, 100, 4, 4, BarRepeatEnd);
-  AddBar(song, 0, {MakeNote(0, 8, 43)});
+  AddBar(song, 0, {{0, 8, 40}}, {.flags = BarRepeatStart});
+  AddBar(song, 0, {{0, 8, 41}});
+  AddBar(song, 0, {{0, 8, 42}}, {.flags = BarRepeatEnd});
+  AddBar(song, 0, {{0, 8, 43}});
   std::vector<std::pair<int, int>> noteOns;  // (time in 64ths, pitch)
   std::vector<int> tempoTimes;
   for (const MidiEvent& e : BuildTrackEvents(song, 0)) {
@@ -191,10 +198,10 @@ TEST(MidiFileWriter, RepeatEndWithoutStartChangesNothing) {
   NewSong(plain, 1);
   Song flagged;
   NewSong(flagged, 1);
-  AddBar(plain, 0, {MakeNote(0, 8, 40)});
-  AddBar(plain, 0, {MakeNote(0, 8, 41)});
-  AddBar(flagged, 0, {MakeNote(0, 8, 40)}, 100, 100, 4, 4, BarRepeatEnd);
-  AddBar(flagged, 0, {MakeNote(0, 8, 41)});
+  AddBar(plain, 0, {{0, 8, 40}});
+  AddBar(plain, 0, {{0, 8, 41}});
+  AddBar(flagged, 0, {{0, 8, 40}}, {.flags = BarRepeatEnd});
+  AddBar(flagged, 0, {{0, 8, 41}});
   EXPECT_EQ(EncodeMidiFile(plain), EncodeMidiFile(flagged));
 }
 
@@ -202,12 +209,10 @@ TEST(MidiFileWriter, NoDataByteAbove127) {
   Song song;
   NewSong(song, 1);
   song.tracks[0].instrument = 170;  // a percussion entry: no program change
-  AddBar(song, 0,
-         {MakeNote(0, 4, 115), MakeNote(8, 4, 116), MakeNote(16, 4, 114, NoteTrill),
-          MakeNote(24, 4, 115, NoteTrill)},
-         100, 255);
+  AddBar(song, 0, {{0, 4, 115}, {8, 4, 116}, {16, 4, 114, NoteTrill}, {24, 4, 115, NoteTrill}},
+         {.volume = 255});
   song.tracks[1].instrument = 127;
-  AddBar(song, 1, {}, 100, 128);
+  AddBar(song, 1, {}, {.volume = 128});
   const std::string file = EncodeMidiFile(song);
   const std::string track0 = ChunkData(file, 1);
   EXPECT_EQ(Hex(track0.substr(15)),
@@ -220,7 +225,7 @@ TEST(MidiFileWriter, NoDataByteAbove127) {
 TEST(MidiFileWriter, NoteBeforeTheSongStartSoundsAtTheStart) {
   Song song;
   NewSong(song, 1);
-  AddBar(song, 0, {MakeNote(-4, 8, 48)});
+  AddBar(song, 0, {{-4, 8, 48}});
   const MidiEventList events = BuildTrackEvents(song, 0);
   ASSERT_EQ(events.size(), 4u);
   EXPECT_EQ(events[2].time, 0);
@@ -230,7 +235,7 @@ TEST(MidiFileWriter, NoteBeforeTheSongStartSoundsAtTheStart) {
 TEST(MidiFileWriter, DenominatorsAsPowersOfTwo) {
   Song song;
   NewSong(song, 1);
-  for (int d : {1, 2, 8, 16, 32, 64}) AddBar(song, 0, {}, 100, 100, 1, d);
+  for (int d : {1, 2, 8, 16, 32, 64}) AddBar(song, 0, {}, {1, d});
   std::string exponents;
   for (const MidiEvent& e : BuildTrackEvents(song, 0)) {
     if (e.kind == MidiEventTimeSignature) exponents += std::to_string(e.data2) + " ";
@@ -245,55 +250,50 @@ TEST(MidiFileWriter, DenominatorsAsPowersOfTwo) {
   EXPECT_EQ(written, "0 1 3 4 5 6 ");
 }
 
-class MidiExport : public ::testing::Test {
+class MidiExport : public test::ScratchDirTest {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("quavel-export-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    ScratchDirTest::SetUp();
     NewSong(song_, 1);
-    AddBar(song_, 0, {MakeNote(0, 16, 48)});
+    AddBar(song_, 0, {{0, 16, 48}});
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  std::filesystem::path dir_;
   Song song_;
   test::RecordingUi ui_;
 };
 
 TEST_F(MidiExport, NameWithoutDotGetsMidAndFileHoldsTheEncodedBytes) {
-  std::string name = (dir_ / "lied").string();
+  std::string name = P("lied");
   EXPECT_EQ(ExportMidiFile(song_, name, ui_), MidiExportResult::Written);
-  EXPECT_EQ(name, (dir_ / "lied.MID").string());
+  EXPECT_EQ(name, P("lied.MID"));
   std::string bytes;
   ASSERT_TRUE(ReadWholeFile(name, bytes));
   EXPECT_EQ(bytes, EncodeMidiFile(song_));
   EXPECT_TRUE(ui_.questions.empty());
-  std::string dotted = (dir_ / "lied.mid").string();
+  std::string dotted = P("lied.mid");
   ExportMidiFile(song_, dotted, ui_);
-  EXPECT_EQ(dotted, (dir_ / "lied.mid").string());
+  EXPECT_EQ(dotted, P("lied.mid"));
 }
 
 TEST_F(MidiExport, ExistingFileIsReplacedOnlyAfterYes) {
-  std::string name = (dir_ / "alt.mid").string();
+  std::string name = P("alt.mid");
   std::ofstream(name) << "alt";
-  ui_.answer = false;
+  ui_.defaultAnswer = false;
   EXPECT_EQ(ExportMidiFile(song_, name, ui_), MidiExportResult::Declined);
   std::string bytes;
   ASSERT_TRUE(ReadWholeFile(name, bytes));
   EXPECT_EQ(bytes, "alt");
   ASSERT_EQ(ui_.questions.size(), 1u);
-  EXPECT_EQ(ui_.questions[0], std::string(MsgExportTitle) + ": " + MsgExportOverwrite);
-  ui_.answer = true;
+  const std::pair<std::string, std::string> asked = {MsgExportTitle, MsgExportOverwrite};
+  EXPECT_EQ(ui_.questions[0], asked);
+  ui_.defaultAnswer = true;
   EXPECT_EQ(ExportMidiFile(song_, name, ui_), MidiExportResult::Written);
   ASSERT_TRUE(ReadWholeFile(name, bytes));
   EXPECT_EQ(bytes, EncodeMidiFile(song_));
 }
 
 TEST_F(MidiExport, FailedWriteIsReportedAndLeavesNoFile) {
-  std::string name = (dir_ / "fehlt" / "lied.mid").string();
+  std::string name = P("fehlt/lied.mid");
   EXPECT_EQ(ExportMidiFile(song_, name, ui_), MidiExportResult::Failed);
   EXPECT_EQ(ui_.messages, std::vector<std::string>{MsgExportFailed});
   EXPECT_FALSE(std::filesystem::exists(name));

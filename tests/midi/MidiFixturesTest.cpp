@@ -5,6 +5,7 @@
 #include "midi/MidiFileWriter.h"
 #include "model/AtomicFile.h"
 #include "tests/midi/MidiTestSupport.h"
+#include "tests/support/RecordingUi.h"
 
 namespace quavel {
 namespace {

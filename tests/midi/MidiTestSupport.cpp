@@ -32,29 +32,6 @@ std::string Bytes(std::string_view hex) {
   return out;
 }
 
-Note MakeNote(int position, int duration, int pitch, uint16_t attributes) {
-  Note note;
-  note.position = static_cast<int8_t>(position);
-  note.duration = static_cast<uint8_t>(duration);
-  note.pitch = static_cast<uint8_t>(pitch);
-  note.attributes = attributes;
-  return note;
-}
-
-Bar& AddBar(Song& song, int track, const std::vector<Note>& notes, int tempo, int volume,
-            int numerator, int denominator, uint8_t flags) {
-  auto bar = NewBar();
-  bar->tempo = static_cast<uint8_t>(tempo);
-  bar->volume = static_cast<uint8_t>(volume);
-  bar->numerator = static_cast<uint8_t>(numerator);
-  bar->denominator = static_cast<uint8_t>(denominator);
-  bar->length = BarLengthFor(numerator, denominator);
-  bar->flags = flags;
-  for (auto it = notes.rbegin(); it != notes.rend(); ++it) LinkAtHead(bar->notes, *it);
-  song.tracks[track].bars.push_back(std::move(bar));
-  return *song.tracks[track].bars.back();
-}
-
 std::string DumpSong(const Song& song, bool sortNotes) {
   std::string out;
   for (int t = 0; t < TrackCount; ++t) {

@@ -8,7 +8,8 @@
 #include "midi/MidiFileWriter.h"
 #include "midi/PlaybackFile.h"
 #include "model/AtomicFile.h"
-#include "tests/midi/MidiTestSupport.h"
+#include "tests/support/RecordingUi.h"
+#include "tests/support/SongBuilder.h"
 
 namespace quavel {
 namespace {
@@ -19,13 +20,13 @@ TEST(BarTimeTable, ReferenceTrackIsTheOneWithMostBarsFirstAmongEquals) {
   Song song;
   NewSong(song, 1);
   EXPECT_TRUE(BuildBarTimeTable(song).empty());
-  for (int i = 0; i < 12; ++i) AddBar(song, 2, {}, 100);
-  for (int i = 0; i < 12; ++i) AddBar(song, 5, {}, 50);
-  for (int i = 0; i < 3; ++i) AddBar(song, 0, {}, 200);
+  for (int i = 0; i < 12; ++i) AddBar(song, 2, {}, {.tempo = 100});
+  for (int i = 0; i < 12; ++i) AddBar(song, 5, {}, {.tempo = 50});
+  for (int i = 0; i < 3; ++i) AddBar(song, 0, {}, {.tempo = 200});
   BarTimeTable table = BuildBarTimeTable(song);
   ASSERT_EQ(table.size(), 12u);
   EXPECT_EQ(table[0].end, 1843);  // track 2 at 100 beats per minute
-  AddBar(song, 5, {}, 50);
+  AddBar(song, 5, {}, {.tempo = 50});
   table = BuildBarTimeTable(song);
   ASSERT_EQ(table.size(), 13u);
   EXPECT_EQ(table[0].end, 3686);
@@ -34,10 +35,10 @@ TEST(BarTimeTable, ReferenceTrackIsTheOneWithMostBarsFirstAmongEquals) {
 TEST(BarTimeTable, SinglePrecisionClockOfEachBar) {
   Song song;
   NewSong(song, 1);
-  AddBar(song, 0, {}, 100);
-  AddBar(song, 0, {}, 100);
-  AddBar(song, 0, {}, 120, 100, 3, 4);
-  AddBar(song, 0, {}, 0);  // a damaged tempo still ends somewhere
+  AddBar(song, 0, {}, {.tempo = 100});
+  AddBar(song, 0, {}, {.tempo = 100});
+  AddBar(song, 0, {}, {.numerator = 3, .denominator = 4, .tempo = 120});
+  AddBar(song, 0, {}, {.tempo = 0});  // a damaged tempo still ends somewhere
   const BarTimeTable table = BuildBarTimeTable(song);
   ASSERT_EQ(table.size(), 4u);
   EXPECT_EQ(table[0].start, 0);
@@ -51,9 +52,9 @@ TEST(BarTimeTable, SinglePrecisionClockOfEachBar) {
 TEST(BarCounter, AdvancesAtMostOneBarPerTickAndStopsAfterTheLast) {
   Song song;
   NewSong(song, 1);
-  AddBar(song, 0, {}, 100);
-  AddBar(song, 0, {}, 100);
-  AddBar(song, 0, {}, 100);
+  AddBar(song, 0, {}, {.tempo = 100});
+  AddBar(song, 0, {}, {.tempo = 100});
+  AddBar(song, 0, {}, {.tempo = 100});
   BarCounter counter(BuildBarTimeTable(song));
   counter.Restart();
   std::vector<std::pair<int, int>> changes;  // (tick number, bar shown)
@@ -88,9 +89,9 @@ TEST(PlaybackFile, TmpMidInAPrivateDirectoryReplacedWithoutAQuestion) {
 
   Song song;
   NewSong(song, 1);
-  AddBar(song, 0, {test::MakeNote(0, 16, 48)});
+  AddBar(song, 0, {{0, 16, 48}});
   test::RecordingUi ui;
-  ui.answer = false;
+  ui.defaultAnswer = false;
   ASSERT_TRUE(WritePlaybackFile(song, ui));
   EXPECT_TRUE(ui.questions.empty());
   std::string bytes;

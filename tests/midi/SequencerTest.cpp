@@ -13,36 +13,34 @@
 #include "midi/MidiRenderer.h"
 #include "tests/midi/MidiTestSupport.h"
 #include "tests/midi/WavReader.h"
+#include "tests/support/RecordingUi.h"
+#include "tests/support/ScratchDirTest.h"
+#include "tests/support/SongBuilder.h"
 
 namespace quavel {
 namespace {
 
 using test::AddBar;
-using test::MakeNote;
 
 constexpr double kSilence = 0.002;
 constexpr double kSound = 0.02;
 
-class Sequencer : public ::testing::Test {
+class Sequencer : public test::ScratchDirTest {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("quavel-seq-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
+    ScratchDirTest::SetUp();
     sound_.soundFont = FallbackSoundFont;
     sound_.audioDriver = "file";
-    sound_.audioFile = (dir_ / "out.wav").string();
+    sound_.audioFile = P("out.wav");
     // At 120 beats per minute: a short note at 0 s, a rest, a note at 1.5 s, a bar of rest.
     NewSong(song_, 1);
     song_.tracks[0].instrument = 115;  // wood block: a short sound with little release
-    AddBar(song_, 0, {MakeNote(0, 4, 60), MakeNote(48, 4, 67)}, 120, 100);
-    AddBar(song_, 0, {}, 120, 100);
+    AddBar(song_, 0, {{0, 4, 60}, {48, 4, 67}}, {.tempo = 120, .volume = 100});
+    AddBar(song_, 0, {}, {.tempo = 120, .volume = 100});
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   void WriteTmpMid() {
-    std::string name = (dir_ / "TMP.MID").string();
+    std::string name = P("TMP.MID");
     test::RecordingUi ui;
     ASSERT_EQ(ExportMidiFile(song_, name, ui), MidiExportResult::Written);
   }
@@ -58,7 +56,6 @@ class Sequencer : public ::testing::Test {
     FAIL() << "still playing after 30 s";
   }
 
-  std::filesystem::path dir_;
   SoundSettings sound_;
   Song song_;
   test::RecordingUi ui_;
@@ -67,7 +64,7 @@ class Sequencer : public ::testing::Test {
 TEST_F(Sequencer, PlaysTheSongIntoTheWavFileWithItsTimingAndRests) {
   WriteTmpMid();
   {
-    MciSequencer mci(sound_, ui_, dir_.string());
+    MciSequencer mci(sound_, ui_, dir.string());
     EXPECT_EQ(mci.mciSendString("OPEN TMP.MID ALIAS Tempa WAIT"), MciOk);
     EXPECT_EQ(mci.mciSendString("SET Tempa AUDIO ON"), MciOk);
     EXPECT_EQ(mci.mciSendString("SET Tempa AUDIO VOLUME 100"), MciOk);
@@ -91,7 +88,7 @@ TEST_F(Sequencer, PlaysTheSongIntoTheWavFileWithItsTimingAndRests) {
 
 TEST_F(Sequencer, CommandWordsInAnyCaseAndErrorsWithoutEffect) {
   WriteTmpMid();
-  MciSequencer mci(sound_, ui_, dir_.string());
+  MciSequencer mci(sound_, ui_, dir.string());
   EXPECT_EQ(mci.mciSendString("OPEN Sequencer ALIAS Sequa WAIT"), MciOk);
   EXPECT_EQ(mci.mciSendString("CLOSE Sequa WAIT"), MciOk);
   EXPECT_EQ(mci.mciSendString("open tmp.mid alias tempa wait"), MciCannotOpenFile);
@@ -123,7 +120,7 @@ TEST_F(Sequencer, CommandWordsInAnyCaseAndErrorsWithoutEffect) {
 
 TEST_F(Sequencer, PlayAfterPauseGoesOnWherePauseStopped) {
   WriteTmpMid();
-  MciSequencer mci(sound_, ui_, dir_.string());
+  MciSequencer mci(sound_, ui_, dir.string());
   ASSERT_EQ(mci.mciSendString("OPEN TMP.MID ALIAS Tempa WAIT"), MciOk);
   auto position = [&] {
     std::string reply;
@@ -171,7 +168,7 @@ TEST_F(Sequencer, MissingSoundFontOrAudioDeviceIsToldOnce) {
     sound.soundFont = c.soundFont;
     sound.audioDriver = c.driver;
     test::RecordingUi ui;
-    MciSequencer mci(sound, ui, dir_.string());
+    MciSequencer mci(sound, ui, dir.string());
     EXPECT_EQ(mci.mciSendString("OPEN Sequencer ALIAS Sequa WAIT"), MciNoSound);
     EXPECT_EQ(mci.mciSendString("CLOSE Sequa WAIT"), MciUnknownAlias);
     EXPECT_EQ(mci.mciSendString("OPEN TMP.MID ALIAS Tempa WAIT"), MciNoSound);
@@ -182,7 +179,7 @@ TEST_F(Sequencer, MissingSoundFontOrAudioDeviceIsToldOnce) {
 
 TEST_F(Sequencer, OfflineRenderStartsEachNoteOnTime) {
   std::string error;
-  const std::string wavPath = (dir_ / "lied.wav").string();
+  const std::string wavPath = P("lied.wav");
   ASSERT_TRUE(RenderMidiToWav(EncodeMidiFile(song_), wavPath, sound_, &error)) << error;
   test::Wav wav;
   ASSERT_TRUE(test::ReadWav(wavPath, wav));
@@ -209,30 +206,29 @@ std::string FluidSynthComplaints(const std::string& midi, const std::string& wav
 
 TEST_F(Sequencer, FluidSynthPlayerTakesTheExportedFileWithoutComplaint) {
   song_.tracks[0].instrument = 170;
-  AddBar(song_, 0,
-         {MakeNote(0, 16, 48, NoteTrill), MakeNote(16, 8, 115, NoteStaccato), MakeNote(24, 8, 116),
-          MakeNote(32, 30, 60, NoteLegato)},
-         255, 255, 4, 4, BarRepeatStart | BarRepeatEnd);
-  AddBar(song_, 3, {MakeNote(0, 8, 40)}, 11, 128, 7, 8);
-  std::string name = (dir_ / "export.mid").string();
+  AddBar(
+      song_, 0,
+      {{0, 16, 48, NoteTrill}, {16, 8, 115, NoteStaccato}, {24, 8, 116}, {32, 30, 60, NoteLegato}},
+      {.tempo = 255, .volume = 255, .flags = BarRepeatStart | BarRepeatEnd});
+  AddBar(song_, 3, {{0, 8, 40}}, {.numerator = 7, .denominator = 8, .tempo = 11, .volume = 128});
+  std::string name = P("export.mid");
   ASSERT_EQ(ExportMidiFile(song_, name, ui_), MidiExportResult::Written);
-  EXPECT_EQ(FluidSynthComplaints(name, (dir_ / "a.wav").string()), "");
+  EXPECT_EQ(FluidSynthComplaints(name, P("a.wav")), "");
   // The check can fail: a cut file draws a complaint.
   std::string bytes = EncodeMidiFile(song_);
-  std::ofstream((dir_ / "cut.mid").string(), std::ios::binary) << bytes.substr(0, bytes.size() - 6);
-  EXPECT_NE(FluidSynthComplaints((dir_ / "cut.mid").string(), (dir_ / "b.wav").string()), "");
+  std::ofstream(P("cut.mid"), std::ios::binary) << bytes.substr(0, bytes.size() - 6);
+  EXPECT_NE(FluidSynthComplaints(P("cut.mid"), P("b.wav")), "");
 }
 
 TEST_F(Sequencer, FailedRenderLeavesNoFile) {
   SoundSettings sound = sound_;
   sound.soundFont = "/nirgends/fehlt.sf2";
   std::string error;
-  const std::string wavPath = (dir_ / "lied.wav").string();
+  const std::string wavPath = P("lied.wav");
   EXPECT_FALSE(RenderMidiToWav(EncodeMidiFile(song_), wavPath, sound, &error));
   EXPECT_NE(error.find("/nirgends/fehlt.sf2"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(wavPath));
-  EXPECT_FALSE(
-      RenderMidiToWav(EncodeMidiFile(song_), (dir_ / "fehlt" / "x.wav").string(), sound_, &error));
+  EXPECT_FALSE(RenderMidiToWav(EncodeMidiFile(song_), P("fehlt/x.wav"), sound_, &error));
   EXPECT_EQ(error, MsgRenderFailed);
 }
 

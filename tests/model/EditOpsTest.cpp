@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
 
 #include "model/EditOps.h"
-#include "tests/model/RecordingUi.h"
-#include "tests/model/SongBuilder.h"
+#include "tests/support/RecordingUi.h"
+#include "tests/support/SongBuilder.h"
 
 namespace quavel {
 namespace {
 
 using test::AddBar;
-using test::MakeSong;
+using test::NewTestSong;
 using test::RecordingUi;
 
 struct EditOps : ::testing::Test {
-  std::unique_ptr<Song> song = MakeSong();
+  std::unique_ptr<Song> song = NewTestSong();
   RecordingUi ui;
 
   // Bar mode with the cursor on bar 0 of track 0 at (position, pitch).
@@ -38,8 +38,8 @@ TEST_F(EditOps, InsertBarsIntoAnEmptyTrackUsesTempo115) {
 }
 
 TEST_F(EditOps, InsertBarsTakesTempoFromTheTrackAbove) {
-  for (int tempo : {90, 100, 110, 120, 130}) AddBar(*song, 1, tempo);
-  for (int i = 0; i < 4; ++i) AddBar(*song, 2, 60 + i);
+  for (int tempo : {90, 100, 110, 120, 130}) AddBar(*song, 1, {}, {.tempo = tempo});
+  for (int i = 0; i < 4; ++i) AddBar(*song, 2, {}, {.tempo = 60 + i});
   song->cursorTrack = 2;
   song->cursorBar = 3;
   ASSERT_TRUE(InsertBars(*song, ui, 1, 6, 8));
@@ -51,7 +51,7 @@ TEST_F(EditOps, InsertBarsTakesTempoFromTheTrackAbove) {
 }
 
 TEST_F(EditOps, InsertBarsBeyondTheTemplateFallsBackToNewBars) {
-  AddBar(*song, 0, 90);
+  AddBar(*song, 0, {}, {.tempo = 90});
   song->cursorTrack = 1;
   ASSERT_TRUE(InsertBars(*song, ui, 3, 4, 4));
   EXPECT_EQ(test::Tempos(song->tracks[1]), (std::vector<int>{90, 115, 115}));
@@ -73,8 +73,8 @@ TEST_F(EditOps, InsertBarsRefusesBadValues) {
 }
 
 TEST_F(EditOps, AdoptBarStructureCopiesTheNearestFilledTrack) {
-  for (int i = 0; i < 8; ++i) AddBar(*song, 1, 70 + i).flags = BarRepeatEnd;
-  for (int i = 0; i < 5; ++i) AddBar(*song, 3, 50, {{0, 8, 60}});
+  for (int i = 0; i < 8; ++i) AddBar(*song, 1, {}, {.tempo = 70 + i, .flags = BarRepeatEnd});
+  for (int i = 0; i < 5; ++i) AddBar(*song, 3, {{0, 8, 60}}, {.tempo = 50});
   song->cursorTrack = 3;
   AdoptBarStructure(*song, ui);
   const Track& t = song->tracks[3];
@@ -97,7 +97,7 @@ TEST_F(EditOps, AdoptBarStructureDropsUndoRecordsOfTheFreedBars) {
 }
 
 TEST_F(EditOps, DeleteCursorBarIsUndoable) {
-  for (int i = 0; i < 3; ++i) AddBar(*song, 0, 80 + i);
+  for (int i = 0; i < 3; ++i) AddBar(*song, 0, {}, {.tempo = 80 + i});
   song->cursorBar = 1;
   DeleteCursorBar(*song, ui);
   EXPECT_EQ(test::Tempos(song->tracks[0]), (std::vector<int>{80, 82}));
@@ -108,9 +108,9 @@ TEST_F(EditOps, DeleteCursorBarIsUndoable) {
 }
 
 TEST_F(EditOps, TransposeRaisesTheSelectedBarsAndClamps) {
-  AddBar(*song, 0, 100, {{0, 8, 48}});
-  AddBar(*song, 0, 100, {{0, 8, 120}, {8, 8, 3}});
-  AddBar(*song, 0, 100, {{0, 8, 48}});
+  AddBar(*song, 0, {{0, 8, 48}});
+  AddBar(*song, 0, {{8, 8, 3}, {0, 8, 120}});
+  AddBar(*song, 0, {{0, 8, 48}});
   song->cursorBar = 1;
   song->anchorBar = 0;
   TransposeBars(*song, ui, 12);
@@ -146,7 +146,9 @@ TEST_F(EditOps, InsertNoteSoundsItAndAsksToFitIt) {
   const Bar& bar = *song->tracks[0].bars[0];
   ASSERT_EQ(bar.notes.size(), 1u);
   EXPECT_EQ(bar.notes[0].duration, 8);  // Yes: cut to the end of the bar
-  EXPECT_EQ(ui.questions, std::vector<std::string>{FitNotesQuestion});
+  const std::vector<std::pair<std::string, std::string>> asked = {
+      {FitNotesTitle, FitNotesQuestion}};
+  EXPECT_EQ(ui.questions, asked);
   EXPECT_EQ(ui.beeps, (std::vector<std::pair<int, int>>{{220, 100}}));
   InsertNote(*song, ui);  // a note is already there: no second one
   EXPECT_EQ(bar.notes.size(), 1u);
@@ -166,7 +168,7 @@ TEST_F(EditOps, NoNoteBeyondTheLastPositionASignedByteHolds) {
 }
 
 TEST_F(EditOps, FitNotesKeepsTheNoteOnNo) {
-  AddBar(*song, 0, 100, {{56, 16, 60}});
+  AddBar(*song, 0, {{56, 16, 60}});
   CursorAt(0, 60);
   ui.answers = {false};
   FitNotes(*song, ui);
@@ -175,7 +177,7 @@ TEST_F(EditOps, FitNotesKeepsTheNoteOnNo) {
 }
 
 TEST_F(EditOps, FitNotesLeavesNotesThatStartOutsideTheBar) {
-  AddBar(*song, 0, 100, {{100, 8, 60}, {-4, 8, 61}});
+  AddBar(*song, 0, {{-4, 8, 61}, {100, 8, 60}});
   CursorAt(0, 60);
   ui.answers = {true, true};
   FitNotes(*song, ui);
@@ -202,8 +204,8 @@ TEST_F(EditOps, ChangeNoteLengthSnapsToTheGrid) {
   };
   for (const Case& c : {Case{8, 8, 8, 16}, Case{8, -8, 8, 8}, Case{12, 8, 8, 16}, Case{4, -1, 4, 4},
                         Case{248, 8, 8, 248}, Case{1, 1, 1, 2}}) {
-    auto s = MakeSong();
-    AddBar(*s, 0, 100, {{0, c.duration, 60}});
+    auto s = NewTestSong();
+    AddBar(*s, 0, {{0, c.duration, 60}});
     s->editMode = BarMode;
     s->cursorPitch = 60;
     s->grid = c.grid;
@@ -215,7 +217,7 @@ TEST_F(EditOps, ChangeNoteLengthSnapsToTheGrid) {
 }
 
 TEST_F(EditOps, MoveNoteStaysInsideTheBarAndThePitchRange) {
-  AddBar(*song, 0, 100, {{8, 16, 126}});
+  AddBar(*song, 0, {{8, 16, 126}});
   CursorAt(8, 126);
   MoveNote(*song, ui, -12, 5);
   Note n = song->tracks[0].bars[0]->notes[0];
@@ -230,7 +232,7 @@ TEST_F(EditOps, MoveNoteStaysInsideTheBarAndThePitchRange) {
 }
 
 TEST_F(EditOps, LegatoAndBeamNeedALaterNote) {
-  AddBar(*song, 0, 100, {{0, 8, 60}, {8, 8, 62}});
+  AddBar(*song, 0, {{8, 8, 62}, {0, 8, 60}});
   CursorAt(8, 62);
   ToggleNoteAttribute(*song, ui, NoteLegato, true);
   EXPECT_EQ(song->tracks[0].bars[0]->notes[1].attributes, 0);

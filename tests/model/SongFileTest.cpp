@@ -3,40 +3,26 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "model/BinaryIO.h"
 #include "model/SongFile.h"
-#include "tests/model/SongBuilder.h"
+#include "tests/support/ScratchDirTest.h"
+#include "tests/support/SongBuilder.h"
 
 namespace quavel {
 namespace {
 
 namespace fs = std::filesystem;
 using test::AddBar;
-using test::MakeSong;
+using test::NewTestSong;
 using namespace std::string_literals;
 
-class SongFileTest : public ::testing::Test {
- protected:
-  fs::path dir;
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("quavel-songfile-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  std::string PathOf(const std::string& name) const { return (dir / name).string(); }
-  size_t FilesInDir() const {
-    return static_cast<size_t>(
-        std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
-  }
-};
+using SongFileTest = test::ScratchDirTest;
 
 // A song that uses every kind of record and a few values outside their usual ranges.
 std::unique_ptr<Song> RichSong() {
-  auto song = MakeSong();
+  auto song = NewTestSong();
   song->settings.title = Cp850String::FromBytes("Sch\x94ne Lieder");
   song->settings.lyricAlign = 2;
   song->settings.maxNotesPerLine = 44;
@@ -54,12 +40,13 @@ std::unique_ptr<Song> RichSong() {
   t5.clef = 2;
   t5.staffSize = 4.25f;
   t5.visible = 0;
-  Bar& b = AddBar(*song, 5, 88, {{0, 8, 60, NoteLegato}, {8, 4, 62}, {12, 52, 64, NoteRest}});
-  b.volume = 200;
-  b.numerator = 3;
-  b.denominator = 0;  // damaged values are kept as they are
-  b.length = 0;
-  b.flags = BarRepeatStart | BarDoubleLine;
+  // Damaged values (a denominator of 0, so length 0) are kept as they are.
+  Bar& b = AddBar(*song, 5, {{12, 52, 64, NoteRest}, {8, 4, 62}, {0, 8, 60, NoteLegato}},
+                  {.numerator = 3,
+                   .denominator = 0,
+                   .tempo = 88,
+                   .volume = 200,
+                   .flags = BarRepeatStart | BarDoubleLine});
   for (int pos : {0, 8}) {
     LyricEntry e = NewLyricEntry();
     e.position = static_cast<int16_t>(pos);
@@ -67,13 +54,13 @@ std::unique_ptr<Song> RichSong() {
     e.verses[3] = Cp850String::FromUtf8("drei");
     LinkAtHead(b.lyrics, e);
   }
-  AddBar(*song, 5, 120, {{-5, 8, 200}});
-  AddBar(*song, 15, 40);
+  AddBar(*song, 5, {{-5, 8, 200}}, {.tempo = 120});
+  AddBar(*song, 15, {}, {.tempo = 40});
   return song;
 }
 
 TEST_F(SongFileTest, AnEmptySongIs3274Bytes) {
-  auto song = MakeSong();
+  auto song = NewTestSong();
   const std::string bytes = EncodeSongFile(*song);
   ASSERT_EQ(bytes.size(), 3274u);
   EXPECT_EQ(bytes.substr(0, 6), std::string("QMUS\x01\x00", 6));
@@ -94,22 +81,22 @@ TEST_F(SongFileTest, AnEmptySongIs3274Bytes) {
 }
 
 TEST_F(SongFileTest, ABarWithOneEmptyLyricEntryHasTheStoredSize) {
-  auto song = MakeSong();
-  Bar& bar = AddBar(*song, 0, 100, {{0, 8, 60}});
+  auto song = NewTestSong();
+  Bar& bar = AddBar(*song, 0, {{0, 8, 60}});
   LinkAtHead(bar.lyrics, NewLyricEntry());
   EXPECT_EQ(EncodeSongFile(*song).size(), 3274u + 18 + 4 + 38 + 8 * (4 + 1) + 4 + 9);
 }
 
 TEST_F(SongFileTest, RoundTripKeepsEveryStoredValueAndReversesTheLists) {
   auto song = RichSong();
-  const std::string path = PathOf("lied.MUS");
+  const std::string path = P("lied.MUS");
   song->modified = 1;
   ASSERT_TRUE(WriteSongFile(*song, path).ok);
   EXPECT_EQ(song->modified, 0);
   EXPECT_EQ(song->name, "lied.MUS");
   EXPECT_EQ(song->path, path);
 
-  auto loaded = MakeSong();
+  auto loaded = NewTestSong();
   ASSERT_TRUE(ReadSongFile(*loaded, path).ok);
   EXPECT_EQ(loaded->name, "lied.MUS");
   EXPECT_EQ(loaded->loading, 0);
@@ -147,9 +134,9 @@ TEST_F(SongFileTest, RoundTripKeepsEveryStoredValueAndReversesTheLists) {
   EXPECT_EQ(loaded->tracks[15].bars[0]->tempo, 40);
 
   // A second save and load gives the original list orders back.
-  ASSERT_TRUE(WriteSongFile(*loaded, PathOf("zwei.mus")).ok);
-  auto twice = MakeSong();
-  ASSERT_TRUE(ReadSongFile(*twice, PathOf("zwei.mus")).ok);
+  ASSERT_TRUE(WriteSongFile(*loaded, P("zwei.mus")).ok);
+  auto twice = NewTestSong();
+  ASSERT_TRUE(ReadSongFile(*twice, P("zwei.mus")).ok);
   EXPECT_EQ(twice->tracks[5].bars[0]->notes.back().pitch, 64);
   EXPECT_EQ(twice->settings.brackets.back().firstStaff, 1);
   song->settings.layoutBuilt = 0;
@@ -162,10 +149,10 @@ TEST_F(SongFileTest, WrongMagicIsRefusedAndAnyFormatBytesAreRead) {
   std::string bytes = EncodeSongFile(*song);
   bytes[4] = 7;
   bytes[5] = 9;
-  auto loaded = MakeSong();
+  auto loaded = NewTestSong();
   EXPECT_TRUE(DecodeSongFile(*loaded, bytes).ok);
   bytes[1] = 'X';
-  auto refused = MakeSong();
+  auto refused = NewTestSong();
   refused->modified = 0;
   const SongFileResult r = DecodeSongFile(*refused, bytes);
   EXPECT_FALSE(r.ok);
@@ -175,27 +162,27 @@ TEST_F(SongFileTest, WrongMagicIsRefusedAndAnyFormatBytesAreRead) {
 }
 
 TEST_F(SongFileTest, MissingFileAndDirectoryCannotBeOpened) {
-  auto song = MakeSong();
-  EXPECT_EQ(ReadSongFile(*song, PathOf("fehlt.mus")).message, MsgCannotOpen);
+  auto song = NewTestSong();
+  EXPECT_EQ(ReadSongFile(*song, P("fehlt.mus")).message, MsgCannotOpen);
   EXPECT_EQ(ReadSongFile(*song, dir.string()).message, MsgCannotOpen);
 }
 
 TEST_F(SongFileTest, EveryTruncationKeepsWhatWasReadAndSaysSo) {
   const std::string bytes = EncodeSongFile(*RichSong());
   for (size_t cut = 4; cut < bytes.size(); ++cut) {
-    auto song = MakeSong();
+    auto song = NewTestSong();
     const SongFileResult r = DecodeSongFile(*song, std::string_view(bytes).substr(0, cut));
     ASSERT_FALSE(r.ok) << cut;
     ASSERT_EQ(r.message, MsgTruncated) << cut;
     ASSERT_EQ(song->loading, 0);
   }
-  auto song = MakeSong();
+  auto song = NewTestSong();
   EXPECT_TRUE(DecodeSongFile(*song, bytes).ok);
 }
 
 TEST_F(SongFileTest, HugeCountsAreDamageNotAllocations) {
-  auto base = MakeSong();
-  AddBar(*base, 0, 100, {{0, 8, 60}});
+  auto base = NewTestSong();
+  AddBar(*base, 0, {{0, 8, 60}});
   const std::string bytes = EncodeSongFile(*base);
   const size_t barCountAt = 1722 + 84;
   const size_t lyricCountAt = 1722 + 97 + 18;
@@ -204,7 +191,7 @@ TEST_F(SongFileTest, HugeCountsAreDamageNotAllocations) {
     for (uint32_t value : {0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu, 1000u}) {
       std::string damaged = bytes;
       for (int i = 0; i < 4; ++i) damaged[at + i] = static_cast<char>(value >> (8 * i));
-      auto song = MakeSong();
+      auto song = NewTestSong();
       EXPECT_EQ(DecodeSongFile(*song, damaged).message, MsgTruncated) << at << " " << value;
     }
   }
@@ -214,17 +201,17 @@ TEST_F(SongFileTest, HugeCountsAreDamageNotAllocations) {
   std::string withLyric = EncodeSongFile(*base);
   const size_t verseLengthAt = lyricCountAt + 4 + 38;
   withLyric[verseLengthAt + 3] = 0x40;
-  auto song = MakeSong();
+  auto song = NewTestSong();
   EXPECT_EQ(DecodeSongFile(*song, withLyric).message, MsgTruncated);
   EXPECT_EQ(song->tracks[0].barCount(), 1);  // the bar read so far is kept
 }
 
 TEST_F(SongFileTest, AFailedSaveKeepsTheOldFileAndTheModifiedFlag) {
-  const std::string path = PathOf("alt.mus");
+  const std::string path = P("alt.mus");
   auto song = RichSong();
   ASSERT_TRUE(WriteSongFile(*song, path).ok);
   const std::string before = EncodeSongFile(*song);
-  AddBar(*song, 0, 77, {{0, 64, 50}});
+  AddBar(*song, 0, {{0, 64, 50}}, {.tempo = 77});
   song->modified = 1;
 
   // A disk that fills up: the first write goes through in part, the next writes nothing.
@@ -235,13 +222,10 @@ TEST_F(SongFileTest, AFailedSaveKeepsTheOldFileAndTheModifiedFlag) {
     return -1;
   };
   // A writer that silently writes short and then reports no progress.
-  const WriteFunction shortWrite = [](int fd, const void* data, size_t size) -> ssize_t {
-    static bool first = true;
-    if (first) {
-      first = false;
-      return ::write(fd, data, size / 2);
-    }
-    return 0;
+  bool wroteShort = false;
+  const WriteFunction shortWrite = [&](int fd, const void* data, size_t size) -> ssize_t {
+    if (std::exchange(wroteShort, true)) return 0;
+    return ::write(fd, data, size / 2);
   };
   for (const WriteFunction& writer : {fullDisk, shortWrite}) {
     const SongFileResult r = WriteSongFile(*song, path, writer);
@@ -251,22 +235,24 @@ TEST_F(SongFileTest, AFailedSaveKeepsTheOldFileAndTheModifiedFlag) {
     std::string onDisk;
     ASSERT_TRUE(ReadWholeFile(path, onDisk));
     EXPECT_EQ(onDisk, before);
-    EXPECT_EQ(FilesInDir(), 1u);  // no temporary file left behind
+    EXPECT_EQ(FileCount(), 1u);  // no temporary file left behind
   }
+  EXPECT_GT(calls, 1);  // both faults were met
+  EXPECT_TRUE(wroteShort);
 }
 
 TEST_F(SongFileTest, SavingIntoAnUnwritableOrMissingDirectoryFails) {
-  auto song = MakeSong();
+  auto song = NewTestSong();
   song->modified = 1;
-  for (const std::string& path : {PathOf("fehlt/lied.mus"), std::string("/proc/lied.mus")}) {
+  for (const std::string& path : {P("fehlt/lied.mus"), std::string("/proc/lied.mus")}) {
     const SongFileResult r = WriteSongFile(*song, path);
     EXPECT_FALSE(r.ok) << path;
     EXPECT_EQ(r.message, MsgCannotSave);
   }
   // Renaming over a directory fails after the temporary file was written: it is removed.
   fs::create_directory(dir / "ziel.mus");
-  EXPECT_FALSE(WriteSongFile(*song, PathOf("ziel.mus")).ok);
-  EXPECT_EQ(FilesInDir(), 1u);
+  EXPECT_FALSE(WriteSongFile(*song, P("ziel.mus")).ok);
+  EXPECT_EQ(FileCount(), 1u);
   EXPECT_EQ(song->modified, 1);
   EXPECT_EQ(song->name, "Unbenannt 1");
 }

@@ -6,7 +6,7 @@
 #include "model/EditOps.h"
 #include "model/SongFile.h"
 #include "model/UndoClipboard.h"
-#include "tests/model/SongBuilder.h"
+#include "tests/support/SongBuilder.h"
 
 namespace quavel {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 // be a whole, readable song: the lock keeps the two apart (under AddressSanitizer an unguarded
 // walk over a changing bar list shows up as a use after free).
 TEST(SongLock, AWorkerSavingNeverSeesAHalfDoneEdit) {
-  auto song = test::MakeSong();
+  auto song = test::NewTestSong();
   SilentUi ui;
   std::atomic<bool> stop{false};
   std::atomic<int> encodings{0};

@@ -3,12 +3,12 @@
 #include "model/Codepage850.h"
 #include "model/EditOps.h"
 #include "model/Song.h"
-#include "tests/model/SongBuilder.h"
+#include "tests/support/SongBuilder.h"
 
 namespace quavel {
 
 TEST(NewSong, HasTheDefaultsOfANewSong) {
-  auto song = test::MakeSong();
+  auto song = test::NewTestSong();
   EXPECT_EQ(song->name, "Unbenannt 1");
   EXPECT_EQ(song->path, "Unbenannt 1");
   for (int t = 0; t < TrackCount; ++t) {
@@ -70,8 +70,8 @@ TEST(PitchNames, ShowNameAndOctave) {
 }
 
 TEST(CopyBar, GivesTheCopyListsOfItsOwnInReverseOrder) {
-  auto song = test::MakeSong();
-  Bar& bar = test::AddBar(*song, 0, 90, {{0, 8, 48}, {8, 8, 50}});
+  auto song = test::NewTestSong();
+  Bar& bar = test::AddBar(*song, 0, {{8, 8, 50}, {0, 8, 48}}, {.tempo = 90});
   LyricEntry entry = NewLyricEntry();
   entry.verses[0] = Cp850String::FromUtf8("la");
   LinkAtHead(bar.lyrics, entry);

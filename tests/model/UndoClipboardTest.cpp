@@ -3,14 +3,14 @@
 #include "model/EditOps.h"
 #include "model/MenuState.h"
 #include "model/UndoClipboard.h"
-#include "tests/model/RecordingUi.h"
-#include "tests/model/SongBuilder.h"
+#include "tests/support/RecordingUi.h"
+#include "tests/support/SongBuilder.h"
 
 namespace quavel {
 namespace {
 
 using test::AddBar;
-using test::MakeSong;
+using test::NewTestSong;
 using test::RecordingUi;
 using test::Tempos;
 
@@ -24,12 +24,12 @@ class RecordingMenu : public MenuModel {
 };
 
 struct UndoClipboardTest : ::testing::Test {
-  std::unique_ptr<Song> song = MakeSong();
+  std::unique_ptr<Song> song = NewTestSong();
   RecordingUi ui;
   Clipboard clipboard;
 
   void SixBars() {
-    for (int i = 0; i < 6; ++i) AddBar(*song, 0, 60 + i, {{0, 8, 40 + i}});
+    for (int i = 0; i < 6; ++i) AddBar(*song, 0, {{0, 8, 40 + i}}, {.tempo = 60 + i});
   }
   void Select(int from, int to) {
     song->anchorBar = from;
@@ -112,7 +112,7 @@ TEST_F(UndoClipboardTest, ASelectionLeftOfTheFirstBarDeletesNothing) {
 }
 
 TEST_F(UndoClipboardTest, InsertDeleteUndoTwiceGivesTheBarBack) {
-  AddBar(*song, 0, 100, {{0, 8, 60}, {8, 8, 62}});
+  AddBar(*song, 0, {{8, 8, 62}, {0, 8, 60}});
   song->editMode = BarMode;
   song->cursorPos = 16;
   song->cursorPitch = 64;
@@ -133,7 +133,7 @@ TEST_F(UndoClipboardTest, InsertDeleteUndoTwiceGivesTheBarBack) {
 }
 
 TEST_F(UndoClipboardTest, UndoRemovesTheInsertedNoteEvenWhenAnotherWasMovedOntoIt) {
-  AddBar(*song, 0, 100, {{8, 8, 60}});
+  AddBar(*song, 0, {{8, 8, 60}});
   song->editMode = BarMode;
   song->cursorPitch = 60;
   InsertNote(*song, ui);  // at position 0
@@ -176,7 +176,7 @@ TEST(MenuState, FollowsTheModeTheClipboardAndTheUndoStack) {
       {ScoreMode, {1010, 1013, 1034, 1018, 1056, 1057, 1058}, 1042},
   };
   for (const Case& c : cases) {
-    auto song = MakeSong();
+    auto song = NewTestSong();
     song->editMode = c.mode;
     RecordingMenu menu;
     UpdateMenuState(song.get(), 1, Clipboard{}, menu);

@@ -1,4 +1,5 @@
 #include "tests/score/ScoreDrawTestSupport.h"
+#include "tests/support/SongBuilder.h"
 
 namespace quavel::test {
 namespace {
@@ -48,8 +49,8 @@ TEST(BarColumnDrawing, NoteGlyphsStemsAndLedgerLines) {
 
 TEST(BarColumnDrawing, RestsTimeSignaturesAndAccidentals) {
   auto page = DrawSong([](Song& song) {
-    AddBar(song, 0, {});                                  // whole-bar rest, with 4/4
-    AddBar(song, 0, {{0, 16, PitchOfStep35 + 1}}, 3, 4);  // c sharp, then rests, 3/4
+    AddBar(song, 0);                                        // whole-bar rest, with 4/4
+    AddBar(song, 0, {{0, 16, PitchOfStep35 + 1}}, {3, 4});  // c sharp, then rests, 3/4
   });
   const auto whole = page->Glyphs("Z");
   ASSERT_EQ(whole.size(), 1u);
@@ -130,7 +131,7 @@ std::vector<Band> Bands(const RecordingSurface& surface) {
 
 TEST(BarColumnDrawing, BeamedEighthsRaiseTheBeamAboveTheHighestNote) {
   auto page = DrawSong([](Song& song) {
-    AddBar(song, 0, {{0, 8, PitchOfStep38, NoteBeam}, {8, 8, PitchOfStep42}});
+    AddBar(song, 0, {{8, 8, PitchOfStep42}, {0, 8, PitchOfStep38, NoteBeam}});
   });
   // Both notes are drawn as stemmed heads of the run, stem up.
   EXPECT_EQ(page->Glyphs("H").size(), 2u);
@@ -157,7 +158,7 @@ TEST(BarColumnDrawing, BeamedEighthsRaiseTheBeamAboveTheHighestNote) {
 
 TEST(BarColumnDrawing, EighthAndSixteenthShareOneBeamAndAHook) {
   auto page = DrawSong([](Song& song) {
-    AddBar(song, 0, {{0, 8, PitchOfStep38, NoteBeam}, {8, 4, PitchOfStep39}});
+    AddBar(song, 0, {{8, 4, PitchOfStep39}, {0, 8, PitchOfStep38, NoteBeam}});
   });
   // Beam line from step 39 to 40 (one step above the higher note's start).
   const float o = 0.3075f * H;
@@ -174,7 +175,7 @@ TEST(BarColumnDrawing, EighthAndSixteenthShareOneBeamAndAHook) {
 
 TEST(BarColumnDrawing, DownBeamsHangBelowTheLowestNote) {
   auto page = DrawSong([](Song& song) {
-    AddBar(song, 0, {{0, 8, PitchOfStep47, NoteBeam}, {8, 8, PitchOfStep44}});
+    AddBar(song, 0, {{8, 8, PitchOfStep44}, {0, 8, PitchOfStep47, NoteBeam}});
   });
   EXPECT_EQ(page->Glyphs("h").size(), 2u);
   // Falling from 47 to 44: the line goes down by 3 steps to 44 .. 41.
@@ -186,7 +187,7 @@ TEST(BarColumnDrawing, DownBeamsHangBelowTheLowestNote) {
 
 TEST(BarColumnDrawing, LegatoSlurIsACrescentOfTwoSplines) {
   auto page = DrawSong([](Song& song) {
-    AddBar(song, 0, {{0, 16, PitchOfStep42, NoteLegato}, {16, 16, PitchOfStep40}});
+    AddBar(song, 0, {{16, 16, PitchOfStep40}, {0, 16, PitchOfStep42, NoteLegato}});
   });
   const auto splines = page->surface.Calls(GpiOp::PolySpline);
   ASSERT_EQ(splines.size(), 2u);
@@ -207,10 +208,10 @@ TEST(BarColumnDrawing, LegatoSlurIsACrescentOfTwoSplines) {
 TEST(BarColumnDrawing, TripletBracketSpansItsThreeNotes) {
   auto page = DrawSong([](Song& song) {
     AddBar(song, 0,
-           {{0, 16, PitchOfStep44, NoteTriplet},
-            {11, 16, PitchOfStep44, NoteTriplet},
+           {{32, 32, PitchOfStep44},
             {22, 16, PitchOfStep44, NoteTriplet},
-            {32, 32, PitchOfStep44}});
+            {11, 16, PitchOfStep44, NoteTriplet},
+            {0, 16, PitchOfStep44, NoteTriplet}});
   });
   const auto three = page->Glyphs("+");
   ASSERT_EQ(three.size(), 1u);
@@ -227,8 +228,7 @@ TEST(BarColumnDrawing, TripletBracketSpansItsThreeNotes) {
 TEST(BarColumnDrawing, RepeatSignsAndLyrics) {
   auto page = DrawSong([](Song& song) {
     song.settings.lyricAlign = 1;
-    Bar& bar = AddBar(song, 0, {{0, 64, PitchOfStep41}});
-    bar.flags = BarRepeatStart | BarRepeatEnd;
+    Bar& bar = AddBar(song, 0, {{0, 64, PitchOfStep41}}, {.flags = BarRepeatStart | BarRepeatEnd});
     LyricEntry entry = NewLyricEntry();
     entry.verses[1] = Cp850String::FromUtf8("la");
     LinkAtHead(bar.lyrics, entry);

@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "tests/score/LayoutSongs.h"
+#include "tests/support/RecordingUi.h"
+#include "tests/support/SongBuilder.h"
 
 namespace quavel::test {
 namespace {
@@ -55,7 +57,7 @@ std::vector<SystemShape> ShapesOf(const Song& song) {
 TEST(BreakSystems, SevenBarsOfFourQuartersInTheFirstSystem) {
   auto song = NewTestSong();
   for (int b = 0; b < 20; ++b) {
-    AddBar(*song, 0, {{0, 16, 48}, {16, 16, 50}, {32, 16, 52}, {48, 16, 53}});
+    AddBar(*song, 0, {{48, 16, 53}, {32, 16, 52}, {16, 16, 50}, {0, 16, 48}});
   }
   song->tracks[0].showLabel = 0;
   ASSERT_TRUE(BuildScoreLayout(*song));
@@ -229,12 +231,6 @@ TEST(BreakSystems, PageWithASingleSystemGetsAFiniteGap) {
   }
 }
 
-class StatusUi : public SilentUi {
- public:
-  void RefreshStatus() override { ++refreshes; }
-  int refreshes = 0;
-};
-
 TEST(BreakSystems, AloneKeepsTheColumnsAndRebuildsTheSystems) {
   auto song = NewTestSong();
   for (int b = 0; b < 10; ++b) AddBar(*song, 0, {{0, 16, 48}});
@@ -245,7 +241,7 @@ TEST(BreakSystems, AloneKeepsTheColumnsAndRebuildsTheSystems) {
 
   song->settings.maxNotesPerLine = 12;
   song->settings.currentPage = 2;
-  StatusUi ui;
+  RecordingUi ui;
   EventSem done;
   BreakSystems(*song, {&done, &ui});
   EXPECT_EQ(&LayoutOf(*song)->columns.front(), firstColumn);
@@ -254,7 +250,7 @@ TEST(BreakSystems, AloneKeepsTheColumnsAndRebuildsTheSystems) {
   EXPECT_EQ(song->settings.currentPage, 1);
   EXPECT_EQ(song->layoutBusy, 0);
   EXPECT_TRUE(done.IsPosted());
-  EXPECT_EQ(ui.refreshes, 1);
+  EXPECT_EQ(ui.statusRefreshes, 1);
 }
 
 TEST(BreakSystems, WithoutAnyLayoutGivesOneEmptyPage) {

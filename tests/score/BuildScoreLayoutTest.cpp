@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "tests/score/LayoutSongs.h"
+#include "tests/support/RecordingUi.h"
+#include "tests/support/SongBuilder.h"
 
 namespace quavel::test {
 namespace {
@@ -30,7 +32,7 @@ TEST(BuildScoreLayout, QuarterNoteAndRestsInFourFour) {
 
 TEST(BuildScoreLayout, LongNoteTiedAcrossPiecesInSixFour) {
   auto song = NewTestSong();
-  AddBar(*song, 0, {{0, 80, G}}, 6, 4);
+  AddBar(*song, 0, {{0, 80, G}}, {6, 4});
   ASSERT_TRUE(BuildScoreLayout(*song));
   const BarColumn& column = ColumnOf(*song, 0);
   EXPECT_EQ(column.length, 96);
@@ -53,7 +55,7 @@ TEST(BuildScoreLayout, RestsFillEveryFreeStretchLargestFirst) {
       {"empty 4/4", 4, 4, {}, {{0, 64}}},
       {"empty 3/4", 3, 4, {}, {{0, 32}, {32, 16}}},
       {"empty 6/8", 6, 8, {}, {{0, 32}, {32, 16}}},
-      {"gap in the middle", 4, 4, {{0, 8, C}, {40, 24, C}}, {{8, 32}}},
+      {"gap in the middle", 4, 4, {{40, 24, C}, {0, 8, C}}, {{8, 32}}},
       {"triplet eighth sounds 5",
        4,
        4,
@@ -61,15 +63,11 @@ TEST(BuildScoreLayout, RestsFillEveryFreeStretchLargestFirst) {
        {{5, 32}, {37, 16}, {53, 8}, {61, 2}, {63, 1}}},
       {"triplet quarter sounds 11", 2, 4, {{0, 16, C, NoteTriplet}}, {{11, 16}, {27, 4}, {31, 1}}},
       {"note past the bar end", 2, 4, {{16, 64, C}}, {{0, 16}}},
-      {"chord counts once", 2, 4, {{0, 16, C}, {0, 8, E}}, {{16, 16}}},
+      {"chord counts once", 2, 4, {{0, 8, E}, {0, 16, C}}, {{16, 16}}},
   };
   for (const RestCase& c : cases) {
     auto song = NewTestSong();
-    Bar& bar = AddBar(*song, 0, {}, c.numerator, c.denominator);
-    for (const N& n : c.notes) {
-      LinkAtHead(bar.notes, Note{static_cast<int8_t>(n.position), static_cast<uint8_t>(n.duration),
-                                 static_cast<uint8_t>(n.pitch), n.attributes, 0});
-    }
+    AddBar(*song, 0, c.notes, {c.numerator, c.denominator});
     ASSERT_TRUE(BuildScoreLayout(*song));
     std::vector<std::pair<int, int>> rests;
     for (const Piece& p : PiecesOf(ColumnOf(*song, 0), 0)) {
@@ -95,47 +93,43 @@ TEST(BuildScoreLayout, ShorterTrackGetsWholeBarRests) {
 struct AccidentalCase {
   const char* name;
   int key;
-  std::vector<N> notes;          // one after another in time
+  std::vector<N> notes;          // one after another in time, the latest first
   std::vector<int> steps;        // written steps, in time order
   std::vector<int> accidentals;  // printed accidentals, in time order
 };
 
 TEST(BuildScoreLayout, AccidentalsFollowKeyAndEarlierSigns) {
   const AccidentalCase cases[] = {
-      {"key 1: f sharp twice", 1, {{0, 16, Fis}, {16, 16, Fis}}, {38, 38}, {0, 0}},
+      {"key 1: f sharp twice", 1, {{16, 16, Fis}, {0, 16, Fis}}, {38, 38}, {0, 0}},
       {"key 1: f, f sharp, f",
        1,
-       {{0, 16, F}, {16, 16, Fis}, {32, 16, F}},
+       {{32, 16, F}, {16, 16, Fis}, {0, 16, F}},
        {38, 38, 38},
        {2, 1, 2}},
       {"key 1: f in another octave", 1, {{0, 16, F + 12}}, {45}, {2}},
-      {"key 0: c sharp twice", 0, {{0, 16, Cis}, {16, 16, Cis}}, {35, 35}, {1, 0}},
+      {"key 0: c sharp twice", 0, {{16, 16, Cis}, {0, 16, Cis}}, {35, 35}, {1, 0}},
       {"key 0: c sharp, c, c sharp",
        0,
-       {{0, 16, Cis}, {16, 16, C}, {32, 16, Cis}},
+       {{32, 16, Cis}, {16, 16, C}, {0, 16, Cis}},
        {35, 35, 35},
        {1, 2, 1}},
       {"key 0: c sharp, c, c",
        0,
-       {{0, 16, Cis}, {16, 16, C}, {32, 16, C}},
+       {{32, 16, C}, {16, 16, C}, {0, 16, Cis}},
        {35, 35, 35},
        {1, 2, 0}},
-      {"key 0: plain notes", 0, {{0, 16, C}, {16, 16, D}, {32, 16, E}}, {35, 36, 37}, {0, 0, 0}},
+      {"key 0: plain notes", 0, {{32, 16, E}, {16, 16, D}, {0, 16, C}}, {35, 36, 37}, {0, 0, 0}},
       {"key 8: c sharp is d flat", 8, {{0, 16, Cis}}, {36}, {0}},
-      {"key 8: d after d flat", 8, {{0, 16, Cis}, {16, 16, D}}, {36, 36}, {0, 2}},
-      {"key 11: b flat from the key", 11, {{0, 16, B - 1}, {16, 16, B}}, {41, 41}, {0, 2}},
+      {"key 8: d after d flat", 8, {{16, 16, D}, {0, 16, Cis}}, {36, 36}, {0, 2}},
+      {"key 11: b flat from the key", 11, {{16, 16, B}, {0, 16, B - 1}}, {41, 41}, {0, 2}},
       {"key 0: flat key spelling off", 0, {{0, 16, B - 1}}, {40}, {1}},
-      {"key 10: e flat and a flat", 10, {{0, 16, E - 1}, {16, 16, A - 1}}, {37, 40}, {0, 3}},
-      {"key 6: e needs a natural, f sharp none", 6, {{0, 16, E}, {16, 16, Fis}}, {37, 38}, {2, 0}},
+      {"key 10: e flat and a flat", 10, {{16, 16, A - 1}, {0, 16, E - 1}}, {37, 40}, {0, 3}},
+      {"key 6: e needs a natural, f sharp none", 6, {{16, 16, Fis}, {0, 16, E}}, {37, 38}, {2, 0}},
   };
   for (const AccidentalCase& c : cases) {
     auto song = NewTestSong();
     song->info.key = static_cast<int16_t>(c.key);
-    Bar& bar = AddBar(*song, 0);
-    for (const N& n : c.notes) {
-      LinkAtHead(bar.notes, Note{static_cast<int8_t>(n.position), static_cast<uint8_t>(n.duration),
-                                 static_cast<uint8_t>(n.pitch), n.attributes, 0});
-    }
+    AddBar(*song, 0, c.notes);
     ASSERT_TRUE(BuildScoreLayout(*song));
     std::vector<int> steps, accidentals;
     for (const Piece& p : NotesOf(ColumnOf(*song, 0), 0)) {
@@ -151,7 +145,7 @@ TEST(BuildScoreLayout, ChordNotesAreNotLaterThanEachOther) {
   // The c sharp's sign carries to the later c, which needs a natural; the c an octave up in
   // the same chord is no later note and prints nothing.
   auto song = NewTestSong();
-  AddBar(*song, 0, {{0, 16, Cis}, {0, 16, C + 12}, {16, 16, C}});
+  AddBar(*song, 0, {{16, 16, C}, {0, 16, C + 12}, {0, 16, Cis}});
   ASSERT_TRUE(BuildScoreLayout(*song));
   const auto& chord = SlotAt(ColumnOf(*song, 0), 0).staffNotes[0];
   ASSERT_EQ(chord.size(), 2u);
@@ -203,12 +197,12 @@ TEST(BuildScoreLayout, UnknownClefAndKeyCodesMoveNothing) {
 
 TEST(BuildScoreLayout, TimeSignatureShownWhereItChanges) {
   auto song = NewTestSong();
-  AddBar(*song, 0, {}, 4, 4);
-  AddBar(*song, 0, {}, 4, 4);
-  AddBar(*song, 0, {}, 3, 4);
-  AddBar(*song, 0, {}, 3, 4);
-  AddBar(*song, 0, {}, 3, 8);
-  AddBar(*song, 0, {}, 4, 4);
+  AddBar(*song, 0, {}, {4, 4});
+  AddBar(*song, 0, {}, {4, 4});
+  AddBar(*song, 0, {}, {3, 4});
+  AddBar(*song, 0, {}, {3, 4});
+  AddBar(*song, 0, {}, {3, 8});
+  AddBar(*song, 0, {}, {4, 4});
   ASSERT_TRUE(BuildScoreLayout(*song));
   std::vector<int> shown;
   for (int c = 0; c < 6; ++c) shown.push_back(ColumnOf(*song, c).showTimeSignature);
@@ -250,9 +244,7 @@ TEST(BuildScoreLayout, TempoWordsAndDynamicsWhereTheClassChanges) {
   const int tempos[] = {100, 100, 120, 120, 100};
   const int volumes[] = {127, 127, 20, 20, 127};
   for (int b = 0; b < 5; ++b) {
-    Bar& bar = AddBar(*song, 0);
-    bar.tempo = static_cast<uint8_t>(tempos[b]);
-    bar.volume = static_cast<uint8_t>(volumes[b]);
+    AddBar(*song, 0, {}, {.tempo = tempos[b], .volume = volumes[b]});
   }
   for (int b = 0; b < 3; ++b) AddBar(*song, 3);  // second staff: same volume throughout
   ASSERT_TRUE(BuildScoreLayout(*song));
@@ -270,7 +262,7 @@ TEST(BuildScoreLayout, TempoWordsAndDynamicsWhereTheClassChanges) {
 
 TEST(BuildScoreLayout, BeamedEighthsMeasureStartEndAndExtreme) {
   auto song = NewTestSong();
-  AddBar(*song, 0, {{0, 8, F, NoteBeam}, {8, 8, C + 12}});  // steps 38 and 42
+  AddBar(*song, 0, {{8, 8, C + 12}, {0, 8, F, NoteBeam}});  // steps 38 and 42
   ASSERT_TRUE(BuildScoreLayout(*song));
   const TimeSlot& first = SlotAt(ColumnOf(*song, 0), 0);
   EXPECT_EQ(first.binding[0], (std::array<uint8_t, 3>{1, 42, 42}));
@@ -291,42 +283,38 @@ TEST(BuildScoreLayout, ArcRunsTakeLowNotesBelowAndHighNotesAbove) {
   const uint16_t L = NoteLegato, Bm = NoteBeam;
   const RunCase cases[] = {
       // Low run: start and end at the lowest notes.
-      {"slur below", {{0, 16, C, L}, {0, 16, G}, {16, 16, E}, {16, 16, A}}, L, {1, 35, 37}, {}},
+      {"slur below", {{16, 16, A}, {16, 16, E}, {0, 16, G}, {0, 16, C, L}}, L, {1, 35, 37}, {}},
       // High run: the highest notes.
       {"slur above",
-       {{0, 16, A + 12, L}, {0, 16, C + 12}, {16, 16, E + 12}, {16, 16, G + 12}},
+       {{16, 16, G + 12}, {16, 16, E + 12}, {0, 16, C + 12}, {0, 16, A + 12, L}},
        L,
        {1, 47, 46},
        {}},
       // Three notes beamed downwards: extreme is the lowest step of the run.
       {"beam down",
-       {{0, 8, C + 24, Bm}, {8, 8, G + 12, Bm}, {16, 8, B + 12}},
+       {{16, 8, B + 12}, {8, 8, G + 12, Bm}, {0, 8, C + 24, Bm}},
        Bm,
        {0, 49, 0},
        {2, 48, 46}},
       // Upwards: extreme is the highest step.
-      {"beam up", {{0, 8, C, Bm}, {8, 8, A, Bm}, {16, 8, E}}, Bm, {0, 35, 0}, {2, 37, 40}},
+      {"beam up", {{16, 8, E}, {8, 8, A, Bm}, {0, 8, C, Bm}}, Bm, {0, 35, 0}, {2, 37, 40}},
       // The closing slot holds only a rest: the arc ends level with its start.
       {"closing rest", {{0, 8, E, L}}, L, {1, 37, 37}, {}},
       {"closing rest under a beam", {{0, 8, A + 12, Bm}}, Bm, {0, 47, 0}, {1, 47, 47}},
       // Marked up to the last slot of the bar: the last slot measured gives the end.
-      {"marked to the end", {{0, 32, E, L}, {32, 32, G, L}}, L, {2, 37, 39}, {}},
+      {"marked to the end", {{32, 32, G, L}, {0, 32, E, L}}, L, {2, 37, 39}, {}},
       // The bar's only slot: no closing slot at all.
       {"single slot", {{0, 64, E, L}}, L, {1, 37, 37}, {}},
       // A rest note inside a beamed run does not pull the beam down to step 0.
       {"rest in run",
-       {{0, 8, C + 24, Bm}, {8, 8, C, Bm | NoteRest}, {16, 8, B + 12}},
+       {{16, 8, B + 12}, {8, 8, C, Bm | NoteRest}, {0, 8, C + 24, Bm}},
        Bm,
        {0, 49, 0},
        {2, 48, 48}},
   };
   for (const RunCase& c : cases) {
     auto song = NewTestSong();
-    Bar& bar = AddBar(*song, 0);
-    for (const N& n : c.notes) {
-      LinkAtHead(bar.notes, Note{static_cast<int8_t>(n.position), static_cast<uint8_t>(n.duration),
-                                 static_cast<uint8_t>(n.pitch), n.attributes, 0});
-    }
+    AddBar(*song, 0, c.notes);
     ASSERT_TRUE(BuildScoreLayout(*song));
     const TimeSlot& first = SlotAt(ColumnOf(*song, 0), 0);
     EXPECT_EQ(first.legato[0], c.legato) << c.name;
@@ -342,7 +330,7 @@ TEST(BuildScoreLayout, ArcRunsTakeLowNotesBelowAndHighNotesAbove) {
 
 TEST(BuildScoreLayout, RunsAreMeasuredOnTheirOwnStaff) {
   auto song = NewTestSong();
-  AddBar(*song, 0, {{0, 16, E, NoteLegato}, {16, 16, A + 12}});
+  AddBar(*song, 0, {{16, 16, A + 12}, {0, 16, E, NoteLegato}});
   AddBar(*song, 1, {{16, 16, C}});  // a low note on another staff in the closing slot
   ASSERT_TRUE(BuildScoreLayout(*song));
   const TimeSlot& first = SlotAt(ColumnOf(*song, 0), 0);
@@ -353,11 +341,11 @@ TEST(BuildScoreLayout, RunsAreMeasuredOnTheirOwnStaff) {
 TEST(BuildScoreLayout, TripletRunsCountConsecutiveSlots) {
   auto song = NewTestSong();
   AddBar(*song, 0,
-         {{0, 8, C, NoteTriplet},
-          {5, 8, D, NoteTriplet},
-          {10, 8, E, NoteTriplet},
+         {{32, 8, G, NoteTriplet},
           {16, 16, F},
-          {32, 8, G, NoteTriplet}});
+          {10, 8, E, NoteTriplet},
+          {5, 8, D, NoteTriplet},
+          {0, 8, C, NoteTriplet}});
   ASSERT_TRUE(BuildScoreLayout(*song));
   const BarColumn& column = ColumnOf(*song, 0);
   std::vector<std::pair<int, int>> runs;
@@ -371,8 +359,8 @@ TEST(BuildScoreLayout, TripletRunsCountConsecutiveSlots) {
 
 TEST(BuildScoreLayout, RepeatRoomBeforeAndAfterTheBar) {
   auto song = NewTestSong();
-  Bar& bar = AddBar(*song, 0, {{0, 16, C}, {16, 16, C}, {32, 16, C}, {48, 16, C}});
-  bar.flags = BarRepeatStart | BarRepeatEnd;
+  AddBar(*song, 0, {{48, 16, C}, {32, 16, C}, {16, 16, C}, {0, 16, C}},
+         {.flags = BarRepeatStart | BarRepeatEnd});
   ASSERT_TRUE(BuildScoreLayout(*song));
   const BarColumn& column = ColumnOf(*song, 0);
   EXPECT_EQ(SlotPositions(column), (std::vector<int>{-1, 0, 16, 32, 48, 120}));
@@ -387,11 +375,10 @@ TEST(BuildScoreLayout, RepeatRoomBeforeAndAfterTheBar) {
 TEST(BuildScoreLayout, RepeatEndInLongBarsKeepsEveryNote) {
   // 8/4: 128 64ths. A note at 120 keeps its slot; the repeat slot follows the bar.
   auto song = NewTestSong();
-  Bar& bar = AddBar(*song, 0, {{0, 64, C}, {64, 56, D}, {120, 8, E}}, 8, 4);
-  bar.flags = BarRepeatEnd;
+  AddBar(*song, 0, {{120, 8, E}, {64, 56, D}, {0, 64, C}},
+         {.numerator = 8, .denominator = 4, .flags = BarRepeatEnd});
   // A bar of the usual length whose last note runs past 120 keeps that piece as well.
-  Bar& overrun = AddBar(*song, 0, {{0, 60, C}, {60, 68, G}});
-  overrun.flags = BarRepeatEnd;
+  AddBar(*song, 0, {{60, 68, G}, {0, 60, C}}, {.flags = BarRepeatEnd});
   ASSERT_TRUE(BuildScoreLayout(*song));
   const BarColumn& longBar = ColumnOf(*song, 0);
   EXPECT_EQ(SlotPositions(longBar), (std::vector<int>{0, 64, 112, 120, 128}));
@@ -405,7 +392,7 @@ TEST(BuildScoreLayout, RepeatEndInLongBarsKeepsEveryNote) {
 
 TEST(BuildScoreLayout, LyricsAttachToSlotsAndMakeTheirOwn) {
   auto song = NewTestSong();
-  Bar& bar = AddBar(*song, 3, {{0, 32, C}, {32, 32, E}});
+  Bar& bar = AddBar(*song, 3, {{32, 32, E}, {0, 32, C}});
   LyricEntry atNote = NewLyricEntry();
   atNote.position = 32;
   atNote.verses[0] = Cp850String::FromUtf8("Lied");
@@ -428,21 +415,13 @@ TEST(BuildScoreLayout, LyricsAttachToSlotsAndMakeTheirOwn) {
   // The slot keeps its own copy: the layout outlives the bar it was made from.
   song->tracks[3].bars.clear();
   EXPECT_STREQ(at.lyrics[0][0], "Lied");
-  AddBar(*song, 3, {{0, 32, C}, {32, 32, E}});
+  AddBar(*song, 3, {{32, 32, E}, {0, 32, C}});
 
   song->settings.showLyrics = 0;
   ASSERT_TRUE(BuildScoreLayout(*song));
   EXPECT_EQ(SlotPositions(ColumnOf(*song, 0)), (std::vector<int>{0, 32}));
   EXPECT_EQ(SlotAt(ColumnOf(*song, 0), 32).lyrics[0][0], nullptr);
 }
-
-class RecordingUi : public SilentUi {
- public:
-  void RedrawWindow() override { ++redraws; }
-  void RefreshStatus() override { ++statusRefreshes; }
-  int redraws = 0;
-  int statusRefreshes = 0;
-};
 
 TEST(BuildScoreLayout, RunStateAndRepeatedRuns) {
   auto song = NewTestSong();
@@ -459,13 +438,13 @@ TEST(BuildScoreLayout, RunStateAndRepeatedRuns) {
   EXPECT_EQ(song->settings.currentPage, 1);
   EXPECT_EQ(song->settings.viewOriginX, 0.0f);
   EXPECT_EQ(song->settings.viewOriginY, 0.0f);
-  EXPECT_EQ(ui.redraws, 0);  // not in score mode
+  EXPECT_EQ(ui.windowRedraws, 0);  // not in score mode
   EXPECT_EQ(ui.statusRefreshes, 1);
 
   // A second run replaces the columns instead of adding to them.
   song->editMode = ScoreMode;
   ASSERT_TRUE(BuildScoreLayout(*song, {.ui = &ui}));
-  EXPECT_EQ(ui.redraws, 1);
+  EXPECT_EQ(ui.windowRedraws, 1);
   EXPECT_EQ(PiecesOf(ColumnOf(*song, 0), 0).size(), 3u);
   EXPECT_EQ(ColumnOf(*song, 0).slotCount, 3);
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "tests/score/ScoreDrawTestSupport.h"
+#include "tests/support/SongBuilder.h"
 
 namespace quavel::test {
 namespace {
@@ -17,13 +18,13 @@ std::unique_ptr<Song> RichSong() {
   for (int t = 0; t < 2; ++t) {
     for (int b = 0; b < 3; ++b) {
       Bar& bar = AddBar(*song, t,
-                        {{0, 8, 60, NoteBeam | NoteLegato},
-                         {8, 8, 62, NoteBeam},
-                         {16, 8, 64},
-                         {24, 8, 40, NoteLegato},
-                         {32, 16, 50, NoteTriplet},
+                        {{54, 10, 53, NoteTriplet | NoteStaccato | NoteFermata},
                          {43, 16, 52, NoteTriplet},
-                         {54, 10, 53, NoteTriplet | NoteStaccato | NoteFermata}});
+                         {32, 16, 50, NoteTriplet},
+                         {24, 8, 40, NoteLegato},
+                         {16, 8, 64},
+                         {8, 8, 62, NoteBeam},
+                         {0, 8, 60, NoteBeam | NoteLegato}});
       bar.flags = static_cast<uint8_t>(b == 0 ? BarRepeatStart : BarRepeatEnd | BarDoubleLine);
       LyricEntry entry = NewLyricEntry();
       entry.position = 8;

@@ -1,42 +1,14 @@
-// Small songs built in code for the layout tests, and a readable dump of a column's pieces.
+// What the layout tests compare: the pieces, slots and columns of a laid-out song.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
-#include <memory>
 #include <ostream>
 #include <vector>
 
 #include "score/ScoreLayout.h"
 
 namespace quavel::test {
-
-inline std::unique_ptr<Song> NewTestSong() {
-  auto song = std::make_unique<Song>();
-  NewSong(*song, 1);
-  return song;
-}
-
-struct N {
-  int position, duration, pitch;
-  uint16_t attributes = 0;
-};
-
-// Appends a bar of numerator/denominator to a track, notes linked at the head in the order given.
-inline Bar& AddBar(Song& song, int track, std::initializer_list<N> notes = {}, int numerator = 4,
-                   int denominator = 4) {
-  auto bar = NewBar();
-  bar->numerator = static_cast<uint8_t>(numerator);
-  bar->denominator = static_cast<uint8_t>(denominator);
-  bar->length = BarLengthFor(numerator, denominator);
-  for (const N& n : notes) {
-    LinkAtHead(bar->notes, Note{static_cast<int8_t>(n.position), static_cast<uint8_t>(n.duration),
-                                static_cast<uint8_t>(n.pitch), n.attributes, 0});
-  }
-  song.tracks[track].bars.push_back(std::move(bar));
-  return *song.tracks[track].bars.back();
-}
 
 // One piece as the tests compare it: where it starts and what is written.
 struct Piece {

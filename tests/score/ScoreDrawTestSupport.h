@@ -15,6 +15,7 @@
 #include "score/ScorePage.h"
 #include "surface/RecordingSurface.h"
 #include "tests/score/LayoutSongs.h"
+#include "tests/support/SongBuilder.h"
 
 namespace quavel::test {
 

@@ -1,6 +1,7 @@
 #include "model/SongFile.h"
 #include "score/PageTextWidths.h"
 #include "tests/score/ScoreDrawTestSupport.h"
+#include "tests/support/SongBuilder.h"
 
 namespace quavel::test {
 namespace {
@@ -73,7 +74,7 @@ TEST(ScorePage, PageNumbersTitleAndBarNumbers) {
     song.settings.showTitle = 1;
     song.settings.showSubtitle = 1;
     for (int b = 0; b < 250; ++b) {
-      AddBar(song, 0, {{0, 16, StepC35}, {16, 16, StepC35}, {32, 16, StepC35}, {48, 16, StepC35}});
+      AddBar(song, 0, {{48, 16, StepC35}, {32, 16, StepC35}, {16, 16, StepC35}, {0, 16, StepC35}});
     }
   };
   auto first = DrawSong(build, 1);
@@ -101,7 +102,7 @@ TEST(ScorePage, PageNumbersTitleAndBarNumbers) {
 
 TEST(ScorePage, OneBarNumberAtTheStartOfEverySystem) {
   auto page = DrawSong([](Song& song) {
-    for (int b = 0; b < 30; ++b) AddBar(song, 0, {{0, 16, StepC35}, {16, 16, StepC35}});
+    for (int b = 0; b < 30; ++b) AddBar(song, 0, {{16, 16, StepC35}, {0, 16, StepC35}});
   });
   // Bar numbers, not the page number at the top of the sheet.
   const int32_t pageNumberY = page->At(0, 10.0f).y;
@@ -313,7 +314,7 @@ namespace {
 // drawing reads neither the shown page nor the zoom from the song, and changes nothing in it.
 TEST(ScorePage, DrawingReadsItsTargetAndLeavesTheSongAlone) {
   auto song = NewTestSong();
-  for (int b = 0; b < 250; ++b) AddBar(*song, 0, {{0, 16, 48}, {16, 16, 50}, {32, 32, 52}});
+  for (int b = 0; b < 250; ++b) AddBar(*song, 0, {{32, 32, 52}, {16, 16, 50}, {0, 16, 48}});
   song->pageTexts.AddPageText(1, 40.0f, 60.0f);
   ASSERT_TRUE(BuildScoreLayout(*song));
   ASSERT_GE(song->settings.pageCount, 2);
