@@ -15,7 +15,7 @@
 #include "shell/MainWindow.h"
 #include "shell/Profile.h"
 #include "tests/shell/ModalScript.h"
-#include "tests/support/ConvertRunner.h"
+#include "tests/support/ScratchDirTest.h"
 
 namespace quavel::test {
 namespace {

@@ -18,7 +18,7 @@
 #include "shell/SongWindow.h"
 #include "shell/StatusLine.h"
 #include "tests/shell/ModalScript.h"
-#include "tests/support/ConvertRunner.h"
+#include "tests/support/ScratchDirTest.h"
 
 namespace quavel::test {
 namespace {
