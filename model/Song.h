@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -31,8 +32,10 @@ struct Song {
   std::array<Track, TrackCount> tracks;
   std::vector<UndoRecord> undoStack;  // back() is the top record
   int32_t minimized = 0;
-  int32_t modified = 0;
-  int32_t loading = 0;
+  std::atomic<int32_t> modified{0};  // also read without the lock by the GUI thread
+  // Set while a loader fills the song (it holds the lock for that time): the GUI thread reads
+  // it without the lock, to show the song as loading instead of waiting for the lock.
+  std::atomic<int32_t> loading{0};
   uint8_t editMode = TrackMode;
   int32_t cursorBar = 0;
   int32_t cursorTrack = 0;
@@ -48,7 +51,7 @@ struct Song {
   SongInfo info;
   int32_t fontsReady = 0;
   int32_t textInsertArmed = 0;
-  int32_t layoutBusy = 0;
+  std::atomic<int32_t> layoutBusy{0};  // read without the lock for the wait pointer
   PageTextList pageTexts;
   float dragStart[2] = {-333.0f, -333.0f};
   float dragEnd[2] = {-333.0f, -333.0f};

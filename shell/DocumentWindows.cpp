@@ -232,6 +232,7 @@ void DocumentWindows::PostSave(const std::shared_ptr<Song>& song, const std::str
 void DocumentWindows::SaveSong() {
   std::shared_ptr<Song> song = FindCurrentSong();
   if (!song) return;
+  if (song->loading) WaitForJobs(song.get());  // its name and path come with the load
   if (IsUntitled(*song)) {
     SaveSongAs();
     return;

@@ -139,14 +139,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::RefreshMenuState() {
-  const std::shared_ptr<Song> song = documents_->FindCurrentSong();
+  std::shared_ptr<Song> song = documents_->FindCurrentSong();
+  // While a song loads, its commands wait: the menus treat it as not there yet.
+  if (song && song->loading) song.reset();
   UpdateMenuState(song.get(), static_cast<int>(documents_->songs().songs.size()),
                   documents_->songs().clipboard, menuItems_);
 }
 
 void MainWindow::UpdateStatus() {
   const std::shared_ptr<Song> song = documents_->FindCurrentSong();
-  if (!song) return;
+  if (!song || song->loading) return;
   const StatusTexts texts = StatusTextsOf(*song);
   for (int i = 0; i < StatusFieldCount; ++i) status_->SetStatusField(i, texts[i]);
 }

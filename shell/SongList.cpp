@@ -23,6 +23,7 @@ std::shared_ptr<Song> SongList::FindByNumber(int number) const {
 
 std::shared_ptr<Song> SongList::FindByPath(const std::string& path) const {
   for (const auto& song : songs) {
+    if (song->loading) continue;  // its name and path are not known yet
     auto lock = song->Lock();
     if (!IsUntitled(*song) && song->path == path) return song;
   }
@@ -31,6 +32,7 @@ std::shared_ptr<Song> SongList::FindByPath(const std::string& path) const {
 
 std::shared_ptr<Song> SongList::FindUntouched() const {
   for (const auto& song : songs) {
+    if (song->loading) continue;
     auto lock = song->Lock();
     const bool empty = std::all_of(song->tracks.begin(), song->tracks.end(),
                                    [](const Track& t) { return t.bars.empty(); });

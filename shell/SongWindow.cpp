@@ -32,6 +32,17 @@ class TrackListClient final : public QWidget {
     surface.GpiSetCharSet(1);
     surface.GpiSetCharMode(CmMode2);
     surface.GpiSetCharBox(MakeFixed(12), MakeFixed(12));
+    if (song_.loading) {
+      surface.GpiCharStringAt({8, height() - 20}, "Wird geladen …");
+    } else {
+      DrawTracks(surface);
+    }
+    surface.GpiSetCharSet(0);
+    surface.GpiDeleteSetId(1);
+  }
+
+ private:
+  void DrawTracks(DrawingSurface& surface) {
     auto lock = song_.Lock();
     for (int t = 0; t < TrackCount; ++t) {
       const Track& track = song_.tracks[t];
@@ -39,11 +50,8 @@ class TrackListClient final : public QWidget {
                                std::to_string(track.barCount()) + " Takte)";
       surface.GpiCharStringAt({8, height() - 20 - 18 * t}, line);
     }
-    surface.GpiSetCharSet(0);
-    surface.GpiDeleteSetId(1);
   }
 
- private:
   const Song& song_;
 };
 
@@ -114,6 +122,8 @@ EditorUi& SongWindow::ui() {
 }
 
 void SongWindow::UpdateTitle() {
+  // A loading song is locked by its loader; its title follows when the load has ended.
+  if (song_->loading) return;
   std::string name;
   bool modified;
   {
