@@ -54,7 +54,8 @@ bool Bubble::BubbleWndProc(QEvent* event) {
     case QEvent::MouseButtonDblClick:
       return true;
     case QEvent::MouseButtonRelease:
-      if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) HideBubble();
+      if (static_cast<QMouseEvent*>(event)->button() != Qt::RightButton) return false;
+      HideBubble();
       return true;
     default:
       return false;

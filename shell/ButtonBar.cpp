@@ -86,9 +86,15 @@ bool ButtonBar::BBarWndProc(QEvent* event) {
     }
     case QEvent::MouseButtonRelease: {
       const auto* mouse = static_cast<QMouseEvent*>(event);
-      if (mouse->button() == Qt::LeftButton) Release(PointOf(mouse->position().toPoint()));
-      if (mouse->button() == Qt::RightButton) bubble_.HideBubble();
-      return true;
+      if (mouse->button() == Qt::LeftButton) {
+        Release(PointOf(mouse->position().toPoint()));
+        return true;
+      }
+      if (mouse->button() == Qt::RightButton) {
+        bubble_.HideBubble();
+        return true;
+      }
+      return false;
     }
     default:
       return false;
