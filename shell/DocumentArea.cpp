@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QUrl>
 
@@ -24,8 +25,12 @@ std::string DroppedSongPath(const QMimeData* data) {
 }
 
 DocumentArea::DocumentArea(const CommandHandler& handler,
-                           std::function<void(const std::string&)> dropped, QWidget* parent)
-    : QMdiArea(parent), popup_(new QMenu(this)), dropped_(std::move(dropped)) {
+                           std::function<void(const std::string&)> dropped,
+                           std::function<void(Qt::MouseButton)> released, QWidget* parent)
+    : QMdiArea(parent),
+      popup_(new QMenu(this)),
+      dropped_(std::move(dropped)),
+      released_(std::move(released)) {
   setObjectName(QStringLiteral("documentArea"));
   setAcceptDrops(true);
   viewport()->setAcceptDrops(true);
@@ -38,6 +43,11 @@ void DocumentArea::contextMenuEvent(QContextMenuEvent* event) {
   // Only the free area: a song window has pop-up menus of its own.
   if (childAt(event->pos()) && childAt(event->pos()) != viewport()) return;
   popup_->popup(event->globalPos());
+}
+
+void DocumentArea::mouseReleaseEvent(QMouseEvent* event) {
+  if (released_) released_(event->button());
+  QMdiArea::mouseReleaseEvent(event);
 }
 
 void DocumentArea::dragEnterEvent(QDragEnterEvent* event) {

@@ -1,6 +1,7 @@
 // The document area between the button bar and the status line, the parent of every song
-// window (`MDIWndProc`): its pop-up menu 4000 on the right mouse button and dropped song files.
-// GUI thread only.
+// window (`MDIWndProc`): its pop-up menu 4000 on the right mouse button, dropped song files, and
+// mouse button releases over its free area reported to the main window (they raise a pressed
+// button of the bar and hide the bubble). GUI thread only.
 #pragma once
 
 #include <QMdiArea>
@@ -16,15 +17,17 @@ namespace quavel {
 
 class DocumentArea final : public QMdiArea {
  public:
-  // `dropped` receives the full path of a dropped song file.
+  // `dropped` receives the full path of a dropped song file, `released` every mouse button
+  // released over the free area.
   DocumentArea(const CommandHandler& handler, std::function<void(const std::string&)> dropped,
-               QWidget* parent = nullptr);
+               std::function<void(Qt::MouseButton)> released, QWidget* parent = nullptr);
 
   QMenu& popupMenu() { return *popup_; }
 
  protected:
   // MDIWndProc's message table.
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -33,6 +36,7 @@ class DocumentArea final : public QMdiArea {
   QMenu* popup_;
   MenuItems popupItems_;
   std::function<void(const std::string&)> dropped_;
+  std::function<void(Qt::MouseButton)> released_;
 };
 
 // The local song file of a drag, when its first item is one ("*.mus" in any letter case).

@@ -143,6 +143,7 @@ std::shared_ptr<Song> DocumentWindows::NewSongWindow() {
     if (hooks_.statusChanged) hooks_.statusChanged();
   };
   hooks.statusChanged = hooks_.statusChanged;
+  hooks.mouseReleased = hooks_.mouseReleased;
   auto* window = new SongWindow(song, std::move(hooks));
   area_.addSubWindow(window);
   window->show();

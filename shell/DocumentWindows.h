@@ -30,6 +30,7 @@ struct DocumentHooks {
   std::function<void()> historyChanged;  // the file history entries of "~Datei"
   std::function<void()> statusChanged;   // the current song's status texts
   std::function<void(int index, const std::string& text)> setStatusField;
+  std::function<void(Qt::MouseButton)> mouseReleased;  // over a song window's client
 };
 
 enum class CloseAnswer { Close, Cancel };

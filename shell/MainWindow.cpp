@@ -13,6 +13,8 @@
 #include "model/EditOps.h"
 #include "model/MenuState.h"
 #include "model/UndoClipboard.h"
+#include "shell/Bubble.h"
+#include "shell/ButtonBar.h"
 #include "shell/DocumentArea.h"
 #include "shell/DocumentWindows.h"
 #include "shell/Profile.h"
@@ -36,7 +38,7 @@ class MainWindow::Client final : public QWidget {
  protected:
   void resizeEvent(QResizeEvent*) override {
     const int W = width(), H = height();
-    if (bar) bar->setGeometry(0, 0, W, 30);
+    if (bar) bar->setGeometry(0, 0, W, ButtonBar::Height);
     if (documents) documents->setGeometry(0, 30, W, std::max(H - 58, 0));
     if (status) status->setGeometry(0, std::max(H - StatusLine::Height, 0), W, StatusLine::Height);
   }
@@ -48,11 +50,12 @@ MainWindow::MainWindow(const ProfileData& profile) {
   client_ = new Client(this);
   setCentralWidget(client_);
   const CommandHandler handler = [this](int command) { DispatchCommand(command); };
-  buttonBar_ = new QWidget(client_);
-  buttonBar_->setObjectName(QStringLiteral("buttonBar"));
+  bubble_ = new Bubble(client_);
+  buttonBar_ = new ButtonBar(handler, *bubble_, client_);
+  const auto released = [this](Qt::MouseButton button) { MouseReleased(button); };
   area_ = new DocumentArea(
-      handler, [this](const std::string& path) { documents_->OpenPath(path); }, client_);
-  status_ = new StatusLine(client_);
+      handler, [this](const std::string& path) { documents_->OpenPath(path); }, released, client_);
+  status_ = new StatusLine(*bubble_, *buttonBar_, client_);
   client_->bar = buttonBar_;
   client_->documents = area_;
   client_->status = status_;
@@ -67,6 +70,7 @@ MainWindow::MainWindow(const ProfileData& profile) {
   hooks.setStatusField = [this](int i, const std::string& text) {
     status_->SetStatusField(i, text);
   };
+  hooks.mouseReleased = released;
   documents_ = std::make_unique<DocumentWindows>(
       *area_, *this, std::move(hooks), RecoveryDirectory(), profile.recoverySeconds * 1000);
   documents_->songs().history = profile.history;
@@ -206,6 +210,13 @@ void MainWindow::RebuildWindowMenu() {
 void MainWindow::NotYetAvailable() {
   QMessageBox::information(this, QStringLiteral("Quavel"),
                            QStringLiteral("Dieser Befehl ist noch nicht verfügbar."));
+}
+
+// The windows between the bar and the status line report their releases here: the first
+// button raises a button of the bar that was pressed and then left, the second hides the bubble.
+void MainWindow::MouseReleased(Qt::MouseButton button) {
+  if (button == Qt::LeftButton) buttonBar_->ReleaseButtons();
+  if (button == Qt::RightButton) bubble_->HideBubble();
 }
 
 void MainWindow::DispatchCommand(int command) {

@@ -16,6 +16,8 @@ class QMenu;
 
 namespace quavel {
 
+class Bubble;
+class ButtonBar;
 class DocumentArea;
 class DocumentWindows;
 class StatusLine;
@@ -30,6 +32,8 @@ class MainWindow final : public QMainWindow {
   DocumentWindows& documents() { return *documents_; }
   DocumentArea& documentArea() { return *area_; }
   StatusLine& statusLine() { return *status_; }
+  ButtonBar& buttonBar() { return *buttonBar_; }
+  Bubble& bubble() { return *bubble_; }
   // Shows a help panel (menu items, dialogs, the main window's own 2100), the help index or
   // the help contents.
   std::function<void(int panel)> showHelp;
@@ -58,11 +62,14 @@ class MainWindow final : public QMainWindow {
   void RebuildWindowMenu();
   void WatchMenu(QMenu* menu);
   void NotYetAvailable();
+  // A mouse button released over the document area or a song window.
+  void MouseReleased(Qt::MouseButton button);
 
   Client* client_;
   DocumentArea* area_;
   StatusLine* status_;
-  QWidget* buttonBar_;
+  ButtonBar* buttonBar_;
+  Bubble* bubble_;
   std::unique_ptr<DocumentWindows> documents_;
   MenuItems menuItems_;
   QMenu* fileMenu_ = nullptr;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
@@ -138,6 +139,14 @@ void SongWindow::UpdateTitle() {
 void SongWindow::CloseWithoutAsking() {
   closing_ = true;
   close();
+}
+
+// The client's mouse button releases go to the shell (the bar's buttons, the bubble); the
+// window's own handling of them goes on.
+bool SongWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == widget() && event->type() == QEvent::MouseButtonRelease && hooks_.mouseReleased)
+    hooks_.mouseReleased(static_cast<QMouseEvent*>(event)->button());
+  return QMdiSubWindow::eventFilter(watched, event);
 }
 
 void SongWindow::closeEvent(QCloseEvent* event) {

@@ -18,9 +18,10 @@ class SongWindow;
 
 // What a song window asks of the shell.
 struct SongWindowHooks {
-  std::function<bool(SongWindow&)> mayClose;   // asks to save; false keeps the window
-  std::function<void(SongWindow&)> activated;  // the window came to the top
-  std::function<void()> statusChanged;         // the status line should show the song anew
+  std::function<bool(SongWindow&)> mayClose;           // asks to save; false keeps the window
+  std::function<void(SongWindow&)> activated;          // the window came to the top
+  std::function<void()> statusChanged;                 // the status line should show the song anew
+  std::function<void(Qt::MouseButton)> mouseReleased;  // a button released over the client
 };
 
 class SongWindow final : public QMdiSubWindow {
@@ -37,6 +38,7 @@ class SongWindow final : public QMdiSubWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   class Ui;

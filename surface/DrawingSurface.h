@@ -94,6 +94,14 @@ enum TextBoxPoint {
 };
 using TextBox = std::array<GpiPoint, 5>;
 
+// A picture for GpiBitBlt: the name of a picture resource the painting surface can read (an SVG
+// stays sharp at every pixel ratio) and the size in device units it is loaded at. A plain value;
+// the surface that draws it renders the pixels and keeps them.
+struct GpiBitmap {
+  std::string resource;
+  int32_t width = 0, height = 0;
+};
+
 // Text box extents are held within ±2^28 device units: a very long text in a huge character
 // box (a damaged song's lyrics) must not overflow when the caller adds the extent to a point.
 inline constexpr double TextExtentLimit = 268435456.0;
@@ -148,6 +156,11 @@ class DrawingSurface {
   // Top left, bottom left, top right, bottom right and concatenation point of the text,
   // relative to the start of its baseline, in the current font and character box.
   virtual TextBox GpiQueryTextBox(std::string_view text) = 0;
+
+  // Pictures: copies the bitmap onto the device rectangle `target` (left and bottom inside,
+  // right and top just outside), stretched to fit; its transparent parts leave the device as it
+  // was.
+  virtual void GpiBitBlt(const GpiBitmap& bitmap, GpiRect target) = 0;
 
   // Convenience for the common case of a colour table switched to RGB mode.
   void UseRgbColors() { GpiCreateLogColorTable(LcolReset, LcolfRgb, 0, {}); }

@@ -2,12 +2,15 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPen>
+#include <QSvgRenderer>
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
 #include <set>
+#include <tuple>
 
 #include "surface/FontFaces.h"
 #include "surface/MusicFont.h"
@@ -86,6 +89,31 @@ bool FamilyInstalled(const QString& family) {
   if (!QFontDatabase::hasFamily(family)) return false;
   found.insert(family);
   return true;
+}
+
+// A picture resource rendered at a size in device pixels. Rendered once per size and kept: the
+// button bar repaints its pictures often. Any thread may paint (the printer worker does).
+QImage RenderedBitmap(const std::string& resource, int pixelWidth, int pixelHeight) {
+  static std::mutex mutex;
+  static std::map<std::tuple<std::string, int, int>, QImage> rendered;
+  std::lock_guard lock(mutex);
+  const auto key = std::make_tuple(resource, pixelWidth, pixelHeight);
+  if (auto it = rendered.find(key); it != rendered.end()) return it->second;
+  const QString name = QString::fromStdString(resource);
+  QImage image(pixelWidth, pixelHeight, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QSvgRenderer svg(name);
+  if (svg.isValid()) {
+    QPainter painter(&image);
+    svg.render(&painter, QRectF(0, 0, pixelWidth, pixelHeight));
+  } else {
+    const QImage raster(name);
+    if (!raster.isNull())
+      image =
+          raster.scaled(pixelWidth, pixelHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
+  rendered.emplace(key, image);
+  return image;
 }
 
 }  // namespace
@@ -308,6 +336,21 @@ void PainterSurface::GpiCharStringAt(GpiPoint point, std::string_view text) {
     painter_.restore();
   }
   current_ = {point.x + GpiQueryTextBox(text)[TxtboxConcat].x, point.y};
+}
+
+void PainterSurface::GpiBitBlt(const GpiBitmap& bitmap, GpiRect target) {
+  if (bitmap.width <= 0 || bitmap.height <= 0 || target.right <= target.left ||
+      target.top <= target.bottom)
+    return;
+  // The picture is rendered at the device's own pixels, so it stays sharp on a scaled screen.
+  const QPaintDevice* device = painter_.device();
+  const double ratio = device ? device->devicePixelRatioF() : 1.0;
+  const QImage image =
+      RenderedBitmap(bitmap.resource, static_cast<int>(std::lround(bitmap.width * ratio)),
+                     static_cast<int>(std::lround(bitmap.height * ratio)));
+  const QRectF area(target.left, height_ - target.top, target.right - target.left,
+                    target.top - target.bottom);
+  painter_.drawImage(area, image);
 }
 
 TextBox PainterSurface::GpiQueryTextBox(std::string_view text) {

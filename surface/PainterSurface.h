@@ -49,6 +49,7 @@ class PainterSurface final : public DrawingSurface {
   void GpiDeleteSetId(int32_t id) override;
   void GpiCharStringAt(GpiPoint point, std::string_view text) override;
   TextBox GpiQueryTextBox(std::string_view text) override;
+  void GpiBitBlt(const GpiBitmap& bitmap, GpiRect target) override;
 
   // A Qt rectangle of the device (an update region's bounds) in surface units.
   GpiRect RectFromQt(const QRect& rect) const {

@@ -136,6 +136,12 @@ TextBox RecordingSurface::GpiQueryTextBox(std::string_view text) {
           GpiPoint{width, 0}};
 }
 
+void RecordingSurface::GpiBitBlt(const GpiBitmap& bitmap, GpiRect target) {
+  GpiCall& call = Record(GpiOp::BitBlt);
+  call.points = {{target.left, target.bottom}, {target.right, target.top}};
+  call.text = bitmap.resource;
+}
+
 std::vector<GpiCall> RecordingSurface::Calls(GpiOp op) const {
   return Calls([op](const GpiCall& c) { return c.op == op; });
 }

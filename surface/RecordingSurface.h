@@ -31,19 +31,22 @@ enum class GpiOp {
   SetCharBox,
   DeleteSetId,
   CharStringAt,
+  BitBlt,
 };
 
 struct GpiCall {
   GpiOp op = GpiOp::Move;
   // Move, Line: the target; PolyLine, PolySpline: the points; Box: the current position and the
-  // corner; FullArc: the centre; CharStringAt: the start of the baseline.
+  // corner; FullArc: the centre; CharStringAt: the start of the baseline; BitBlt: the lower left
+  // (inside) and upper right (just outside) corners of the target.
   std::vector<GpiPoint> points;
   // SetColor: the colour; Box, FullArc: the control; FillPath: the options; SetCharSet,
   // CreateLogFont, DeleteSetId: the id; SetCharMode: the mode; CreateLogColorTable: the format.
   int32_t value = 0;
   Fixed radius = 0;                         // FullArc
   int32_t roundWidth = 0, roundHeight = 0;  // Box
-  std::string text;                         // CharStringAt: the text; CreateLogFont: the face
+  // CharStringAt: the text; CreateLogFont: the face; BitBlt: the bitmap's resource.
+  std::string text;
   // State in force when the call was made.
   int32_t color = 0;
   bool rgbMode = false;
@@ -74,6 +77,7 @@ class RecordingSurface final : public DrawingSurface {
   void GpiDeleteSetId(int32_t id) override;
   void GpiCharStringAt(GpiPoint point, std::string_view text) override;
   TextBox GpiQueryTextBox(std::string_view text) override;
+  void GpiBitBlt(const GpiBitmap& bitmap, GpiRect target) override;
 
   const std::vector<GpiCall>& calls() const { return calls_; }
   void Clear() { calls_.clear(); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,8 @@
 
 #include "model/Commands.h"
 #include "model/SongFile.h"
+#include "shell/Bubble.h"
+#include "shell/ButtonBar.h"
 #include "shell/DocumentArea.h"
 #include "shell/DocumentWindows.h"
 #include "shell/MainWindow.h"
@@ -229,6 +232,49 @@ TEST_F(MainWindowTest, OpenLoadsIntoAnUntouchedWindowOnly) {
   WaitForJobs(Current());
   EXPECT_EQ(Current()->name, "b.mus");
   EXPECT_EQ(changed->name, "Unbenannt 1");
+}
+
+// A mouse event delivered to the window under the pointer, as the window system would.
+void SendMouse(QWidget& target, QEvent::Type type, Qt::MouseButton button) {
+  const QPoint pos(12, 14);
+  const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? button : Qt::NoButton;
+  QMouseEvent event(type, pos, target.mapToGlobal(pos), button, held, {});
+  QCoreApplication::sendEvent(&target, &event);
+}
+
+// The bar's buttons reach the dispatcher. A button pressed and then released over another
+// window of the main client comes up without its command; a second-button release there hides
+// the bubble.
+TEST_F(MainWindowTest, BarCommandsAndReleasesOverTheOtherWindows) {
+  ButtonBar& bar = window->buttonBar();
+  Bubble& bubble = window->bubble();
+  QTest::mouseClick(&bar, Qt::LeftButton, {}, QPoint(12, 14));
+  ASSERT_EQ(Open(), 1u) << "button 0 opened a new song window";
+  QWidget* songClient = docs().WindowOf(Current().get())->widget();
+  const struct {
+    const char* what;
+    QWidget* target;
+    bool raises;
+  } cases[] = {
+      {"document area", window->documentArea().viewport(), true},
+      {"status line", &window->statusLine(), true},
+      {"song window", songClient, true},
+      {"bubble, which ignores the first button", &bubble, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SendMouse(bar, QEvent::MouseButtonPress, Qt::LeftButton);
+    ASSERT_EQ(bar.buttons()[0].pressed, 1);
+    SendMouse(*c.target, QEvent::MouseButtonRelease, Qt::LeftButton);
+    EXPECT_EQ(bar.buttons()[0].pressed == 0, c.raises);
+    bar.ReleaseButtons();
+
+    bubble.ShowBubble(12, 100);
+    ASSERT_NE(bubble.x(), 3000);
+    SendMouse(*c.target, QEvent::MouseButtonRelease, Qt::RightButton);
+    EXPECT_EQ(bubble.x(), 3000);
+  }
+  EXPECT_EQ(Open(), 1u) << "no command was sent";
 }
 
 TEST_F(MainWindowTest, ShortcutsReachTheDispatcher) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <functional>
 #include <string>
 
@@ -332,6 +334,38 @@ TEST(PainterSurface, LogicalFontsReportWhetherTheirFaceExists) {
   EXPECT_FALSE(s.GpiCreateLogFont(56, {"No Such Face Anywhere", 0}));
   EXPECT_FALSE(s.GpiCreateLogFont(0, {"Times New Roman", 0}));
   painter.end();
+}
+
+// A picture lands on its target counted from the lower left, and on a device of pixel ratio 2
+// it is rendered at the device's pixels: a stripe half a unit wide stays one solid pixel.
+TEST(PainterSurface, BitmapsFillTheirTargetAtTheDevicePixels) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("picture.svg"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">
+    <rect x="0" y="0" width="24" height="12" fill="#ff0000"/>
+    <rect x="12" y="12" width="0.5" height="12" fill="#000000"/></svg>)");
+  file.close();
+  QImage image(2 * Width, 2 * Height, QImage::Format_ARGB32);
+  image.setDevicePixelRatio(2.0);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    PainterSurface surface(painter, Height);
+    surface.GpiBitBlt({path.toStdString(), 24, 24}, {10, 20, 34, 44});
+  }
+  // Device pixel of a surface point: y counted from the bottom row, both doubled.
+  auto at = [&](int dx, int dy) { return image.pixel(dx, 2 * Height - 1 - dy); };
+  EXPECT_EQ(at(20, 87), qRgb(255, 0, 0));  // top left of the target: the red half
+  EXPECT_EQ(at(67, 64), qRgb(255, 0, 0));
+  EXPECT_EQ(at(19, 87), qRgb(255, 255, 255));  // just left of the target
+  EXPECT_EQ(at(20, 88), qRgb(255, 255, 255));  // just above it
+  EXPECT_EQ(at(20, 40), qRgb(255, 255, 255));  // the lower half is transparent
+  EXPECT_EQ(at(20, 39), qRgb(255, 255, 255));  // just below the target
+  EXPECT_EQ(at(44, 50), qRgb(0, 0, 0));        // the stripe: one device pixel, solid
+  EXPECT_EQ(at(45, 50), qRgb(255, 255, 255));
+  EXPECT_EQ(at(43, 50), qRgb(255, 255, 255));
 }
 
 TEST(MusicFontLoader, ReportsAMissingFontFile) {
