@@ -83,5 +83,27 @@ TEST_F(CrashRecoveryTest, AKilledProgramsSongsAreOfferedAtTheNextStart) {
   song->modified = 0;
 }
 
+// Options are not taken: a German usage line and exit code 1, before any window.
+TEST(CommandLine, UnknownOptionsAreRefused) {
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipeFds[1], 2);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    execl(QUAVEL_BINARY, QUAVEL_BINARY, "--hilfe", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  std::string err;
+  char buffer[256];
+  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) err.append(buffer, n);
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(err.find("Aufruf: quavel"), std::string::npos) << err;
+}
 }  // namespace
 }  // namespace quavel::test

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTest>
+#include <QUrl>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -290,5 +294,67 @@ TEST_F(MainWindowTest, ShortcutsReachTheDispatcher) {
   EXPECT_EQ(window->statusLine().field(3), "1/8");
 }
 
+TEST_F(MainWindowTest, SaveAllAsksBeforeReplacingAFile) {
+  std::ofstream(P("da.MUS")) << "alt";
+  std::shared_ptr<Song> song = ChangedSong();
+  ModalScript script;
+  script.ChooseFile(P("da")).Click(QMessageBox::No);
+  Run(CmdSaveAll, script);
+  WaitForJobs(song);
+  ASSERT_EQ(script.seen().size(), 2u);
+  EXPECT_EQ(script.seen()[1],
+            "Datei sichern|Die Datei existiert bereits. Wollen Sie sie überscheiben?");
+  std::ifstream kept(P("da.MUS"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "alt");
+  EXPECT_EQ(song->modified, 1);
+}
+
+// Dropped song files and paths: the file's own full path; a path too long for the file history
+// is refused, never cut.
+TEST_F(MainWindowTest, DroppedAndNamedFiles) {
+  QMimeData songFile, midiFile;
+  songFile.setUrls({QUrl::fromLocalFile(QString::fromStdString(P("lied.mus")))});
+  midiFile.setUrls({QUrl::fromLocalFile(QString::fromStdString(P("lied.mid")))});
+  EXPECT_EQ(DroppedSongPath(&songFile), P("lied.mus"));
+  EXPECT_EQ(DroppedSongPath(&midiFile), "");
+
+  ModalScript script;
+  script.Click(QMessageBox::Ok);
+  docs().OpenPath("/" + std::string(600, 'x') + ".mus");
+  EXPECT_TRUE(script.done());
+  EXPECT_EQ(Open(), 0u);
+}
+
+// F1 on a highlighted menu item shows its help panel; items without one show their menu's.
+TEST_F(MainWindowTest, F1OnAMenuItemShowsItsPanel) {
+  std::vector<int> shown;
+  window->showHelp = [&shown](int panel) { shown.push_back(panel); };
+  for (const auto& [menuId, itemId] :
+       {std::pair{MenuFile, CmdOpen}, std::pair{MenuBar, CmdRepeatEnd}}) {
+    auto* menu = window->findChild<QMenu*>(QStringLiteral("menu%1").arg(MenuFile));
+    if (menuId == MenuBar) {
+      menu = window->findChild<QAction*>(QStringLiteral("id%1").arg(MenuBar))->menu();
+    }
+    ASSERT_TRUE(menu);
+    menu->popup(QPoint(10, 10));
+    menu->setActiveAction(window->findChild<QAction*>(QStringLiteral("id%1").arg(itemId)));
+    QTest::keyClick(menu, Qt::Key_F1);
+    menu->close();
+  }
+  EXPECT_EQ(shown, (std::vector<int>{3112, 3155}));
+}
+
+// A stored placement that lies on no screen puts the window on the primary screen.
+TEST_F(MainWindowTest, PlacementOffEveryScreenComesBack) {
+  MainWindowPlacement far;
+  far.x = 20000;
+  far.y = 20000;
+  far.cx = 640;
+  far.cy = 480;
+  window->ApplyPlacement(far);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(screen.intersects(window->geometry()));
+  EXPECT_EQ(window->size(), QSize(640, 480));
+}
 }  // namespace
 }  // namespace quavel::test
