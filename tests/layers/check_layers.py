@@ -22,6 +22,8 @@ ALLOWED = {
     "shell": {"model", "midi", "surface", "score", "editor", "shell"},
     "cli": {"model", "midi", "surface", "score", "cli"},
     "installer": {"surface", "installer"},
+    # The menu tables: plain data over the model's command numbers.
+    "resources": {"model", "resources"},
     "examples": {"model", "examples"},
     "fuzz": {"model", "midi", "surface", "score", "examples", "fuzz"},
     "bench": {"model", "midi", "surface", "score", "bench"},
