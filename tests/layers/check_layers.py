@@ -19,7 +19,7 @@ ALLOWED = {
     "surface": {"surface"},
     "score": {"model", "surface", "score"},
     "editor": {"model", "midi", "surface", "score", "editor"},
-    "shell": {"model", "midi", "surface", "score", "editor", "shell"},
+    "shell": {"model", "midi", "surface", "score", "editor", "resources", "shell"},
     "cli": {"model", "midi", "surface", "score", "cli"},
     "installer": {"surface", "installer"},
     # The menu tables: plain data over the model's command numbers.
