@@ -26,7 +26,8 @@ ALLOWED = {
     "resources": {"model", "resources"},
     "examples": {"model", "examples"},
     "fuzz": {"model", "midi", "surface", "score", "examples", "fuzz"},
-    "bench": {"model", "midi", "surface", "score", "bench"},
+    # The shell benchmarks time the main window.
+    "bench": {"model", "midi", "surface", "score", "shell", "bench"},
     "tests": None,
 }
 # Folders that build without Qt.
