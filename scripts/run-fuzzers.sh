@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang (AddressSanitizer + UndefinedBehaviorSanitizer) in
-# build-fuzz and runs each for SECONDS seconds, starting from the seed files.
+# Builds Quavel with clang, AddressSanitizer + UndefinedBehaviorSanitizer and without Qt in
+# build-fuzz, runs the tests there (model, MIDI, score layout and drawing, converter: none may
+# need Qt), then runs each libFuzzer target for SECONDS seconds, starting from the seed files.
 # Usage: scripts/run-fuzzers.sh [SECONDS]   (default 30)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,11 +11,15 @@ dir=build-fuzz
 
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DQUAVEL_FUZZ=ON -DQUAVEL_WITH_QT=OFF -DQUAVEL_BENCH=OFF >/dev/null
-cmake --build "$dir" -j "$jobs" --target midi_reader_fuzzer song_file_fuzzer score_fuzzer
+  -DQUAVEL_FUZZ=ON -DQUAVEL_WITH_QT=OFF -DQUAVEL_BENCH=OFF -DQUAVEL_WERROR=ON >/dev/null
+cmake --build "$dir" -j "$jobs"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+echo "=== test $dir (without Qt) ==="
+tests_status=0
+ctest --test-dir "$dir" -j "$jobs" --output-on-failure || tests_status=1
 
 status=0
 run_fuzzer() {
@@ -32,5 +37,6 @@ run_fuzzer midi_reader_fuzzer -dict=fuzz/midi.dict tests/midi/fixtures fuzz/seed
 run_fuzzer song_file_fuzzer fuzz/seeds/song
 run_fuzzer score_fuzzer -dict=fuzz/score.dict examples fuzz/seeds/score fuzz/seeds/song
 
+if [ $tests_status -ne 0 ]; then echo "TESTS WITHOUT QT FAILED (see above)"; fi
 if [ $status -ne 0 ]; then echo "FUZZING FOUND A FAULT (see $dir/artifacts)"; fi
-exit $status
+exit $((status | tests_status))

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Sets everything up, then builds and runs the whole test suite twice: a normal build and a
-# build with AddressSanitizer + UndefinedBehaviorSanitizer (LeakSanitizer on).
+# Sets everything up, then builds and runs the whole test suite twice, with warnings as errors:
+# a Release build (the build scripts/start.sh starts) and a Debug build with AddressSanitizer +
+# UndefinedBehaviorSanitizer (LeakSanitizer on). Last, scripts/run-fuzzers.sh builds with clang
+# and without Qt, runs the tests that need no Qt there and fuzzes each target for 30 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup-debian.sh
@@ -20,8 +22,9 @@ run_suite() {
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure || status=1
 }
 
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DQUAVEL_SANITIZE=ON -DQUAVEL_BENCH=OFF
+run_suite build -DCMAKE_BUILD_TYPE=Release -DQUAVEL_WERROR=ON
+run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DQUAVEL_SANITIZE=ON -DQUAVEL_BENCH=OFF \
+  -DQUAVEL_WERROR=ON
 if [ -x scripts/run-fuzzers.sh ]; then scripts/run-fuzzers.sh 30 || status=1; fi
 
 if [ $status -ne 0 ]; then echo "TESTS FAILED"; else echo "ALL TESTS PASSED"; fi

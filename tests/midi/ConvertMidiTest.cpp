@@ -85,16 +85,30 @@ TEST_F(ConvertMidi, FilesThatCannotBeImportedEndWithStatusOne) {
 }
 
 TEST_F(ConvertMidi, WavRenderedOfflineAndOnlyWhole) {
-  ASSERT_EQ(Convert(Fixture("test-2-tracks-type-1.mid") + " " + P("scale.wav")).status, 0);
-  test::Wav wav;
-  ASSERT_TRUE(test::ReadWav(P("scale.wav"), wav));
+  // The first chord of the scale file (C4 on channel 0, C#4 on channel 1, one beat of 96 ticks)
+  // moved to time 0: its onset is the SoundFont's attack, which the scale's onset also holds.
+  const std::string chordAtZero = test::Bytes(
+      "4D 54 68 64 00 00 00 06 00 01 00 02 00 60"
+      "4D 54 72 6B 00 00 00 0C 00 90 3C 7F 60 80 3C 40 00 FF 2F 00"
+      "4D 54 72 6B 00 00 00 0C 00 91 3D 7F 60 81 3D 40 00 FF 2F 00");
+  ASSERT_TRUE(WriteFileAtomically(P("chord.mid"), chordAtZero, nullptr));
+  // One SoundFont on every machine, whatever default-GM.sf2 points to.
+  const std::string soundFont = std::string(" --soundfont ") + FallbackSoundFont;
+  ASSERT_EQ(Convert(Fixture("test-2-tracks-type-1.mid") + " " + P("scale.wav") + soundFont).status,
+            0);
+  ASSERT_EQ(Convert(P("chord.mid") + " " + P("chord.wav") + soundFont).status, 0);
+  test::Wav scale, chord;
+  ASSERT_TRUE(test::ReadWav(P("scale.wav"), scale));
+  ASSERT_TRUE(test::ReadWav(P("chord.wav"), chord));
+  const double attack = test::FirstSound(chord, 0.0, 0.02);
+  ASSERT_GE(attack, 0.0);
   // The first note starts on the second beat; imported bars play at 110 beats per minute.
-  EXPECT_NEAR(test::FirstSound(wav, 0.0, 0.02), 60.0 / 110, 0.01);
+  EXPECT_NEAR(test::FirstSound(scale, 0.0, 0.02) - attack, 60.0 / 110, 0.01)
+      << "the chord at time 0 sounds from " << attack << " s";
 
+  test::Wav wav;
   ASSERT_EQ(Convert(Fixture("Temple.mid") + " " + P("temple.mus")).status, 0);
-  EXPECT_EQ(
-      Convert(P("temple.mus") + " " + P("temple.wav") + " --soundfont " + FallbackSoundFont).status,
-      0);
+  EXPECT_EQ(Convert(P("temple.mus") + " " + P("temple.wav") + soundFont).status, 0);
   EXPECT_TRUE(test::ReadWav(P("temple.wav"), wav));
 
   const ConvertRun missing =

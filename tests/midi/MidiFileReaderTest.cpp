@@ -190,10 +190,11 @@ TEST(MidiFileReader, InstrumentNamesMatchExactly) {
 }
 
 TEST(MidiFileReader, LongTrackNamesAreCut) {
-  std::string name(100, 'x');
-  std::string hex = "00 FF 03 64";
-  for (char c : name) hex += " " + test::Hex(std::string(1, c));
-  Imported in(SmfFile(192, {hex + " 00 90 3C 40 0C 80 3C 40"}));
+  // Appended piece by piece: `" " + std::string` in a loop trips GCC 12's false -Wrestrict at -O3.
+  std::string hex = "00 FF 03 64 ";
+  hex += test::Hex(std::string(100, 'x'));
+  hex += " 00 90 3C 40 0C 80 3C 40";
+  Imported in(SmfFile(192, {hex}));
   EXPECT_EQ(in.song.tracks[0].name.storedBytes(), std::string(79, 'x'));
 }
 

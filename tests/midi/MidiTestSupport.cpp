@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sstream>
 #include <tuple>
 
 namespace quavel::test {
@@ -32,16 +33,17 @@ std::string Bytes(std::string_view hex) {
   return out;
 }
 
+// Streamed rather than built from `"a" + std::string` chains: at -O3 GCC 12 reports a false
+// -Wrestrict inside std::string for those.
 std::string DumpSong(const Song& song, bool sortNotes) {
-  std::string out;
+  std::ostringstream out;
   for (int t = 0; t < TrackCount; ++t) {
     const Track& track = song.tracks[t];
     if (track.bars.empty()) continue;
-    out += std::to_string(t) + " '" + track.name.ToUtf8() +
-           "' i=" + std::to_string(track.instrument) + "\n";
+    out << t << " '" << track.name.ToUtf8() << "' i=" << int{track.instrument} << "\n";
     for (const auto& bar : track.bars) {
-      out += "  " + std::to_string(bar->numerator) + "/" + std::to_string(bar->denominator) + " " +
-             std::to_string(bar->length) + ":";
+      out << "  " << int{bar->numerator} << "/" << int{bar->denominator} << " " << int{bar->length}
+          << ":";
       std::vector<Note> notes(bar->notes.rbegin(), bar->notes.rend());
       if (sortNotes) {
         std::sort(notes.begin(), notes.end(), [](const Note& a, const Note& b) {
@@ -50,13 +52,12 @@ std::string DumpSong(const Song& song, bool sortNotes) {
         });
       }
       for (const Note& n : notes) {
-        out += " " + std::to_string(n.position) + "+" + std::to_string(n.duration) + "@" +
-               std::to_string(n.pitch);
+        out << " " << int{n.position} << "+" << int{n.duration} << "@" << int{n.pitch};
       }
-      out += "\n";
+      out << "\n";
     }
   }
-  return out;
+  return out.str();
 }
 
 std::string Fixture(const std::string& name) {

@@ -63,7 +63,11 @@ class ModalScript {
     if (!modal || modal == last_ || !modal->isVisible() || answers_.empty()) return;
     last_ = modal;
     std::string record = modal->windowTitle().toStdString();
-    if (auto* box = qobject_cast<QMessageBox*>(modal)) record += "|" + box->text().toStdString();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      // Appended apart: `"|" + std::string` trips GCC 12's false -Wrestrict at -O3.
+      record += '|';
+      record += box->text().toStdString();
+    }
     seen_.push_back(record);
     Answer answer = std::move(answers_.front());
     answers_.pop_front();
