@@ -160,13 +160,16 @@ bool DocumentWindows::PathFits(const std::string& path) {
   return false;
 }
 
-std::string DocumentWindows::AskOpenPath(const QString& title, const QString& filter,
-                                         const QString& name) {
+std::string DocumentWindows::AskPath(QFileDialog::AcceptMode mode, const QString& title,
+                                     const QString& filter, const QString& name) {
   QFileDialog dialog(&main_, title);
   dialog.setObjectName(QStringLiteral("fileDialog"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFile);
+  // The question about an existing file is our own, asked after the extension is added.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setAcceptMode(mode);
+  dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                     : QFileDialog::AnyFile);
   dialog.setNameFilters({filter, AllFilter});
   dialog.selectFile(name);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
@@ -174,20 +177,14 @@ std::string DocumentWindows::AskOpenPath(const QString& title, const QString& fi
   return PathFits(path) ? path : std::string();
 }
 
+std::string DocumentWindows::AskOpenPath(const QString& title, const QString& filter,
+                                         const QString& name) {
+  return AskPath(QFileDialog::AcceptOpen, title, filter, name);
+}
+
 std::string DocumentWindows::AskSavePath(const QString& title, const QString& filter,
                                          const QString& name) {
-  QFileDialog dialog(&main_, title);
-  dialog.setObjectName(QStringLiteral("fileDialog"));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  // The question about an existing file is our own, asked after the extension is added.
-  dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilters({filter, AllFilter});
-  dialog.selectFile(name);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  const std::string path = dialog.selectedFiles().front().toStdString();
-  return PathFits(path) ? path : std::string();
+  return AskPath(QFileDialog::AcceptSave, title, filter, name);
 }
 
 void DocumentWindows::OpenSong() {

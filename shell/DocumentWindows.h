@@ -6,6 +6,7 @@
 // Threads: GUI thread. The workers' jobs report back through queued calls on this object.
 #pragma once
 
+#include <QFileDialog>
 #include <QObject>
 #include <QTimer>
 #include <functional>
@@ -91,6 +92,8 @@ class DocumentWindows final : public QObject {
   bool MayClose(SongWindow& window);
   void Forget(const Song* song);  // after the window has gone: list, history, menus
   // The chosen path, or empty when the dialog was cancelled or the path refused.
+  std::string AskPath(QFileDialog::AcceptMode mode, const QString& title, const QString& filter,
+                      const QString& name);
   std::string AskSavePath(const QString& title, const QString& filter, const QString& name);
   std::string AskOpenPath(const QString& title, const QString& filter, const QString& name);
   bool PathFits(const std::string& path);
