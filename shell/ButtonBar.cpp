@@ -50,11 +50,14 @@ ButtonBar::ButtonBar(std::function<void(int)> sendCommand, Bubble& bubble, QWidg
   // The pictures are named once here; the surface renders each at the screen's pixels.
   for (int i = 0; i < BarButtonCount; ++i) {
     const ButtonEntry& entry = ButtonTable[i];
-    buttons_[i] = {entry.command,
-                   {std::string(":/buttons/") + entry.picture + ".svg", ButtonSize, ButtonSize},
-                   0,
-                   entry.x,
-                   entry.bubbleText};
+    BarButton& button = buttons_[i];
+    button.command = entry.command;
+    button.bitmap.resource = std::string(":/buttons/") + entry.picture + ".svg";
+    button.bitmap.width = ButtonSize;
+    button.bitmap.height = ButtonSize;
+    button.pressed = 0;
+    button.x = entry.x;
+    button.bubbleText = entry.bubbleText;
   }
 }
 
