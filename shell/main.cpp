@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,25 @@ void InitApplication(const quavel::SoundSettings& sound) {
   sequencer.mciSendString("CLOSE Sequa WAIT");
 }
 
+// The main window placed as the profile says, wired to the help window, with the first song
+// window opening once the event loop runs.
+std::unique_ptr<quavel::MainWindow> CreateMainWindow(const quavel::ProfileData& profile,
+                                                     quavel::HelpWindow& help) {
+  auto window = std::make_unique<quavel::MainWindow>(profile);
+  window->showHelp = [&help](int panel) { help.ShowPanel(panel); };
+  window->showHelpIndex = [&help] { help.ShowIndex(); };
+  window->showHelpContents = [&help] { help.ShowContents(); };
+  quavel::MainWindow* main = window.get();
+  window->showAbout = [main] {
+    quavel::InfoDialog about(quavel::InfoDialog::Kind::About, main);
+    about.exec();
+  };
+  if (profile.placement) window->ApplyPlacement(*profile.placement);
+  window->show();
+  QTimer::singleShot(0, main, [main] { main->DispatchCommand(quavel::CmdNew); });
+  return window;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,30 +89,23 @@ int main(int argc, char** argv) {
   quavel::HelpWindow help;
   // An open help window does not keep the program running once the main window has closed.
   help.setAttribute(Qt::WA_QuitOnClose, false);
+  // The start-up work runs while the start-up dialog is shown for its two seconds: the sequencer
+  // probe, then the main window with its first song window.
+  std::unique_ptr<quavel::MainWindow> window;
   {
     quavel::InfoDialog startup(quavel::InfoDialog::Kind::Startup);
     startup.showHelp = [&help](int panel) { help.ShowPanel(panel); };
-    // The probe runs once the dialog has been painted, so the dialog is seen meanwhile.
-    QTimer::singleShot(100, &startup, [&] {
+    QTimer::singleShot(2000, &startup, &QDialog::accept);
+    QTimer::singleShot(0, &startup, [&] {
+      QCoreApplication::processEvents();  // the dialog is painted before the probe
       InitApplication(profile.sound);
-      QTimer::singleShot(2000, &startup, &QDialog::accept);
+      window = CreateMainWindow(profile, help);
     });
     startup.exec();
   }
-
-  auto window = std::make_unique<quavel::MainWindow>(profile);
-  window->showHelp = [&help](int panel) { help.ShowPanel(panel); };
-  window->showHelpIndex = [&help] { help.ShowIndex(); };
-  window->showHelpContents = [&help] { help.ShowContents(); };
-  window->showAbout = [&window] {
-    quavel::InfoDialog about(quavel::InfoDialog::Kind::About, window.get());
-    about.exec();
-  };
-  if (profile.placement) window->ApplyPlacement(*profile.placement);
-  window->show();
-  // The first empty song window opens once the event loop runs, then the named files.
+  // Then what the user has to decide: earlier unsaved work, and the files named on the command
+  // line.
   QTimer::singleShot(0, window.get(), [&window, files] {
-    window->DispatchCommand(quavel::CmdNew);
     window->documents().OfferRecovery();
     for (const std::string& file : files) window->documents().OpenPath(file);
   });
