@@ -1,11 +1,6 @@
 #include "midi/MidiRenderer.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
-
 #include "midi/FluidSynthSession.h"
-#include "midi/PlaybackFile.h"
 #include "model/AtomicFile.h"
 
 namespace quavel {
@@ -58,24 +53,18 @@ bool Render(std::string_view midiBytes, const std::string& tempPath, SoundSettin
 bool RenderMidiToWav(std::string_view midiBytes, const std::string& wavPath,
                      const SoundSettings& sound, std::string* error) {
   if (error) error->clear();
-  const std::string dir = PlaybackDirectory();
-  std::string tempPath = (dir.empty() ? std::string("/tmp") : dir) + "/render-XXXXXX.wav";
-  const int fd = mkstemps(tempPath.data(), 4);
-  if (fd < 0) {
+  // The samples stream into a temporary file beside the target, so memory stays flat however
+  // long the music; only a complete rendering takes the target's place.
+  AtomicReplacement output(wavPath);
+  if (!output.ok()) {
     if (error) *error = MsgRenderFailed;
     return false;
   }
-  close(fd);
-  bool ok = Render(midiBytes, tempPath, sound, error);
-  std::string wav;
-  if (ok && !ReadWholeFile(tempPath, wav)) ok = false;
-  unlink(tempPath.c_str());
-  if (ok && !WriteFileAtomically(wavPath, wav, nullptr)) {
-    if (error) *error = MsgRenderFailed;
+  if (!Render(midiBytes, output.tempPath(), sound, error) || !output.Commit()) {
+    if (error && error->empty()) *error = MsgRenderFailed;
     return false;
   }
-  if (!ok && error && error->empty()) *error = MsgRenderFailed;
-  return ok;
+  return true;
 }
 
 }  // namespace quavel

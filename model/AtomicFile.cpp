@@ -65,6 +65,42 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
   return true;
 }
 
+AtomicReplacement::AtomicReplacement(const std::string& path) : path_(path) {
+  std::string temp =
+      DirectoryOf(path) + "/." + std::filesystem::path(path).filename().string() + ".XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) {
+    error_ = std::strerror(errno);
+    return;
+  }
+  struct stat old {};
+  fchmod(fd, stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+  close(fd);
+  temp_ = std::move(temp);
+}
+
+AtomicReplacement::~AtomicReplacement() {
+  if (!temp_.empty()) unlink(temp_.c_str());
+}
+
+bool AtomicReplacement::Commit() {
+  if (temp_.empty()) return false;
+  const int fd = open(temp_.c_str(), O_RDONLY);
+  const bool flushed = fd >= 0 && fsync(fd) == 0;
+  if (fd >= 0) close(fd);
+  if (!flushed || rename(temp_.c_str(), path_.c_str()) != 0) {
+    error_ = std::strerror(errno);
+    return false;
+  }
+  temp_.clear();
+  const int dirFd = open(DirectoryOf(path_).c_str(), O_RDONLY | O_DIRECTORY);
+  if (dirFd >= 0) {
+    fsync(dirFd);
+    close(dirFd);
+  }
+  return true;
+}
+
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
   // A directory opens like a file here but has no size to read.
   std::error_code ec;

@@ -19,6 +19,27 @@ using WriteFunction = std::function<ssize_t(int fd, const void* data, size_t siz
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error,
                          const WriteFunction& write = {});
 
+// A temporary file in the directory of `path` for a producer that writes it by name (an
+// offline renderer), then `Commit` flushes it and renames it over `path`. Until then the old
+// file is untouched; an uncommitted temporary file is removed when this goes.
+class AtomicReplacement {
+ public:
+  explicit AtomicReplacement(const std::string& path);
+  ~AtomicReplacement();
+  AtomicReplacement(const AtomicReplacement&) = delete;
+  AtomicReplacement& operator=(const AtomicReplacement&) = delete;
+
+  // False when no temporary file could be made (`error` says why).
+  bool ok() const { return !temp_.empty(); }
+  const std::string& tempPath() const { return temp_; }
+  const std::string& error() const { return error_; }
+  // Flushes the temporary file to disk and puts it in place of the target.
+  bool Commit();
+
+ private:
+  std::string path_, temp_, error_;
+};
+
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 
