@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -88,6 +89,7 @@ SongWindow::SongWindow(std::shared_ptr<Song> song, SongWindowHooks hooks, QWidge
       hooks_(std::move(hooks)),
       ui_(std::make_unique<Ui>(*this)) {
   setAttribute(Qt::WA_DeleteOnClose);
+  setWindowIcon(QIcon(QStringLiteral(":/pictures/song.svg")));
   setObjectName(QStringLiteral("song%1").arg(song_->number));
   // The window list shows the name the song had when its window opened.
   setProperty("listName", QString::fromStdString(song_->name));

@@ -1,5 +1,6 @@
 // Quavel: start-up, the event loop and shutdown.
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTimer>
@@ -79,6 +80,7 @@ std::unique_ptr<quavel::MainWindow> CreateMainWindow(const quavel::ProfileData& 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quavel"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/quavel.svg")));
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   std::vector<std::string> files;
   if (!SongArguments(QApplication::arguments(), files)) return 1;
