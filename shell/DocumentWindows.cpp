@@ -70,14 +70,7 @@ DocumentWindows::DocumentWindows(DocumentArea& area, QWidget& mainWindow, Docume
         const SongFileResult result = WriteSongFile(*song, path);
         // Saved: the recovery copy is no longer needed.
         if (result.ok) recovery_.Remove(song->number);
-        std::weak_ptr<Song> weak = song;
-        QMetaObject::invokeMethod(
-            this,
-            [this, weak, result] {
-              if (!result.ok) ShowJobMessage(weak, result.message);
-              AfterJob(weak);
-            },
-            Qt::QueuedConnection);
+        ReportJob(song, result);
       });
   load_ = std::make_unique<JobWorker>(
       [this](const std::shared_ptr<Song>& song, const std::string& path) {
@@ -87,21 +80,12 @@ DocumentWindows::DocumentWindows(DocumentArea& area, QWidget& mainWindow, Docume
           song->loading = 0;
           song->modified = 0;
         }
-        std::weak_ptr<Song> weak = song;
-        QMetaObject::invokeMethod(
-            this,
-            [this, weak, result] {
-              if (!result.ok) ShowJobMessage(weak, result.message);
-              AfterJob(weak);
-            },
-            Qt::QueuedConnection);
+        ReportJob(song, result);
       });
   layout_ = std::make_unique<JobWorker>(
       [this](const std::shared_ptr<Song>& song, const std::string&) {
         BuildScoreLayout(*song);
-        std::weak_ptr<Song> weak = song;
-        QMetaObject::invokeMethod(
-            this, [this, weak] { AfterJob(weak); }, Qt::QueuedConnection);
+        ReportJob(song, {});
       },
       true);
   recoveryTimer_.setInterval(recoveryInterval);
@@ -190,14 +174,7 @@ std::string DocumentWindows::AskSavePath(const QString& title, const QString& fi
 void DocumentWindows::OpenSong() {
   const std::string path =
       AskOpenPath(QStringLiteral("Datei öffnen"), SongFilter, QStringLiteral("*.MUS"));
-  if (path.empty()) return;
-  if (auto open = songs_.FindByPath(path)) {
-    area_.setActiveSubWindow(WindowOf(open.get()));
-    return;
-  }
-  std::shared_ptr<Song> target = songs_.FindUntouched();
-  if (!target) target = NewSongWindow();
-  PostLoad(target, path);
+  if (!path.empty()) Load(path, true);
 }
 
 void DocumentWindows::OpenPath(const std::string& path) {
@@ -206,21 +183,34 @@ void DocumentWindows::OpenPath(const std::string& path) {
     ImportMidiPath(path);
     return;
   }
+  Load(path, true);
+}
+
+void DocumentWindows::Load(const std::string& path, bool reuseUntouched) {
   if (auto open = songs_.FindByPath(path)) {
     area_.setActiveSubWindow(WindowOf(open.get()));
     return;
   }
-  std::shared_ptr<Song> target = songs_.FindUntouched();
+  std::shared_ptr<Song> target = reuseUntouched ? songs_.FindUntouched() : nullptr;
   if (!target) target = NewSongWindow();
-  PostLoad(target, path);
+  {
+    auto lock = target->Lock();
+    target->loading = 1;
+  }
+  load_->Post(target, path);
 }
 
-void DocumentWindows::PostLoad(const std::shared_ptr<Song>& song, const std::string& path) {
-  {
-    auto lock = song->Lock();
-    song->loading = 1;
+std::string DocumentWindows::AskNewSongPath(bool addExtension) {
+  std::string path =
+      AskSavePath(QStringLiteral("Datei sichern"), SongFilter, QStringLiteral("*.MUS"));
+  if (path.empty()) return {};
+  if (addExtension) path = WithSongExtension(path);
+  if (!PathFits(path)) return {};
+  if (FileExists(path) && !AskYesNo(&main_, "Datei sichern",
+                                    "Die Datei existiert bereits. Wollen Sie sie überscheiben?")) {
+    return {};
   }
-  load_->Post(song, path);
+  return path;
 }
 
 void DocumentWindows::PostSave(const std::shared_ptr<Song>& song, const std::string& path) {
@@ -242,16 +232,8 @@ void DocumentWindows::SaveSongAs() {
   // The song is the one current when the command came, whatever happens in the dialog.
   std::shared_ptr<Song> song = FindCurrentSong();
   if (!song) return;
-  std::string path =
-      AskSavePath(QStringLiteral("Datei sichern"), SongFilter, QStringLiteral("*.MUS"));
-  if (path.empty()) return;
-  path = WithSongExtension(path);
-  if (!PathFits(path)) return;
-  if (FileExists(path) && !AskYesNo(&main_, "Datei sichern",
-                                    "Die Datei existiert bereits. Wollen Sie sie überscheiben?")) {
-    return;
-  }
-  PostSave(song, path);
+  const std::string path = AskNewSongPath(true);
+  if (!path.empty()) PostSave(song, path);
 }
 
 void DocumentWindows::SaveAllSongs() {
@@ -262,17 +244,8 @@ void DocumentWindows::SaveAllSongs() {
       continue;
     }
     area_.setActiveSubWindow(WindowOf(song.get()));
-    std::string path =
-        AskSavePath(QStringLiteral("Datei sichern"), SongFilter, QStringLiteral("*.MUS"));
-    if (path.empty()) continue;
-    path = WithSongExtension(path);
-    if (!PathFits(path)) continue;
-    if (FileExists(path) &&
-        !AskYesNo(&main_, "Datei sichern",
-                  "Die Datei existiert bereits. Wollen Sie sie überscheiben?")) {
-      continue;
-    }
-    PostSave(song, path);
+    const std::string path = AskNewSongPath(true);
+    if (!path.empty()) PostSave(song, path);
   }
 }
 
@@ -338,13 +311,9 @@ DocumentWindows::Answer DocumentWindows::QuerySaveChanges(const std::shared_ptr<
   if (answer != QMessageBox::Yes) return Answer::Cancel;
   std::string path = song->path;
   if (IsUntitled(*song)) {
-    path = AskSavePath(QStringLiteral("Datei sichern"), SongFilter, QStringLiteral("*.MUS"));
+    // Exactly the chosen path: closing adds no extension.
+    path = AskNewSongPath(false);
     if (path.empty()) return Answer::Cancel;
-    if (FileExists(path) &&
-        !AskYesNo(&main_, "Datei sichern",
-                  "Die Datei existiert bereits. Wollen Sie sie überscheiben?")) {
-      return Answer::Cancel;
-    }
   }
   // A save that failed keeps the song and its changes.
   return SaveNow(song, path) ? Answer::Saved : Answer::Cancel;
@@ -440,11 +409,7 @@ void DocumentWindows::OpenHistoryEntry(int index) {
   if (index < 0 || index >= HistoryEntries) return;
   const std::string path = songs_.history.entries[index];
   if (path.empty()) return;
-  if (auto open = songs_.FindByPath(path)) {
-    area_.setActiveSubWindow(WindowOf(open.get()));
-    return;
-  }
-  PostLoad(NewSongWindow(), path);
+  Load(path, false);
 }
 
 void DocumentWindows::ActivateSongWindow(int number) {
@@ -500,6 +465,17 @@ void DocumentWindows::ArrangeIcons() {
     sub->move(m * iconWidth / 2, area_.viewport()->height() - 25 - sub->height());
     m += 3;
   }
+}
+
+void DocumentWindows::ReportJob(const std::shared_ptr<Song>& song, const SongFileResult& result) {
+  std::weak_ptr<Song> weak = song;
+  QMetaObject::invokeMethod(
+      this,
+      [this, weak, result] {
+        if (!result.ok) ShowJobMessage(weak, result.message);
+        AfterJob(weak);
+      },
+      Qt::QueuedConnection);
 }
 
 void DocumentWindows::ShowJobMessage(const std::weak_ptr<Song>& song, const std::string& text) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "model/Song.h"
+#include "model/SongFile.h"
 #include "shell/JobWorker.h"
 #include "shell/RecoveryFiles.h"
 #include "shell/SongList.h"
@@ -97,10 +98,17 @@ class DocumentWindows final : public QObject {
   std::string AskSavePath(const QString& title, const QString& filter, const QString& name);
   std::string AskOpenPath(const QString& title, const QString& filter, const QString& name);
   bool PathFits(const std::string& path);
-  void PostLoad(const std::shared_ptr<Song>& song, const std::string& path);
+  // Loads a song file into an untouched song (when `reuseUntouched`) or a new window; an open
+  // file's window comes to the front instead.
+  void Load(const std::string& path, bool reuseUntouched);
+  // The save dialog for a song without a file, with ".MUS" added when asked, and the question
+  // before an existing file is replaced; empty when the user gave up.
+  std::string AskNewSongPath(bool addExtension);
   void PostSave(const std::shared_ptr<Song>& song, const std::string& path);
   // Writes at once on this thread (after the song's queued jobs); false after a failure.
   bool SaveNow(const std::shared_ptr<Song>& song, const std::string& path);
+  // From a worker: the job's outcome goes to the GUI thread as a queued call.
+  void ReportJob(const std::shared_ptr<Song>& song, const SongFileResult& result);
   void ShowJobMessage(const std::weak_ptr<Song>& song, const std::string& text);
   void AfterJob(const std::weak_ptr<Song>& song);
 

@@ -18,19 +18,20 @@ JobWorker::~JobWorker() {
 }
 
 void JobWorker::Post(const std::shared_ptr<Song>& song, std::string path) {
+  Enqueue(song, std::move(path), {}, coalesce_);
+}
+
+void JobWorker::Post(const std::shared_ptr<Song>& song, std::string path, Job job) {
+  Enqueue(song, std::move(path), std::move(job), false);
+}
+
+void JobWorker::Enqueue(const std::shared_ptr<Song>& song, std::string path, Job job,
+                        bool coalesce) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     const bool waiting = std::any_of(queue_.begin(), queue_.end(),
                                      [&](const Entry& e) { return e.key == song.get(); });
-    if (coalesce_ && waiting) return;
-    queue_.push_back({song, song.get(), std::move(path), {}});
-  }
-  changed_.notify_all();
-}
-
-void JobWorker::Post(const std::shared_ptr<Song>& song, std::string path, Job job) {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
+    if (coalesce && waiting) return;
     queue_.push_back({song, song.get(), std::move(path), std::move(job)});
   }
   changed_.notify_all();

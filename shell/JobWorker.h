@@ -53,6 +53,7 @@ class JobWorker {
     Job job;  // empty: the worker's own job
   };
 
+  void Enqueue(const std::shared_ptr<Song>& song, std::string path, Job job, bool coalesce);
   void Loop();
   bool HasJobsForLocked(const Song* song) const;
 

@@ -67,19 +67,16 @@ class SongWindow::Ui final : public EditorUi {
     return quavel::AskYesNo(&window_, title, text);
   }
   void Beep(int, int) override { QApplication::beep(); }
-  void RedrawWindow() override { Repaint(); }
-  void RedrawTrackRow(int) override { Repaint(); }
-  void RedrawCells(int, int, int) override { Repaint(); }
+  // The title follows the song and repaints the client with it.
+  void RedrawWindow() override { window_.UpdateTitle(); }
+  void RedrawTrackRow(int) override { window_.UpdateTitle(); }
+  void RedrawCells(int, int, int) override { window_.UpdateTitle(); }
   void RefreshStatus() override {
     window_.UpdateTitle();
     if (window_.hooks_.statusChanged) window_.hooks_.statusChanged();
   }
 
  private:
-  void Repaint() {
-    if (QWidget* client = window_.widget()) client->update();
-    window_.UpdateTitle();
-  }
   SongWindow& window_;
 };
 
