@@ -279,7 +279,10 @@ void ClearLyricsAtCursor(Song& song, EditorUi& ui) {
   if (!bar) return;
   for (LyricEntry& entry : bar->lyrics) {
     if (entry.position != song.cursorPos) continue;
-    for (Cp850String& verse : entry.verses) verse.clear();
+    for (Cp850String& verse : entry.verses) {
+      if (!verse.empty()) song.modified = 1;  // closing must ask before verses are lost
+      verse.clear();
+    }
   }
   ui.RedrawWindow();
 }

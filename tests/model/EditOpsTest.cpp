@@ -270,7 +270,7 @@ TEST_F(EditOps, ClearLyricsEmptiesTheVersesAtTheCursorOnly) {
   EXPECT_EQ(bar.lyrics[1].verses[0].ToUtf8(), "");
   EXPECT_EQ(bar.lyrics[1].verses[7].ToUtf8(), "");
   EXPECT_EQ(bar.lyrics[0].verses[0].ToUtf8(), "la");
-  EXPECT_EQ(song->modified, 0);
+  EXPECT_EQ(song->modified, 1);  // a lost verse must not go unnoticed at closing
 }
 
 }  // namespace
