@@ -1,4 +1,5 @@
-// The editor's tones: the samples of the sine renderer (pitch, length, fades, replacement).
+// The editor's tones: the samples of the sine renderer (pitch, length, fades, replacement) and
+// the FluidSynth generator without a usable audio driver. Nothing here needs a sound card.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,6 +7,7 @@
 #include <numbers>
 #include <vector>
 
+#include "midi/FluidToneGenerator.h"
 #include "midi/SineTone.h"
 
 namespace quavel {
@@ -153,6 +155,14 @@ TEST(SineTone, ANewToneReplacesTheOneSoundingWithoutAClick) {
     EXPECT_GT(SoundEnd(samples), switchAt + length);
     EXPECT_LE(SoundEnd(samples), switchAt + length + fade + 1);
   }
+}
+
+TEST(FluidToneGenerator, WithoutAnAudioOutputNothingSounds) {
+  SoundSettings sound;
+  sound.audioDriver = "nosuchdriver";
+  FluidToneGenerator tones(sound);
+  EXPECT_FALSE(tones.Play(440, 100));
+  EXPECT_FALSE(tones.Play(440, 200));
 }
 
 }  // namespace
