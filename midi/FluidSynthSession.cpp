@@ -37,17 +37,22 @@ std::string FormatSoundMessage(const char* text, const std::string& value) {
   return out;
 }
 
-std::unique_ptr<FluidSynthSession> FluidSynthSession::Create(const SoundSettings& sound,
-                                                             std::string* error) {
+fluid_settings_t* NewFluidSettings(const SoundSettings& sound) {
   RouteFluidSynthLog();
-  std::unique_ptr<FluidSynthSession> session(new FluidSynthSession);
-  session->settings_ = new_fluid_settings();
+  fluid_settings_t* settings = new_fluid_settings();
   if (!sound.audioDriver.empty()) {
-    fluid_settings_setstr(session->settings_, "audio.driver", sound.audioDriver.c_str());
+    fluid_settings_setstr(settings, "audio.driver", sound.audioDriver.c_str());
   }
   if (!sound.audioFile.empty()) {
-    fluid_settings_setstr(session->settings_, "audio.file.name", sound.audioFile.c_str());
+    fluid_settings_setstr(settings, "audio.file.name", sound.audioFile.c_str());
   }
+  return settings;
+}
+
+std::unique_ptr<FluidSynthSession> FluidSynthSession::Create(const SoundSettings& sound,
+                                                             std::string* error) {
+  std::unique_ptr<FluidSynthSession> session(new FluidSynthSession);
+  session->settings_ = NewFluidSettings(sound);
   session->synth_ = new_fluid_synth(session->settings_);
   const std::string font = sound.ResolvedSoundFont();
   if (!session->synth_ || fluid_synth_sfload(session->synth_, font.c_str(), 1) == FLUID_FAILED) {

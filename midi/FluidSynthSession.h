@@ -32,6 +32,10 @@ class FluidSynthSession {
   double fullGain_ = 0.2;
 };
 
+// New FluidSynth settings with the audio driver and its WAV file from `sound`; FluidSynth's log
+// is routed away from standard error first. The caller deletes them (delete_fluid_settings).
+fluid_settings_t* NewFluidSettings(const SoundSettings& sound);
+
 // The last error FluidSynth reported on this process (for messages).
 std::string LastFluidSynthError();
 
