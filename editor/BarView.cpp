@@ -1,1 +1,5 @@
 #include "editor/BarView.h"
+
+namespace quavel {
+void PaintBarView(const Song&, DrawingSurface&, const GpiRect&, int, int, const FontAttributes&) {}
+}  // namespace quavel

@@ -37,10 +37,14 @@ GpiRect TrackCursorRect(const Song& song, int top) {
 }
 
 BarCellRects BarCellRectsOf(const Song& song, int position, int pitch, int width) {
+  return BarCellRectsOf(song, position, pitch, width, song.noteLength);
+}
+
+BarCellRects BarCellRectsOf(const Song& song, int position, int pitch, int width, int length) {
   const float s = BarScale(width, CursorBarLength(song));
   const int r = PitchRowOnScreen(song, pitch);
   const int left = static_cast<int>(s * static_cast<float>(position) + 84.0f);
-  const int right = static_cast<int>(s * static_cast<float>(position + song.noteLength) + 86.0f);
+  const int right = static_cast<int>(s * static_cast<float>(position + length) + 86.0f);
   return {{left, r - 12, right, r + 12}, {0, r - 12, KeyboardRight, r + 12}};
 }
 

@@ -48,6 +48,8 @@ struct BarCellRects {
   GpiRect cell, keys;
 };
 BarCellRects BarCellRectsOf(const Song& song, int position, int pitch, int width);
+// The same for a note `length` 64ths long (an edited note's own extent).
+BarCellRects BarCellRectsOf(const Song& song, int position, int pitch, int width, int length);
 
 // The page point (mm) under a window point in score mode, and the other way round.
 struct PagePoint {

@@ -1,1 +1,5 @@
 #include "editor/TrackView.h"
+
+namespace quavel {
+void PaintTrackView(const Song&, DrawingSurface&, const GpiRect&, int, int, const FontAttributes&) {}
+}  // namespace quavel

@@ -15,6 +15,7 @@
 #include "model/SongFile.h"
 #include "score/ScoreLayout.h"
 #include "shell/DocumentArea.h"
+#include "shell/LyricsDialog.h"
 #include "shell/MessageBoxes.h"
 #include "shell/SongWindow.h"
 #include "shell/StatusTexts.h"
@@ -128,6 +129,22 @@ std::shared_ptr<Song> DocumentWindows::NewSongWindow() {
   };
   hooks.statusChanged = hooks_.statusChanged;
   hooks.mouseReleased = hooks_.mouseReleased;
+  EditorHooks& editor = hooks.editor;
+  editor.statusChanged = hooks_.statusChanged;
+  editor.setStatusField = hooks_.setStatusField;
+  editor.sendCommand = hooks_.sendCommand;
+  editor.showPopupMenu = hooks_.showPopupMenu;
+  std::weak_ptr<Song> weak = song;
+  editor.requestLayout = [this, weak] {
+    if (std::shared_ptr<Song> alive = weak.lock()) layout_->Post(alive);
+  };
+  editor.editLyrics = [this](LyricEntry& entry) {
+    return DlgTextInput(&main_, entry, hooks_.showHelp);
+  };
+  editor.openFile = [this](const std::string& path) { OpenPath(path); };
+  editor.playTone = [this](int frequency, int milliseconds) {
+    return tones_ && tones_->Play(frequency, milliseconds);
+  };
   auto* window = new SongWindow(song, std::move(hooks));
   area_.addSubWindow(window);
   window->show();

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "midi/ToneGenerator.h"
 #include "model/Song.h"
 #include "model/SongFile.h"
 #include "shell/JobWorker.h"
@@ -33,6 +34,9 @@ struct DocumentHooks {
   std::function<void()> statusChanged;   // the current song's status texts
   std::function<void(int index, const std::string& text)> setStatusField;
   std::function<void(Qt::MouseButton)> mouseReleased;  // over a song window's client
+  std::function<void(int command)> sendCommand;        // a song window's key or pop-up menu
+  std::function<void(int menu, const QPoint& globalPos)> showPopupMenu;
+  std::function<void(int panel)> showHelp;
 };
 
 enum class CloseAnswer { Close, Cancel };
@@ -84,6 +88,8 @@ class DocumentWindows final : public QObject {
   // Blocks (with the wait pointer) until no job for the song is queued or running.
   void WaitForJobs(const Song* song);
   JobWorker& layoutWorker() { return *layout_; }
+  // Where the song windows' tones go (null: silent). Not owned.
+  void SetToneGenerator(ToneGenerator* tones) { tones_ = tones; }
 
  private:
   enum class Answer { NothingToSave, Saved, Discard, Cancel };
@@ -119,6 +125,7 @@ class DocumentWindows final : public QObject {
   RecoveryFiles recovery_;
   QTimer recoveryTimer_;
   std::unique_ptr<JobWorker> save_, load_, layout_;
+  ToneGenerator* tones_ = nullptr;
 };
 
 }  // namespace quavel

@@ -9,6 +9,8 @@
 #include <QMessageBox>
 #include <QScreen>
 
+#include "editor/EditModes.h"
+#include "midi/FluidToneGenerator.h"
 #include "model/Commands.h"
 #include "model/EditOps.h"
 #include "model/MenuState.h"
@@ -71,8 +73,15 @@ MainWindow::MainWindow(const ProfileData& profile) {
     status_->SetStatusField(i, text);
   };
   hooks.mouseReleased = released;
+  hooks.sendCommand = handler;
+  hooks.showPopupMenu = [this](int menu, const QPoint& pos) { ShowSongPopup(menu, pos); };
+  hooks.showHelp = [this](int panel) {
+    if (showHelp) showHelp(panel);
+  };
+  tones_ = std::make_unique<FluidToneGenerator>(profile.sound);
   documents_ = std::make_unique<DocumentWindows>(
       *area_, *this, std::move(hooks), RecoveryDirectory(), profile.recoverySeconds * 1000);
+  documents_->SetToneGenerator(tones_.get());
   documents_->songs().history = profile.history;
   connect(area_, &QMdiArea::subWindowActivated, this, [this] {
     UpdateStatus();
@@ -97,6 +106,14 @@ void MainWindow::BuildMenus() {
   windowMenu_ = menuBar()->findChild<QMenu*>(QStringLiteral("menu%1").arg(MenuWindow));
   for (QMenu* menu : menuBar()->findChildren<QMenu*>()) WatchMenu(menu);
   WatchMenu(&area_->popupMenu());
+  // The song windows' pop-up menus, one per mode; their items follow the menu state too.
+  for (int id : {PopupTrackMode, PopupBarMode, PopupScoreMode}) {
+    auto* popup = new QMenu(this);
+    popup->setObjectName(QStringLiteral("menu%1").arg(id));
+    FillMenu(*popup, PopupMenuEntries(id), handler, menuItems_);
+    WatchMenu(popup);
+    songPopups_[id] = popup;
+  }
   // F1 outside a menu: the main window's own help.
   auto* help = new QAction(this);
   help->setShortcut(QKeySequence(Qt::Key_F1));
@@ -219,6 +236,11 @@ void MainWindow::MouseReleased(Qt::MouseButton button) {
   if (button == Qt::RightButton) bubble_->HideBubble();
 }
 
+void MainWindow::ShowSongPopup(int menu, const QPoint& globalPos) {
+  const auto found = songPopups_.find(menu);
+  if (found != songPopups_.end()) found->second->exec(globalPos);
+}
+
 void MainWindow::DispatchCommand(int command) {
   DocumentWindows& docs = *documents_;
   if (command >= CmdWindowBase && command < CmdHistorySeparator) {
@@ -332,10 +354,16 @@ void MainWindow::DispatchCommand(int command) {
     case CmdTranspose:
     case CmdScoreSettings:
     case CmdModeOptions:
-    case CmdTrackMode:
-    case CmdBarMode:
-    case CmdScoreMode:
       if (song) NotYetAvailable();
+      break;
+    case CmdTrackMode:
+      if (window) SetEditMode(*song, window->editor(), TrackMode);
+      break;
+    case CmdBarMode:
+      if (window) SetEditMode(*song, window->editor(), BarMode);
+      break;
+    case CmdScoreMode:
+      if (window) SetEditMode(*song, window->editor(), ScoreMode);
       break;
     default:
       if (command >= CmdGridWhole && command <= CmdGrid64th) {

@@ -6,9 +6,11 @@
 
 #include <QMainWindow>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
+#include "midi/ToneGenerator.h"
 #include "shell/MenuBuilder.h"
 #include "shell/Profile.h"
 
@@ -64,13 +66,17 @@ class MainWindow final : public QMainWindow {
   void NotYetAvailable();
   // A mouse button released over the document area or a song window.
   void MouseReleased(Qt::MouseButton button);
+  // The pop-up menu of a song window's mode (1000, 2000 or 3000) at a screen point.
+  void ShowSongPopup(int menu, const QPoint& globalPos);
 
   Client* client_;
   DocumentArea* area_;
   StatusLine* status_;
   ButtonBar* buttonBar_;
   Bubble* bubble_;
+  std::unique_ptr<ToneGenerator> tones_;  // outlives the documents, whose windows sound it
   std::unique_ptr<DocumentWindows> documents_;
+  std::map<int, QMenu*> songPopups_;
   MenuItems menuItems_;
   QMenu* fileMenu_ = nullptr;
   QMenu* windowMenu_ = nullptr;

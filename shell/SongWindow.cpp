@@ -1,96 +1,36 @@
 #include "shell/SongWindow.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPaintEvent>
-#include <QPainter>
-#include <QWidget>
-#include <string>
 
 #include "shell/MessageBoxes.h"
-#include "surface/PainterSurface.h"
 
 namespace quavel {
-namespace {
-
-// A plain list of the tracks with their names and bar counts; the editor views replace it.
-class TrackListClient final : public QWidget {
- public:
-  explicit TrackListClient(const Song& song) : song_(song) {
-    setObjectName(QStringLiteral("songClient"));
-    setAutoFillBackground(true);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
-    PainterSurface surface(painter, height());
-    surface.GpiCreateLogFont(1, {"Helvetica", 0});
-    surface.GpiSetCharSet(1);
-    surface.GpiSetCharMode(CmMode2);
-    surface.GpiSetCharBox(MakeFixed(12), MakeFixed(12));
-    if (song_.loading) {
-      surface.GpiCharStringAt({8, height() - 20}, "Wird geladen …");
-    } else {
-      DrawTracks(surface);
-    }
-    surface.GpiSetCharSet(0);
-    surface.GpiDeleteSetId(1);
-  }
-
- private:
-  void DrawTracks(DrawingSurface& surface) {
-    auto lock = song_.Lock();
-    for (int t = 0; t < TrackCount; ++t) {
-      const Track& track = song_.tracks[t];
-      const std::string line = "Spur " + std::to_string(t) + ": " + track.name.ToUtf8() + " (" +
-                               std::to_string(track.barCount()) + " Takte)";
-      surface.GpiCharStringAt({8, height() - 20 - 18 * t}, line);
-    }
-  }
-
-  const Song& song_;
-};
-
-}  // namespace
-
-class SongWindow::Ui final : public EditorUi {
- public:
-  explicit Ui(SongWindow& window) : window_(window) {}
-  void ShowMessage(const std::string& text) override { quavel::ShowMessage(&window_, text); }
-  bool AskYesNo(const std::string& title, const std::string& text) override {
-    return quavel::AskYesNo(&window_, title, text);
-  }
-  void Beep(int, int) override { QApplication::beep(); }
-  // The title follows the song and repaints the client with it.
-  void RedrawWindow() override { window_.UpdateTitle(); }
-  void RedrawTrackRow(int) override { window_.UpdateTitle(); }
-  void RedrawCells(int, int, int) override { window_.UpdateTitle(); }
-  void RefreshStatus() override {
-    window_.UpdateTitle();
-    if (window_.hooks_.statusChanged) window_.hooks_.statusChanged();
-  }
-
- private:
-  SongWindow& window_;
-};
 
 SongWindow::SongWindow(std::shared_ptr<Song> song, SongWindowHooks hooks, QWidget* parent)
     : QMdiSubWindow(parent),
       song_(std::move(song)),
-      hooks_(std::move(hooks)),
-      ui_(std::make_unique<Ui>(*this)) {
+      hooks_(std::move(hooks)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowIcon(QIcon(QStringLiteral(":/pictures/song.svg")));
   setObjectName(QStringLiteral("song%1").arg(song_->number));
   // The window list shows the name the song had when its window opened.
   setProperty("listName", QString::fromStdString(song_->name));
-  setWidget(new TrackListClient(*song_));
+  EditorHooks editorHooks = hooks_.editor;
+  editorHooks.showMessage = [this](const std::string& text) { quavel::ShowMessage(this, text); };
+  editorHooks.askYesNo = [this](const std::string& title, const std::string& text) {
+    return quavel::AskYesNo(this, title, text);
+  };
+  // The title's "*" follows every edit, which always ends with a status refresh.
+  editorHooks.statusChanged = [this, refresh = std::move(editorHooks.statusChanged)] {
+    ShowTitle();
+    if (refresh) refresh();
+  };
+  editor_ = new EditorWidget(song_, std::move(editorHooks));
+  setWidget(editor_);
   // The window menu's keys would compete with the main window's accelerators (Ctrl+F4 closes
   // the song there, asking first); its close item names that key.
   if (QMenu* menu = systemMenu()) {
@@ -118,10 +58,16 @@ SongWindow::SongWindow(std::shared_ptr<Song> song, SongWindowHooks hooks, QWidge
 SongWindow::~SongWindow() = default;
 
 EditorUi& SongWindow::ui() {
-  return *ui_;
+  return *editor_;
 }
 
 void SongWindow::UpdateTitle() {
+  if (song_->loading) return;
+  ShowTitle();
+  editor_->SongChanged();
+}
+
+void SongWindow::ShowTitle() {
   // A loading song is locked by its loader; its title follows when the load has ended.
   if (song_->loading) return;
   std::string name;
@@ -132,7 +78,6 @@ void SongWindow::UpdateTitle() {
     modified = song_->modified != 0;
   }
   setWindowTitle(QString::fromStdString(name) + (modified ? QStringLiteral(" *") : QString()));
-  if (QWidget* client = widget()) client->update();
 }
 
 void SongWindow::CloseWithoutAsking() {

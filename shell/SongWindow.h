@@ -1,14 +1,15 @@
 // The framed window of one open song inside the document area, and the song's link to the
 // user: messages, questions, beeps and redraws of the editing operations go through `ui()`.
 //
-// The song's client shows its sixteen tracks in a plain overview until the editor views take
-// its place. GUI thread only.
+// The song's client is the editor widget, which shows the song in its three modes. GUI thread
+// only.
 #pragma once
 
 #include <QMdiSubWindow>
 #include <functional>
 #include <memory>
 
+#include "editor/EditorWidget.h"
 #include "model/EditorUi.h"
 #include "model/Song.h"
 
@@ -22,6 +23,7 @@ struct SongWindowHooks {
   std::function<void(SongWindow&)> activated;          // the window came to the top
   std::function<void()> statusChanged;                 // the status line should show the song anew
   std::function<void(Qt::MouseButton)> mouseReleased;  // a button released over the client
+  EditorHooks editor;                                  // what the editor widget asks
 };
 
 class SongWindow final : public QMdiSubWindow {
@@ -31,7 +33,9 @@ class SongWindow final : public QMdiSubWindow {
 
   const std::shared_ptr<Song>& song() const { return song_; }
   EditorUi& ui();
-  // The title follows the song's name (and a "*" while it has unsaved changes).
+  EditorWidget& editor() { return *editor_; }
+  // The title follows the song's name (and a "*" while it has unsaved changes), and the
+  // client shows the song anew after a command or a job changed it.
   void UpdateTitle();
   // Closes without asking (after the question was answered elsewhere).
   void CloseWithoutAsking();
@@ -41,10 +45,11 @@ class SongWindow final : public QMdiSubWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  class Ui;
+  void ShowTitle();
+
   std::shared_ptr<Song> song_;
   SongWindowHooks hooks_;
-  std::unique_ptr<Ui> ui_;
+  EditorWidget* editor_;
   bool closing_ = false;
 };
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/EditorGeometry.h"
+#include "editor/SongFileDrop.h"
 #include "tests/support/SongBuilder.h"
 
 namespace quavel::test {
@@ -39,6 +40,15 @@ TEST(EditorGeometry, WindowToPageUndoesTheScreenMapping) {
   const PagePoint p = WindowToPage(*song, 70, 400 - 30 - 80, 400);
   EXPECT_FLOAT_EQ(p.x, 20.0f);
   EXPECT_FLOAT_EQ(p.y, 40.0f);
+}
+
+TEST(SongFileDrop, TheNameFromItsFirstDotMustBeMus) {
+  const struct {
+    const char* name;
+    bool taken;
+  } names[] = {{"SONG.MUS", true}, {"song.mus", true}, {"Song.Mus", true}, {"song.mid", false},
+               {"my.song.mus", false}, {"song", false}, {"song.musx", false}, {".mus", true}};
+  for (const auto& n : names) EXPECT_EQ(IsDroppableSongFile(n.name), n.taken) << n.name;
 }
 
 }  // namespace

@@ -1,0 +1,104 @@
+// The client of a song window: shows the song in track, bar or score mode, turns keys, clicks,
+// drags, the wheel and dropped files into the editor's input routines, shows the flashing text
+// cursor and the mode's mouse pointer. The window-system parts of the song (font records,
+// pointers, the text cursor) live here; the pop-up menus and dialogs belong to the shell,
+// which the hooks reach.
+//
+// GUI thread only. The painting and the input lock the song while they read or change it.
+#pragma once
+
+#include <QRegion>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "editor/EditorWindow.h"
+#include "model/Song.h"
+#include "score/ScoreGeometry.h"
+
+namespace quavel {
+
+// What the song window asks of the shell.
+struct EditorHooks {
+  std::function<void()> statusChanged;  // the status line shows the song anew
+  std::function<void(int field, const std::string& text)> setStatusField;
+  std::function<void(int command)> sendCommand;  // to the main window's dispatcher
+  std::function<void(int menu, const QPoint& globalPos)> showPopupMenu;
+  std::function<void()> requestLayout;                // a layout run on the layout worker
+  std::function<bool(LyricEntry&)> editLyrics;        // the lyrics dialog
+  std::function<void(const std::string& path)> openFile;  // a dropped song file
+  std::function<void(Qt::MouseButton)> mouseReleased;     // the button bar and the bubble
+  std::function<void(const std::string&)> showMessage;
+  std::function<bool(const std::string& title, const std::string& text)> askYesNo;
+  // Sounds a tone; false when there is no sound output.
+  std::function<bool(int frequency, int milliseconds)> playTone;
+};
+
+class EditorWidget final : public QWidget, public EditorWindow, public PageTextCaret {
+ public:
+  EditorWidget(std::shared_ptr<Song> song, EditorHooks hooks, QWidget* parent = nullptr);
+  ~EditorWidget() override;
+
+  // After a command changed the song from outside (undo, cut, a dialog): leaves bar mode when
+  // its bar has gone and repaints.
+  void SongChanged();
+  // The text cursor where the mode puts one (track mode: the cursor bar's cell).
+  void UpdateCursor();
+  bool caretVisible() const { return caretShown_; }
+  QRect caretRect() const { return caretRect_; }
+
+  // EditorWindow
+  int Top() const override { return height(); }
+  int Width() const override { return width(); }
+  void Invalidate(const GpiRect& rect) override;
+  void InvalidateAll() override;
+  void RepaintNow() override;
+  void ScrollContents(int dx, int dy) override;
+  void UpdateStatus() override;
+  void SetStatusField(int field, const std::string& text) override;
+  void UpdatePointer() override;
+  void SendCommand(int command) override;
+  void RequestLayout() override;
+  bool EditLyrics(LyricEntry& entry) override;
+  // EditorUi
+  void ShowMessage(const std::string& text) override;
+  bool AskYesNo(const std::string& title, const std::string& text) override;
+  void Beep(int frequency, int milliseconds) override;
+  void RedrawWindow() override;
+  void RedrawTrackRow(int track) override;
+  void RedrawCells(int position, int pitch, int length) override;
+  void RefreshStatus() override;
+  // PageTextCaret (the page drawing places the caret in the page text being typed into)
+  void DestroyCaret() override;
+  void CreateCaret(GpiPoint point, int32_t width, int32_t height) override;
+
+ protected:
+  bool event(QEvent* event) override;
+
+ private:
+  // The message table of the window: every event goes through here.
+  bool EditWndProc(QEvent* event);
+  void PaintEditor(const QRect& rect);
+  void KeyPressed(QKeyEvent* event);
+  void WheelTurned(QWheelEvent* event);
+  void ShowPopupMenu(const QPoint& pos);
+  void PointerAt(const QPoint& pos);
+  QRect ToQt(const GpiRect& rect) const;
+  void ShowCaret(const QRect& rect);
+
+  std::shared_ptr<Song> song_;
+  EditorHooks hooks_;
+  FontAttributes viewFont_, musicFont_, textFont_, boldItalicFont_;
+  QCursor textPointer_;
+  QRegion pending_;  // invalidated, not yet painted
+  QTimer caretBlink_;
+  QRect caretRect_;
+  bool caretShown_ = false;
+  bool caretOn_ = false;
+  bool silenceReported_ = false;
+  QPoint wheelRest_;  // wheel angles short of a notch
+};
+
+}  // namespace quavel
