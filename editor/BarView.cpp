@@ -70,7 +70,7 @@ void DrawNoteAreaBackground(DrawingSurface& surface, const GpiRect& update, int 
   DrawLine(surface, ClrDarkGray, {84, 0}, {84, noteTop});
 }
 
-// A line under every pitch row, none where the keyboard has no semitone (e–f and h–c).
+// A line through every pitch row, none where the keyboard has no semitone (e–f and h–c).
 void DrawPitchLines(const Song& song, DrawingSurface& surface, const GpiRect& update, int noteTop,
                     int width) {
   for (int y = 0; y < noteTop; y += 10) {
