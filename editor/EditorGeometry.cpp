@@ -1,5 +1,7 @@
 #include "editor/EditorGeometry.h"
 
+#include <algorithm>
+
 namespace quavel {
 
 int PitchRowY(int pitch) {
@@ -15,8 +17,23 @@ float BarScale(int width, int length) {
   return static_cast<float>(width - NoteAreaLeft) / static_cast<float>(length > 0 ? length : 64);
 }
 
+int DrawnDuration(const Note& note) {
+  if (!(note.attributes & NoteTriplet)) return note.duration;
+  return static_cast<int>(note.duration * 0.66 + 0.5);
+}
+
+SelectedColumns SelectedColumnsOf(const Song& song) {
+  const int lo = std::min(song.cursorBar, song.anchorBar) - song.firstBar;
+  const int hi = std::max(song.cursorBar, song.anchorBar) - song.firstBar;
+  return {std::max(lo, 0), std::max(hi, 0)};
+}
+
+const Bar* CursorBarOf(const Song& song) {
+  return song.tracks[Song::ClampTrack(song.cursorTrack)].BarAt(song.cursorBar);
+}
+
 int CursorBarLength(const Song& song) {
-  const Bar* bar = song.tracks[Song::ClampTrack(song.cursorTrack)].BarAt(song.cursorBar);
+  const Bar* bar = CursorBarOf(song);
   return bar && bar->length > 0 ? bar->length : 64;
 }
 
@@ -43,8 +60,8 @@ BarCellRects BarCellRectsOf(const Song& song, int position, int pitch, int width
 BarCellRects BarCellRectsOf(const Song& song, int position, int pitch, int width, int length) {
   const float s = BarScale(width, CursorBarLength(song));
   const int r = PitchRowOnScreen(song, pitch);
-  const int left = static_cast<int>(s * static_cast<float>(position) + 84.0f);
-  const int right = static_cast<int>(s * static_cast<float>(position + length) + 86.0f);
+  const int left = BarViewX(s, position, 84);
+  const int right = BarViewX(s, position + length, 86);
   return {{left, r - 12, right, r + 12}, {0, r - 12, KeyboardRight, r + 12}};
 }
 

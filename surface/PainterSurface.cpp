@@ -22,6 +22,8 @@ namespace {
 constexpr int MaxFontPixels = 4096;
 // Characters measured at a time: at MaxFontPixels their advances stay inside Qt's 26.6 sums.
 constexpr qsizetype MeasuredPiece = 1024;
+// Texts up to this length keep their measured advance while the font and the box stay.
+constexpr qsizetype KeptAdvanceLength = 16;
 
 // The default palette behind the system colour indices -2..15.
 QRgb SystemColor(int32_t index) {
@@ -248,12 +250,14 @@ void PainterSurface::GpiFillPath(int32_t, int32_t options) {
 bool PainterSurface::GpiCreateLogFont(int32_t id, const FontAttributes& attributes) {
   if (id <= 0 || id > 254) return false;
   fonts_[id] = FontForFace(attributes);
+  scaled_.reset();
   // Like a font match: false when the face is not installed and a substitute will be used.
   return FamilyInstalled(fonts_[id].family());
 }
 
 void PainterSurface::GpiSetCharSet(int32_t id) {
   charSet_ = fonts_.count(id) ? id : 0;
+  scaled_.reset();
 }
 
 void PainterSurface::GpiSetCharMode(int32_t) {}
@@ -261,15 +265,23 @@ void PainterSurface::GpiSetCharMode(int32_t) {}
 void PainterSurface::GpiSetCharBox(Fixed width, Fixed height) {
   boxWidth_ = width;
   boxHeight_ = height;
+  scaled_.reset();
 }
 
 void PainterSurface::GpiDeleteSetId(int32_t id) {
   if (id == 0) return;
   fonts_.erase(id);
   if (charSet_ == id) charSet_ = 0;
+  scaled_.reset();
 }
 
 QFont PainterSurface::ScaledFont(double* scaleX, double* scaleY) const {
+  // Kept until the font or the box changes: a view writes hundreds of texts in one of them.
+  if (scaled_) {
+    *scaleX = scaled_->scaleX;
+    *scaleY = scaled_->scaleY;
+    return scaled_->font;
+  }
   QFont font = fonts_.at(charSet_);
   const double h = std::abs(boxHeight_ / 65536.0), w = std::abs(boxWidth_ / 65536.0);
   // Qt takes whole pixel sizes; the painter's scale makes up the rest, so the em square is
@@ -278,6 +290,7 @@ QFont PainterSurface::ScaledFont(double* scaleX, double* scaleY) const {
   font.setPixelSize(pixels);
   *scaleX = w / pixels;
   *scaleY = h / pixels;
+  scaled_ = ScaledFontCache{font, *scaleX, *scaleY, {}};
   return font;
 }
 
@@ -314,13 +327,17 @@ QString PainterSurface::VisiblePart(const QString& text, const QFont& font, doub
 void PainterSurface::GpiCharStringAt(GpiPoint point, std::string_view text) {
   double sx = 1.0, sy = 1.0;
   const QFont font = ScaledFont(&sx, &sy);
-  QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  const QString whole = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  QString s = whole;
   // A long text (a damaged song's lyric of a million characters) is drawn only where it can
   // reach the device: outlining all of it would take minutes and gigabytes.
   double offset = 0.0;
   if (s.size() > MeasuredPiece) s = VisiblePart(s, font, sx, point, &offset);
   if (sx > 0 && sy > 0 && !s.isEmpty()) {
-    painter_.save();
+    // Only the transform changes for the text; pen and font stay for the next text, which is
+    // usually drawn in the same ones (saving and restoring the whole state costs more than the
+    // glyphs of a short text).
+    const QTransform world = painter_.worldTransform();
     painter_.setPen(color_);
     painter_.setFont(font);
     // The baseline is the lower edge of the pixel row `point.y`.
@@ -333,9 +350,9 @@ void PainterSurface::GpiCharStringAt(GpiPoint point, std::string_view text) {
     } else {
       painter_.drawText(QPointF(0, 0), s);
     }
-    painter_.restore();
+    painter_.setWorldTransform(world);
   }
-  current_ = {point.x + GpiQueryTextBox(text)[TxtboxConcat].x, point.y};
+  current_ = {point.x + TextExtent(Advance(font, whole) * sx), point.y};
 }
 
 void PainterSurface::GpiBitBlt(const GpiBitmap& bitmap, GpiRect target) {
@@ -353,17 +370,29 @@ void PainterSurface::GpiBitBlt(const GpiBitmap& bitmap, GpiRect target) {
   painter_.drawImage(area, image);
 }
 
+double PainterSurface::Advance(const QFont& font, const QString& text) const {
+  // Short texts repeat (a view's symbols, labels and numbers): their advances are kept with the
+  // scaled font they were measured in.
+  const bool keep = scaled_ && text.size() <= KeptAdvanceLength;
+  if (keep) {
+    if (auto it = scaled_->advances.constFind(text); it != scaled_->advances.cend()) return *it;
+  }
+  const QFontMetricsF metrics(font);
+  // Qt sums advances in 26.6 fixed point, which overflows for a very long text: long texts are
+  // measured in pieces (kerning is off, so the pieces add up exactly).
+  double advance = 0.0;
+  for (qsizetype at = 0; at < text.size(); at += MeasuredPiece)
+    advance += metrics.horizontalAdvance(text.mid(at, MeasuredPiece));
+  if (keep) scaled_->advances.insert(text, advance);
+  return advance;
+}
+
 TextBox PainterSurface::GpiQueryTextBox(std::string_view text) {
   double sx = 1.0, sy = 1.0;
   const QFont font = ScaledFont(&sx, &sy);
   const QFontMetricsF metrics(font);
   const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  // Qt sums advances in 26.6 fixed point, which overflows for a very long text: long texts are
-  // measured in pieces (kerning is off, so the pieces add up exactly).
-  double advance = 0.0;
-  for (qsizetype at = 0; at < s.size(); at += MeasuredPiece)
-    advance += metrics.horizontalAdvance(s.mid(at, MeasuredPiece));
-  const int32_t width = TextExtent(advance * sx);
+  const int32_t width = TextExtent(Advance(font, s) * sx);
   const int32_t top = TextExtent(metrics.ascent() * sy);
   const int32_t bottom = -TextExtent(metrics.descent() * sy);
   return {GpiPoint{0, top}, GpiPoint{0, bottom}, GpiPoint{width, top}, GpiPoint{width, bottom},

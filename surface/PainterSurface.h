@@ -9,10 +9,13 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRect>
+#include <QString>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "surface/DrawingSurface.h"
@@ -64,6 +67,8 @@ class PainterSurface final : public DrawingSurface {
   // The current font at an integral pixel size and the scale that stretches its em square onto
   // the character box.
   QFont ScaledFont(double* scaleX, double* scaleY) const;
+  // The advance of `text` in `font` before the character box's scale.
+  double Advance(const QFont& font, const QString& text) const;
   // Of a long text starting at device x, the pieces that can reach the device, and in `offset`
   // how far right of x the first of them starts; empty when none can.
   QString VisiblePart(const QString& text, const QFont& font, double scaleX, GpiPoint point,
@@ -81,6 +86,13 @@ class PainterSurface final : public DrawingSurface {
   std::map<int32_t, QFont> fonts_;
   int32_t charSet_ = 0;
   Fixed boxWidth_ = MakeFixed(12), boxHeight_ = MakeFixed(12);
+  // The current font at its pixel size, made again after the font or the box changed.
+  struct ScaledFontCache {
+    QFont font;
+    double scaleX, scaleY;
+    QHash<QString, double> advances;  // of short texts in this font
+  };
+  mutable std::optional<ScaledFontCache> scaled_;
 };
 
 }  // namespace quavel

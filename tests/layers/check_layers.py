@@ -26,8 +26,8 @@ ALLOWED = {
     "resources": {"model", "resources"},
     "examples": {"model", "examples"},
     "fuzz": {"model", "midi", "surface", "score", "examples", "fuzz"},
-    # The shell benchmarks time the main window.
-    "bench": {"model", "midi", "surface", "score", "shell", "bench"},
+    # The shell benchmarks time the main window, the editor's the song window's views.
+    "bench": {"model", "midi", "surface", "score", "editor", "shell", "bench"},
     "tests": None,
 }
 # Folders that build without Qt.

@@ -246,6 +246,9 @@ TEST(PainterSurface, TextBoxGivesItsFivePointsRelativeToTheBaseline) {
   s.GpiSetCharBox(MakeFixed(40), MakeFixed(40));
   // Liberation Serif Bold Italic: H advance 0.778 em against 0.722 em upright.
   EXPECT_NEAR(s.GpiQueryTextBox("H")[TxtboxConcat].x, 0.778 * 40, 1);
+  // Measured again in the upright face when only the character set changes back.
+  s.GpiSetCharSet(54);
+  EXPECT_NEAR(s.GpiQueryTextBox("H")[TxtboxConcat].x, 0.722 * 40, 1);
   painter.end();
 }
 
