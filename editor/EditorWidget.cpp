@@ -35,21 +35,35 @@ bool button1Down = false;
 
 int VirtualKeyOf(int qtKey) {
   switch (qtKey) {
-    case Qt::Key_Backspace: return VkBackspace;
+    case Qt::Key_Backspace:
+      return VkBackspace;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return VkEnter;
-    case Qt::Key_Escape: return VkEsc;
-    case Qt::Key_PageUp: return VkPageUp;
-    case Qt::Key_PageDown: return VkPageDown;
-    case Qt::Key_End: return VkEnd;
-    case Qt::Key_Home: return VkHome;
-    case Qt::Key_Left: return VkLeft;
-    case Qt::Key_Up: return VkUp;
-    case Qt::Key_Right: return VkRight;
-    case Qt::Key_Down: return VkDown;
-    case Qt::Key_Insert: return VkInsert;
-    case Qt::Key_Delete: return VkDelete;
-    default: return VkNone;
+    case Qt::Key_Enter:
+      return VkEnter;
+    case Qt::Key_Escape:
+      return VkEsc;
+    case Qt::Key_PageUp:
+      return VkPageUp;
+    case Qt::Key_PageDown:
+      return VkPageDown;
+    case Qt::Key_End:
+      return VkEnd;
+    case Qt::Key_Home:
+      return VkHome;
+    case Qt::Key_Left:
+      return VkLeft;
+    case Qt::Key_Up:
+      return VkUp;
+    case Qt::Key_Right:
+      return VkRight;
+    case Qt::Key_Down:
+      return VkDown;
+    case Qt::Key_Insert:
+      return VkInsert;
+    case Qt::Key_Delete:
+      return VkDelete;
+    default:
+      return VkNone;
   }
 }
 
@@ -132,7 +146,9 @@ bool EditorWidget::EditWndProc(QEvent* event) {
       if (song.loading) return true;
       if (mouse->button() == Qt::LeftButton) {
         button1Down = true;
+        const bool wasModified = song.modified;
         HandleButton1(song, *this, pos.x(), height() - 1 - pos.y(), ButtonPress);
+        AfterInput(wasModified);
         PointerAt(pos);
       } else if (mouse->button() == Qt::RightButton) {
         ShowPopupMenu(pos);
@@ -142,8 +158,7 @@ bool EditorWidget::EditWndProc(QEvent* event) {
     case QEvent::MouseMove: {
       const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
       if (song.loading) return true;
-      if (button1Down)
-        HandleButton1(song, *this, pos.x(), height() - 1 - pos.y(), ButtonDrag);
+      if (button1Down) HandleButton1(song, *this, pos.x(), height() - 1 - pos.y(), ButtonDrag);
       PointerAt(pos);
       return true;
     }
@@ -161,7 +176,9 @@ bool EditorWidget::EditWndProc(QEvent* event) {
       auto* mouse = static_cast<QMouseEvent*>(event);
       if (song.loading || mouse->button() != Qt::LeftButton) return true;
       const QPoint pos = mouse->position().toPoint();
+      const bool wasModified = song.modified;
       HandleDoubleClick(song, *this, pos.x(), height() - 1 - pos.y());
+      AfterInput(wasModified);
       return true;
     }
     case QEvent::Wheel:
@@ -185,7 +202,10 @@ bool EditorWidget::EditWndProc(QEvent* event) {
       // After the drop has ended: opening shows a window and perhaps a message.
       const std::string file = path.toStdString();
       QMetaObject::invokeMethod(
-          this, [this, file] { if (hooks_.openFile) hooks_.openFile(file); },
+          this,
+          [this, file] {
+            if (hooks_.openFile) hooks_.openFile(file);
+          },
           Qt::QueuedConnection);
       return true;
     }
@@ -254,7 +274,13 @@ void EditorWidget::PaintEditor(const QRect& rect) {
 void EditorWidget::KeyPressed(QKeyEvent* event) {
   const KeyInput key = KeyInputOf(*event);
   if (key.virtualKey == VkNone && key.character == 0) return;
+  const bool wasModified = song_->modified;
   HandleKey(*song_, *this, key);
+  AfterInput(wasModified);
+}
+
+void EditorWidget::AfterInput(bool wasModified) {
+  if (wasModified != (song_->modified != 0) && hooks_.statusChanged) hooks_.statusChanged();
 }
 
 void EditorWidget::WheelTurned(QWheelEvent* event) {
@@ -372,7 +398,10 @@ void EditorWidget::UpdatePointer() {
 void EditorWidget::SendCommand(int command) {
   // Carried out after the key that asked for it, with the song no longer held by the key.
   QMetaObject::invokeMethod(
-      this, [this, command] { if (hooks_.sendCommand) hooks_.sendCommand(command); },
+      this,
+      [this, command] {
+        if (hooks_.sendCommand) hooks_.sendCommand(command);
+      },
       Qt::QueuedConnection);
 }
 

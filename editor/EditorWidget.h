@@ -26,8 +26,8 @@ struct EditorHooks {
   std::function<void(int field, const std::string& text)> setStatusField;
   std::function<void(int command)> sendCommand;  // to the main window's dispatcher
   std::function<void(int menu, const QPoint& globalPos)> showPopupMenu;
-  std::function<void()> requestLayout;                // a layout run on the layout worker
-  std::function<bool(LyricEntry&)> editLyrics;        // the lyrics dialog
+  std::function<void()> requestLayout;                    // a layout run on the layout worker
+  std::function<bool(LyricEntry&)> editLyrics;            // the lyrics dialog
   std::function<void(const std::string& path)> openFile;  // a dropped song file
   std::function<void(Qt::MouseButton)> mouseReleased;     // the button bar and the bubble
   std::function<void(const std::string&)> showMessage;
@@ -82,6 +82,8 @@ class EditorWidget final : public QWidget, public EditorWindow, public PageTextC
   bool EditWndProc(QEvent* event);
   void PaintEditor(const QRect& rect);
   void KeyPressed(QKeyEvent* event);
+  // After an input routine: a song that became modified shows it at once (title and status).
+  void AfterInput(bool wasModified);
   void WheelTurned(QWheelEvent* event);
   void ShowPopupMenu(const QPoint& pos);
   void PointerAt(const QPoint& pos);

@@ -141,7 +141,10 @@ std::shared_ptr<Song> DocumentWindows::NewSongWindow() {
   editor.editLyrics = [this](LyricEntry& entry) {
     return DlgTextInput(&main_, entry, hooks_.showHelp);
   };
-  editor.openFile = [this](const std::string& path) { OpenPath(path); };
+  // A song file dropped on a song window opens in a window of its own.
+  editor.openFile = [this](const std::string& path) {
+    if (PathFits(path)) Load(path, false);
+  };
   editor.playTone = [this](int frequency, int milliseconds) {
     return tones_ && tones_->Play(frequency, milliseconds);
   };

@@ -11,9 +11,7 @@
 namespace quavel {
 
 SongWindow::SongWindow(std::shared_ptr<Song> song, SongWindowHooks hooks, QWidget* parent)
-    : QMdiSubWindow(parent),
-      song_(std::move(song)),
-      hooks_(std::move(hooks)) {
+    : QMdiSubWindow(parent), song_(std::move(song)), hooks_(std::move(hooks)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowIcon(QIcon(QStringLiteral(":/pictures/song.svg")));
   setObjectName(QStringLiteral("song%1").arg(song_->number));

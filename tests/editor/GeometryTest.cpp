@@ -46,8 +46,9 @@ TEST(SongFileDrop, TheNameFromItsFirstDotMustBeMus) {
   const struct {
     const char* name;
     bool taken;
-  } names[] = {{"SONG.MUS", true}, {"song.mus", true}, {"Song.Mus", true}, {"song.mid", false},
-               {"my.song.mus", false}, {"song", false}, {"song.musx", false}, {".mus", true}};
+  } names[] = {{"SONG.MUS", true},   {"song.mus", true},     {"Song.Mus", true},
+               {"song.mid", false},  {"my.song.mus", false}, {"song", false},
+               {"song.musx", false}, {".mus", true}};
   for (const auto& n : names) EXPECT_EQ(IsDroppableSongFile(n.name), n.taken) << n.name;
 }
 

@@ -1,0 +1,333 @@
+// The real song window in the real main window: keys, clicks, drags, the wheel, pop-up menus,
+// drops and the lyrics dialog reach the song as a user's would, and what the window shows
+// (status line, text cursor, modes) follows.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <QWheelEvent>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "editor/EditorGeometry.h"
+#include "model/Commands.h"
+#include "model/SongFile.h"
+#include "shell/DocumentWindows.h"
+#include "shell/MainWindow.h"
+#include "shell/SongWindow.h"
+#include "shell/StatusLine.h"
+#include "tests/shell/ModalScript.h"
+#include "tests/support/ScratchDirTest.h"
+#include "tests/support/SongBuilder.h"
+
+namespace quavel::test {
+namespace {
+
+// Records the tones instead of sounding them; `available` false: no sound output.
+class RecordingTones final : public ToneGenerator {
+ public:
+  std::vector<std::pair<int, int>> played;
+  bool available = true;
+  bool Play(int frequency, int milliseconds) override {
+    if (!available) return false;
+    played.emplace_back(frequency, milliseconds);
+    return true;
+  }
+};
+
+class EditorWindowTest : public ScratchDirTest {
+ protected:
+  void SetUp() override {
+    ScratchDirTest::SetUp();
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(P("config")));
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(P("data")));
+    main = std::make_unique<MainWindow>(ProfileData{});
+    main->resize(900, 700);
+    main->show();
+    main->documents().SetToneGenerator(&tones);
+    main->DispatchCommand(CmdNew);
+    song = main->documents().FindCurrentSong();
+    {
+      auto lock = song->Lock();
+      for (int b = 0; b < 6; ++b)
+        AddBar(*song, 0, b == 0 ? std::vector<N>{{0, 8, 60}} : std::vector<N>{});
+      for (int b = 0; b < 3; ++b) AddBar(*song, 1);
+    }
+    window()->showMaximized();
+    editor().setFocus();
+    Settle();
+  }
+  void TearDown() override {
+    for (const auto& s : main->documents().songs().songs) s->modified = 0;
+    main.reset();
+    ScratchDirTest::TearDown();
+  }
+
+  SongWindow* window() { return main->documents().WindowOf(song.get()); }
+  EditorWidget& editor() { return window()->editor(); }
+  std::string Field(int i) { return main->statusLine().field(i); }
+  // Lets queued calls (tones, commands, job reports) and repaints happen.
+  void Settle() {
+    main->documents().WaitForJobs(song.get());
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  }
+  // A window point (y upwards, as the views count) in Qt's widget pixels.
+  QPoint At(int x, int y) { return QPoint(x, editor().height() - 1 - y); }
+  void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(&editor(), static_cast<Qt::Key>(key), mods);
+  }
+  void Type(const QString& text) { QTest::keyClicks(&editor(), text); }
+  void Send(QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons,
+            Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QMouseEvent event(type, pos, editor().mapToGlobal(pos), button, buttons, mods);
+    QApplication::sendEvent(&editor(), &event);
+  }
+  void Wheel(int angle, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    const QPoint pos(200, 200);
+    QWheelEvent event(pos, editor().mapToGlobal(pos), QPoint(), QPoint(0, angle), Qt::NoButton,
+                      mods, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&editor(), &event);
+  }
+
+  RecordingTones tones;
+  std::unique_ptr<MainWindow> main;
+  std::shared_ptr<Song> song;
+};
+
+TEST_F(EditorWindowTest, KeysChangeTheSongAsTheTablesSay) {
+  struct Step {
+    const char* name;
+    std::function<void()> keys;
+    std::function<void()> check;
+  };
+  const std::vector<Step> steps = {
+      {"Right, Shift+Right select two bars",
+       [&] {
+         Key(Qt::Key_Right);
+         Key(Qt::Key_Right, Qt::ShiftModifier);
+       },
+       [&] {
+         EXPECT_EQ(song->cursorBar, 2);
+         EXPECT_EQ(song->anchorBar, 1);
+         EXPECT_EQ(Field(1), "Takt 3");
+       }},
+      {"Down and Home: track 1, bar 1",
+       [&] {
+         Key(Qt::Key_Down);
+         Key(Qt::Key_Home);
+       },
+       [&] {
+         EXPECT_EQ(song->cursorTrack, 1);
+         EXPECT_EQ(song->cursorBar, 0);
+         EXPECT_EQ(Field(0), "Spur 1");
+       }},
+      {"Up and Return open bar mode",
+       [&] {
+         Key(Qt::Key_Up);
+         Key(Qt::Key_Return);
+       },
+       [&] {
+         EXPECT_EQ(song->editMode, BarMode);
+         EXPECT_EQ(Field(2), "c 5");
+         EXPECT_EQ(Field(3), "1/8");
+       }},
+      {"The cursor lands on the note and sounds it",
+       [&] {
+         Key(Qt::Key_Up);
+         Key(Qt::Key_Down);
+       },
+       [&] {
+         EXPECT_EQ(tones.played, (std::vector<std::pair<int, int>>{{261, 100}}));
+       }},
+      {"4, Right, Insert: a note of a quarter's grid",
+       [&] {
+         Type("4");
+         Key(Qt::Key_Right);
+         Key(Qt::Key_Insert);
+       },
+       [&] {
+         EXPECT_EQ(Field(3), "1/4");
+         ASSERT_EQ(song->tracks[0].bars[0]->notes.size(), 2u);
+         EXPECT_EQ(song->tracks[0].bars[0]->notes.back().position, 16);
+         EXPECT_EQ(song->modified, 1);
+         EXPECT_TRUE(window()->windowTitle().endsWith(QStringLiteral("*")));
+       }},
+      {"+ and s lengthen it and mark it staccato", [&] { Type("+s"); },
+       [&] {
+         EXPECT_EQ(song->tracks[0].bars[0]->notes.back().duration, 16);
+         EXPECT_EQ(song->tracks[0].bars[0]->notes.back().attributes, NoteStaccato);
+       }},
+      {"Shift+Up moves it with the cursor", [&] { Key(Qt::Key_Up, Qt::ShiftModifier); },
+       [&] {
+         EXPECT_EQ(song->tracks[0].bars[0]->notes.back().pitch, 61);
+         EXPECT_EQ(song->cursorPitch, 61);
+         EXPECT_EQ(Field(2), "cis 5");
+       }},
+      {"Delete removes it, Escape goes back",
+       [&] {
+         Key(Qt::Key_Delete);
+         Key(Qt::Key_Escape);
+       },
+       [&] {
+         EXPECT_EQ(song->tracks[0].bars[0]->notes.size(), 1u);
+         EXPECT_EQ(song->editMode, TrackMode);
+       }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.keys();
+    Settle();
+    step.check();
+  }
+}
+
+TEST_F(EditorWindowTest, ScoreModeLaysOutThenTurnsPagesAndPlacesTexts) {
+  main->DispatchCommand(CmdScoreMode);
+  Settle();
+  EXPECT_EQ(song->editMode, ScoreMode);
+  EXPECT_GE(song->settings.pageCount, 1);
+  EXPECT_EQ(Field(0), "Seite 1/" + std::to_string(song->settings.pageCount));
+  EXPECT_EQ(Field(1), "100%");
+  Type("t");
+  QTest::mouseClick(&editor(), Qt::LeftButton, {}, QPoint(200, 200));
+  Type("ab");
+  Settle();
+  const PageText* text = song->pageTexts.ActivePageText(1);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text.ToUtf8(), "Textab");
+  EXPECT_GT(text->width, 0.0f);  // measured by the page drawing
+  // While the text is active, keys are typed into it; a click beside it ends that.
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(song->editMode, ScoreMode);
+  QTest::mouseClick(&editor(), Qt::LeftButton, {}, QPoint(600, 450));
+  // Ctrl+wheel zooms by a step; Escape goes back to the tracks.
+  Wheel(120, Qt::ControlModifier);
+  EXPECT_EQ(Field(1), "150%");
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(Field(1), "Takt 1");
+}
+
+TEST_F(EditorWindowTest, ClicksAndDragsAtTheirPixels) {
+  // Bar 3 of track 1, then dragged to bar 5 on track 0's row (the drag keeps the track).
+  const int top = editor().height();
+  QTest::mouseClick(&editor(), Qt::LeftButton, {}, At(155 + 3 * 12 + 4, top - 30 - 20 - 10));
+  EXPECT_EQ(song->cursorTrack, 1);
+  EXPECT_EQ(song->cursorBar, 3);
+  Send(QEvent::MouseButtonPress, At(155 + 1 * 12 + 4, top - 40), Qt::LeftButton, Qt::LeftButton);
+  Send(QEvent::MouseMove, At(155 + 4 * 12 + 4, top - 40), Qt::NoButton, Qt::LeftButton);
+  Send(QEvent::MouseButtonRelease, At(155 + 4 * 12 + 4, top - 40), Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(song->cursorTrack, 0);
+  EXPECT_EQ(song->cursorBar, 4);
+  EXPECT_EQ(song->anchorBar, 1);
+  // A double click opens bar mode; a click far above the highest pitch stops at 127.
+  QTest::mouseDClick(&editor(), Qt::LeftButton, {}, At(155 + 4 * 12 + 4, top - 40));
+  EXPECT_EQ(song->editMode, BarMode);
+  song->pitchScroll = 68;
+  editor().update();
+  QTest::mouseClick(&editor(), Qt::LeftButton, {}, At(300, top - 30));
+  EXPECT_EQ(song->cursorPitch, 127);
+  // The wheel scrolls the pitches.
+  Wheel(-240);
+  EXPECT_EQ(song->pitchScroll, 66);
+}
+
+TEST_F(EditorWindowTest, TheTextCursorFlashesOnTheCursorCellInTrackModeOnly) {
+  Key(Qt::Key_Right);
+  Settle();
+  ASSERT_TRUE(editor().caretVisible());
+  const GpiRect cell = TrackCursorRect(*song, editor().height());
+  EXPECT_EQ(editor().caretRect(), QRect(cell.left, editor().height() - cell.top, 11, 20));
+  Key(Qt::Key_Return);
+  EXPECT_FALSE(editor().caretVisible());
+}
+
+TEST_F(EditorWindowTest, EachModeHasItsPopupMenu) {
+  std::vector<QString> shown;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      shown.push_back(popup->objectName());
+      popup->close();
+    }
+  });
+  closer.start(5);
+  for (int mode : {CmdTrackMode, CmdBarMode}) {
+    main->DispatchCommand(mode);
+    QTest::mouseClick(&editor(), Qt::RightButton, {}, QPoint(300, 200));
+  }
+  EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("menu1000"), QStringLiteral("menu2000")}));
+}
+
+TEST_F(EditorWindowTest, ALyricTypedWithUmlautsIsSavedAndReadBack) {
+  Key(Qt::Key_Return);
+  ModalScript script;
+  script.Then([](QWidget* dialog) {
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Quavel: Song-Texte eingeben"));
+    dialog->findChild<QLineEdit*>(QStringLiteral("id3080"))->setText(QStringLiteral("Grüße"));
+    dialog->findChild<QPushButton*>(QStringLiteral("id1"))->click();
+  });
+  QTest::mouseDClick(&editor(), Qt::LeftButton, {}, At(90, editor().height() - 10));
+  ASSERT_TRUE(script.done());
+  ASSERT_EQ(song->tracks[0].bars[0]->lyrics.size(), 1u);
+  EXPECT_EQ(song->modified, 1);
+  const std::string path = P("lied.mus");
+  ASSERT_TRUE(WriteSongFile(*song, path).ok);
+  Song reloaded;
+  ASSERT_TRUE(ReadSongFile(reloaded, path).ok);
+  EXPECT_EQ(reloaded.tracks[0].bars[0]->lyrics.at(0).verses[1].ToUtf8(), "Grüße");
+}
+
+TEST_F(EditorWindowTest, BarModeGoesBackWhenACommandRemovesItsBar) {
+  Key(Qt::Key_End);
+  Key(Qt::Key_Return);
+  ASSERT_EQ(song->editMode, BarMode);
+  main->DispatchCommand(CmdCut);
+  Settle();
+  EXPECT_EQ(song->tracks[0].barCount(), 5);
+  EXPECT_EQ(song->editMode, TrackMode);
+  EXPECT_EQ(song->cursorBar, 4);
+}
+
+TEST_F(EditorWindowTest, ADroppedSongFileOpensInItsOwnWindow) {
+  const std::string path = P("Dropped.mus");
+  ASSERT_TRUE(WriteSongFile(*NewTestSong(), path).ok);
+  for (const char* name : {"Dropped.mus", "notes.mid"}) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(P(name)))});
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&editor(), &enter);
+    EXPECT_EQ(enter.isAccepted(), std::string(name) == "Dropped.mus") << name;
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&editor(), &drop);
+  }
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  for (const auto& s : main->documents().songs().songs) main->documents().WaitForJobs(s.get());
+  QApplication::processEvents();
+  ASSERT_EQ(main->documents().songs().songs.size(), 2u);
+  EXPECT_EQ(main->documents().songs().songs.back()->name, "Dropped.mus");
+}
+
+TEST_F(EditorWindowTest, WithoutSoundTheStatusLineSaysSoOnce) {
+  tones.available = false;
+  Key(Qt::Key_Return);
+  Key(Qt::Key_Return);  // inserts c5 again: no, the note is there; the cursor sounds nothing
+  Key(Qt::Key_Right);
+  Key(Qt::Key_Return);  // a new note sounds its pitch
+  Settle();
+  EXPECT_EQ(Field(5), "Keine Tonausgabe");
+  main->UpdateStatus();
+  Key(Qt::Key_Right);
+  Key(Qt::Key_Return);
+  Settle();
+  EXPECT_EQ(Field(5), "Acoustic grand piano");
+}
+
+}  // namespace
+}  // namespace quavel::test
