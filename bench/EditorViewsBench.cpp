@@ -60,6 +60,8 @@ void PaintIntoImage(benchmark::State& state, PaintView paint) {
   for (auto _ : state) {
     QPainter painter(&image);
     PainterSurface surface(painter, ImageHeight);
+    // As the song window paints the bar view: its lines and boxes sit on whole pixels.
+    if (paint == &PaintBarView) painter.setRenderHint(QPainter::Antialiasing, false);
     paint(*song, surface, whole, ImageHeight, ImageWidth, ViewFont);
   }
 }

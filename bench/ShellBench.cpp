@@ -1,9 +1,11 @@
 // The main window's speed: start-up to the first song window, opening and saving the large
-// song on the workers, and the longest the event loop stands still meanwhile.
+// song on the workers, and the longest the event loop stands still meanwhile; the song window's
+// key presses, full repaints and the way into score mode.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QTimer>
 #include <chrono>
 #include <memory>
@@ -13,6 +15,7 @@
 #include "model/SongFile.h"
 #include "shell/DocumentWindows.h"
 #include "shell/MainWindow.h"
+#include "shell/SongWindow.h"
 
 namespace quavel {
 namespace {
@@ -86,6 +89,84 @@ void BM_SaveLargeSong(benchmark::State& state) {
   state.counters["longest_gui_gap_ms"] = gap;
 }
 BENCHMARK(BM_SaveLargeSong)->Unit(benchmark::kMillisecond);
+
+// The large song open in a maximized window, with the cursor on the last bar of track 5.
+struct LargeSongWindow {
+  MainWindow window{ProfileData{}};
+  std::shared_ptr<Song> song;
+  SongWindow* songWindow = nullptr;
+
+  LargeSongWindow() {
+    window.resize(1200, 900);
+    window.show();
+    window.documents().OpenPath(LargeSongFile());
+    song = window.documents().FindCurrentSong();
+    RunUntil([&] { return !song->loading; });
+    songWindow = window.documents().WindowOf(song.get());
+    songWindow->showMaximized();
+    songWindow->editor().setFocus();
+    Key(Qt::Key_Down, 5);
+    Key(Qt::Key_End, 1);
+    QCoreApplication::processEvents();
+  }
+  void Key(int key, int times = 1) {
+    for (int i = 0; i < times; ++i) {
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+      QCoreApplication::sendEvent(&songWindow->editor(), &press);
+    }
+  }
+  // Until the window has painted what the key invalidated.
+  void Painted() { QCoreApplication::processEvents(); }
+};
+
+// One key press in bar mode (a note inserted, then deleted again) from the key event to the
+// finished repaint.
+void BM_KeyPressToRepaint(benchmark::State& state) {
+  LargeSongWindow w;
+  w.Key(Qt::Key_Return);  // bar mode on bar 1,999
+  w.Painted();
+  w.Key(Qt::Key_Up, 3);  // a free cell: the insertion asks no question
+  w.Painted();
+  bool insert = true;
+  for (auto _ : state) {
+    w.Key(insert ? Qt::Key_Insert : Qt::Key_Delete);
+    w.Painted();
+    insert = !insert;
+  }
+}
+BENCHMARK(BM_KeyPressToRepaint)->Unit(benchmark::kMicrosecond);
+
+// From the score-mode command until the first page is on the screen (the layout of the whole
+// song runs first, on the layout worker).
+void BM_ScoreModeFirstPage(benchmark::State& state) {
+  LargeSongWindow w;
+  double gap = 0;
+  for (auto _ : state) {
+    w.window.DispatchCommand(CmdScoreMode);
+    gap = std::max(gap, RunUntil([&] { return !w.window.documents().HasJobsFor(w.song.get()); }));
+    w.songWindow->editor().repaint();
+    state.PauseTiming();
+    w.window.DispatchCommand(CmdTrackMode);
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+  state.counters["longest_gui_gap_ms"] = gap;
+}
+BENCHMARK(BM_ScoreModeFirstPage)->Unit(benchmark::kMillisecond);
+
+// A full repaint of each mode's view in the maximized window.
+void BM_FullRepaint(benchmark::State& state) {
+  LargeSongWindow w;
+  const int mode = static_cast<int>(state.range(0));
+  if (mode == 1) w.Key(Qt::Key_Return);
+  if (mode == 2) {
+    w.window.DispatchCommand(CmdScoreMode);
+    RunUntil([&] { return !w.window.documents().HasJobsFor(w.song.get()); });
+  }
+  QCoreApplication::processEvents();
+  for (auto _ : state) w.songWindow->editor().repaint();
+}
+BENCHMARK(BM_FullRepaint)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quavel

@@ -249,6 +249,9 @@ void EditorWidget::PaintEditor(const QRect& rect) {
       PaintTrackView(song, surface, update, height(), width(), viewFont_);
       break;
     case BarMode:
+      // Its grid lines and boxes sit on whole pixels: smoothing them only costs time (the
+      // text stays smoothed).
+      painter.setRenderHint(QPainter::Antialiasing, false);
       PaintBarView(song, surface, update, height(), width(), viewFont_);
       break;
     default: {

@@ -167,8 +167,10 @@ bool BeginTextDrag(Song& song, EditorWindow& window, int x, int y) {
 }
 
 void TrackTextDrag(Song& song, EditorWindow& window, int x, int y) {
-  auto lock = song.Lock();
+  // Mouse moves come all the time: without a drag they must not wait for a layout run that
+  // holds the song (the mode and the drag are only ever changed on this thread).
   if (song.editMode != ScoreMode || song.dragStart[0] == NoDrag) return;
+  auto lock = song.Lock();
   const PageText* text = song.pageTexts.ActivePageText(song.settings.currentPage);
   if (!text) return;
   const PagePoint p = WindowToPage(song, x, y, window.Top());

@@ -68,6 +68,10 @@ struct Song {
     return std::unique_lock<std::recursive_mutex>(mutex_);
   }
 
+  // The lock when no other thread holds it, else an empty lock (for what can wait).
+  std::unique_lock<std::recursive_mutex> TryLock() const {
+    return std::unique_lock<std::recursive_mutex>(mutex_, std::try_to_lock);
+  }
   static int ClampTrack(int32_t t) { return t < 0 ? 0 : (t >= TrackCount ? TrackCount - 1 : t); }
 
  private:

@@ -71,7 +71,10 @@ void SongWindow::ShowTitle() {
   std::string name;
   bool modified;
   {
-    auto lock = song_->Lock();
+    // A worker that holds the song (a save, a layout run) reports back when it is done, and
+    // the title follows then: the window does not wait for it.
+    auto lock = song_->TryLock();
+    if (!lock.owns_lock()) return;
     name = song_->name;
     modified = song_->modified != 0;
   }

@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPen>
 #include <QSvgRenderer>
 #include <algorithm>
@@ -290,7 +291,7 @@ QFont PainterSurface::ScaledFont(double* scaleX, double* scaleY) const {
   font.setPixelSize(pixels);
   *scaleX = w / pixels;
   *scaleY = h / pixels;
-  scaled_ = ScaledFontCache{font, *scaleX, *scaleY, {}};
+  scaled_ = ScaledFontCache{font, *scaleX, *scaleY, {}, {}, QFontMetricsF(font).ascent()};
   return font;
 }
 
@@ -347,6 +348,16 @@ void PainterSurface::GpiCharStringAt(GpiPoint point, std::string_view text) {
       QPainterPath outline;
       outline.addText(QPointF(0, 0), font, s);
       painter_.fillPath(outline, color_);
+    } else if (s.size() <= KeptAdvanceLength && painter_.paintEngine() &&
+               painter_.paintEngine()->type() == QPaintEngine::Raster) {
+      auto it = scaled_->laidOut.find(s);
+      if (it == scaled_->laidOut.end()) {
+        QStaticText laid(s);
+        laid.setTextFormat(Qt::PlainText);
+        laid.prepare(painter_.worldTransform(), font);
+        it = scaled_->laidOut.insert(s, laid);
+      }
+      painter_.drawStaticText(QPointF(0, -scaled_->ascent), *it);
     } else {
       painter_.drawText(QPointF(0, 0), s);
     }

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRect>
+#include <QStaticText>
 #include <QString>
 #include <map>
 #include <optional>
@@ -91,6 +92,10 @@ class PainterSurface final : public DrawingSurface {
     QFont font;
     double scaleX, scaleY;
     QHash<QString, double> advances;  // of short texts in this font
+    // Short texts laid out once for a screen or an image (a view writes the same few symbols
+    // hundreds of times), with the font's ascent that puts their baseline in place.
+    QHash<QString, QStaticText> laidOut;
+    double ascent = 0.0;
   };
   mutable std::optional<ScaledFontCache> scaled_;
 };
