@@ -232,7 +232,13 @@ void EditorWidget::PaintEditor(const QRect& rect) {
     paleGrey(update);
     return;
   }
-  auto lock = song.Lock();
+  // While a worker holds the song (a layout run, a save), the window keeps what it shows and
+  // paints again a moment later instead of standing still.
+  auto lock = song.TryLock();
+  if (!lock.owns_lock()) {
+    QTimer::singleShot(15, this, [this, rect] { QWidget::update(rect); });
+    return;
+  }
   if (LeaveMissingBar(song, *this)) {
     painter.end();
     return;  // the whole window is painted again in track mode
@@ -255,12 +261,6 @@ void EditorWidget::PaintEditor(const QRect& rect) {
       PaintBarView(song, surface, update, height(), width(), viewFont_);
       break;
     default: {
-      // While the layout worker runs the song is its; the window is painted when it is done.
-      if (song.layoutBusy) {
-        lock.unlock();
-        paleGrey(update);
-        break;
-      }
       ScoreTarget target = ScreenTarget(song, height());
       target.caret = this;
       DrawScorePage(song, surface, update, target);
