@@ -6,22 +6,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QValidator>
 #include <algorithm>
 #include <array>
 
+#include "shell/DialogParts.h"
+
 namespace quavel {
 namespace {
-
-// Verses are stored in code page 850: characters it lacks cannot be typed.
-class Cp850Validator final : public QValidator {
- public:
-  using QValidator::QValidator;
-  State validate(QString& input, int&) const override {
-    const std::string utf8 = input.toStdString();
-    return Cp850String::FromUtf8(utf8).ToUtf8() == utf8 ? Acceptable : Invalid;
-  }
-};
 
 // The entry field's usual limit; a verse stored longer keeps its whole text.
 constexpr int VerseFieldLimit = 32;
