@@ -15,14 +15,18 @@
 #include "model/EditOps.h"
 #include "model/MenuState.h"
 #include "model/UndoClipboard.h"
+#include "shell/BarOptionsDialog.h"
 #include "shell/Bubble.h"
 #include "shell/ButtonBar.h"
 #include "shell/DocumentArea.h"
 #include "shell/DocumentWindows.h"
+#include "shell/InsertBarsDialog.h"
 #include "shell/Profile.h"
 #include "shell/SongWindow.h"
 #include "shell/StatusLine.h"
 #include "shell/StatusTexts.h"
+#include "shell/TrackOptionsDialog.h"
+#include "shell/TransposeDialog.h"
 
 namespace quavel {
 
@@ -345,15 +349,31 @@ void MainWindow::DispatchCommand(int command) {
     case CmdHelpContents:
       if (showHelpContents) showHelpContents();
       break;
+    case CmdInsertBars:
+      if (window) DlgInsertTracks(this, *song, window->editor(), showHelp);
+      break;
+    case CmdBarOptions:
+      if (window) OpenBarOptions(this, *song, window->editor(), showHelp);
+      break;
+    case CmdTrackOptions:
+      if (window) DlgTrackOpts(this, *song, window->editor(), showHelp);
+      break;
+    case CmdTranspose:
+      if (window) DlgTrackTransp(this, *song, window->editor(), showHelp);
+      break;
+    case CmdModeOptions:
+      if (window && song->editMode == TrackMode) {
+        DlgTrackOpts(this, *song, window->editor(), showHelp);
+      } else if (window && song->editMode == BarMode) {
+        OpenBarOptions(this, *song, window->editor(), showHelp);
+      } else if (song) {
+        NotYetAvailable();
+      }
+      break;
     case CmdPrint:
     case CmdPrinterSetup:
     case CmdPlay:
-    case CmdInsertBars:
-    case CmdBarOptions:
-    case CmdTrackOptions:
-    case CmdTranspose:
     case CmdScoreSettings:
-    case CmdModeOptions:
       if (song) NotYetAvailable();
       break;
     case CmdTrackMode:
