@@ -42,7 +42,8 @@ bool DlgInsertTracks(QWidget* parent, Song& song, EditorWindow& window,
   grid->addWidget(denominator, 1, 3);
   auto* adopt = new QCheckBox(QStringLiteral("Automatisch anpassen"), frame);
   adopt->setObjectName(QStringLiteral("id3000"));
-  grid->addWidget(adopt, 2, 0, 1, 4);
+  grid->addWidget(adopt, 2, 0, 1, 5);
+  grid->setColumnStretch(4, 1);  // the fields keep their width, the space goes right
   layout->addWidget(frame);
 
   // Taking over the structure replaces the track's bars and notes, which cannot be undone: it
