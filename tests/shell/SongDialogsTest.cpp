@@ -161,7 +161,8 @@ TEST_F(SongDialogsTest, InsertBars) {
   // clang-format off
   const std::vector<Case> cases = {
       {"track 0: box disabled, typed values used",
-       0, {2}, false, false, {{3001, "2"}, {3002, "3"}, {3003, "4"}}, none, nullptr, 1, 4, true, 48},
+       0, {2}, false, false, {{3001, "2"}, {3002, "3"}, {3003, "4"}},
+       none, nullptr, 1, 4, true, 48},
       {"empty track under a filled one: pre-ticked, structure taken over",
        1, {3, 0}, true, true, {{3001, "5"}}, none, nullptr, 1, 3, false, 64},
       {"track with notes: not ticked, the typed bar is inserted",
@@ -179,7 +180,8 @@ TEST_F(SongDialogsTest, InsertBars) {
        0, {2}, false, false, {{3002, "8"}}, none, bad, 1, 2, true, 64},
       {"the longest bar accepted",
        0, {2}, false, false, {{3002, "127"}, {3003, "64"}}, none, nullptr, 1, 3, true, 127},
-      {"Cancel inserts nothing", 0, {2}, false, false, {{3001, "3"}}, none, nullptr, 2, 2, true, 64},
+      {"Cancel inserts nothing",
+       0, {2}, false, false, {{3001, "3"}}, none, nullptr, 2, 2, true, 64},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -380,13 +382,16 @@ TEST_F(SongDialogsTest, BarOptions) {
       {"differing tempi: empty entry, tempi untouched",
        0, 1, "90", "", {{3004, "70"}}, nullptr, 1, {70, 70, 90, 80}, tempos, tempos1},
       {"tempo on all tracks, bars past a track's end skipped",
-       3, 2, "", "", {{3008, "140 BPM"}}, nullptr, 1, volumes, {100, 120, 140, 140}, {100, 100, 140}},
+       3, 2, "", "", {{3008, "140 BPM"}},
+       nullptr, 1, volumes, {100, 120, 140, 140}, {100, 100, 140}},
       {"tempo 11 accepted",
-       0, 0, "90", "100 BPM", {{3008, "11"}}, nullptr, 1, volumes, {11, 120, 120, 130}, {11, 100, 100}},
+       0, 0, "90", "100 BPM", {{3008, "11"}},
+       nullptr, 1, volumes, {11, 120, 120, 130}, {11, 100, 100}},
       {"volume 255 accepted",
        3, 3, "80", "130 BPM", {{3004, "255"}}, nullptr, 1, {90, 90, 90, 255}, tempos, tempos1},
       {"tempo 10 refused, the valid volume not written either",
-       0, 0, "90", "100 BPM", {{3008, "10"}, {3004, "50"}}, MsgBadTempo, 1, volumes, tempos, tempos1},
+       0, 0, "90", "100 BPM", {{3008, "10"}, {3004, "50"}},
+       MsgBadTempo, 1, volumes, tempos, tempos1},
       {"tempo 256 refused",
        0, 0, "90", "100 BPM", {{3008, "256 BPM"}}, MsgBadTempo, 1, volumes, tempos, tempos1},
       {"a tempo that is no number refused",
