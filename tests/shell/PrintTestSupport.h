@@ -64,17 +64,21 @@ inline double InkShare(const QImage& image) {
   return static_cast<double>(dark) / (image.width() * static_cast<double>(image.height()));
 }
 
-// The share of pixels that differ clearly between two pages of the same size: small for the
-// same drawing rendered by two PDF writers.
+// The share of pixels that differ clearly between two pages of the same size, compared at
+// half the rendered resolution: small for the same drawing written by two PDF writers at
+// different printer resolutions, large for different pages.
 inline double DifferingShare(const QImage& a, const QImage& b) {
   if (a.isNull() || b.isNull() || a.size() != b.size()) return 1.0;
+  const QSize half = a.size() / 2;
+  const QImage sa = a.scaled(half, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  const QImage sb = b.scaled(half, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   long differing = 0;
-  for (int y = 0; y < a.height(); ++y) {
-    const uchar* ra = a.constScanLine(y);
-    const uchar* rb = b.constScanLine(y);
-    for (int x = 0; x < a.width(); ++x) differing += std::abs(ra[x] - rb[x]) > 96 ? 1 : 0;
+  for (int y = 0; y < sa.height(); ++y) {
+    const uchar* ra = sa.constScanLine(y);
+    const uchar* rb = sb.constScanLine(y);
+    for (int x = 0; x < sa.width(); ++x) differing += std::abs(ra[x] - rb[x]) > 64 ? 1 : 0;
   }
-  return static_cast<double>(differing) / (a.width() * static_cast<double>(a.height()));
+  return static_cast<double>(differing) / (sa.width() * static_cast<double>(sa.height()));
 }
 
 template <typename T>
