@@ -134,7 +134,7 @@ bool DlgPrintOptions(QWidget* parent, PrintOptionsValues& values, int pageCount,
   left->setChecked(values.choice.leftPages);
   right->setChecked(values.choice.rightPages);
 
-  auto* usage = new QGroupBox(QStringLiteral("Seitennutzung"), &dialog);
+  auto* usage = new QGroupBox(&dialog);
   auto* usageLayout = new QVBoxLayout(usage);
   auto* usageGroup = new QButtonGroup(&dialog);
   const QString usageTexts[] = {QStringLiteral("nur linke Seiten benutzen"),
