@@ -9,7 +9,7 @@ packages=(
   libfluidsynth-dev fluidsynth timgm6mb-soundfont
   fonts-liberation lilypond-fonts python3 python3-fonttools
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth poppler-utils sox cups-client
+  xvfb xauth poppler-utils sox cups-client libcups2-dev cups printer-driver-cups-pdf
 )
 
 missing=()

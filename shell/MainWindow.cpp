@@ -21,6 +21,8 @@
 #include "shell/DocumentArea.h"
 #include "shell/DocumentWindows.h"
 #include "shell/InsertBarsDialog.h"
+#include "shell/PrintSpooler.h"
+#include "shell/PrinterQueues.h"
 #include "shell/Profile.h"
 #include "shell/SongWindow.h"
 #include "shell/StatusLine.h"
@@ -87,6 +89,9 @@ MainWindow::MainWindow(const ProfileData& profile) {
       *area_, *this, std::move(hooks), RecoveryDirectory(), profile.recoverySeconds * 1000);
   documents_->SetToneGenerator(tones_.get());
   documents_->songs().history = profile.history;
+  printing_ = std::make_unique<PrintSpooler>(*this, ReadPrinterQueues(), [this](int panel) {
+    if (showHelp) showHelp(panel);
+  });
   connect(area_, &QMdiArea::subWindowActivated, this, [this] {
     UpdateStatus();
     RebuildWindowMenu();
@@ -371,7 +376,11 @@ void MainWindow::DispatchCommand(int command) {
       }
       break;
     case CmdPrint:
+      if (song) printing_->PrintCurrentSong(docs, song);
+      break;
     case CmdPrinterSetup:
+      printing_->PrinterSetup();
+      break;
     case CmdPlay:
     case CmdScoreSettings:
       if (song) NotYetAvailable();

@@ -22,6 +22,7 @@ class Bubble;
 class ButtonBar;
 class DocumentArea;
 class DocumentWindows;
+class PrintSpooler;
 class StatusLine;
 
 class MainWindow final : public QMainWindow {
@@ -35,6 +36,7 @@ class MainWindow final : public QMainWindow {
   DocumentArea& documentArea() { return *area_; }
   StatusLine& statusLine() { return *status_; }
   ButtonBar& buttonBar() { return *buttonBar_; }
+  PrintSpooler& printing() { return *printing_; }
   Bubble& bubble() { return *bubble_; }
   // Shows a help panel (menu items, dialogs, the main window's own 2100), the help index or
   // the help contents.
@@ -76,6 +78,7 @@ class MainWindow final : public QMainWindow {
   Bubble* bubble_;
   std::unique_ptr<ToneGenerator> tones_;  // outlives the documents, whose windows sound it
   std::unique_ptr<DocumentWindows> documents_;
+  std::unique_ptr<PrintSpooler> printing_;  // the printer queues and the print worker
   std::map<int, QMenu*> songPopups_;
   MenuItems menuItems_;
   QMenu* fileMenu_ = nullptr;

@@ -1,0 +1,148 @@
+#include "shell/PrintSpooler.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPageSetupDialog>
+#include <QWidget>
+#include <utility>
+
+#include "score/ScoreLayout.h"
+#include "shell/DocumentWindows.h"
+#include "shell/MessageBoxes.h"
+
+namespace quavel {
+
+PrintSpooler::PrintSpooler(QWidget& mainWindow, std::vector<PrinterQueue> queues,
+                           std::function<void(int panel)> showHelp)
+    : main_(mainWindow),
+      queues_(std::move(queues)),
+      properties_(queues_.size()),
+      showHelp_(std::move(showHelp)),
+      // Every job brings its own work; the worker's own job is never posted.
+      worker_(
+          std::make_unique<JobWorker>([](const std::shared_ptr<Song>&, const std::string&) {})) {}
+
+PrintSpooler::~PrintSpooler() {
+  worker_.reset();
+}
+
+void PrintSpooler::EditProperties(QWidget* parent, int index) {
+  if (index < 0 || index >= static_cast<int>(queues_.size())) return;
+  selected_ = index;
+  const PrinterQueue& queue = queues_[index];
+  Properties& properties = properties_[index];
+  if (!properties.printer) {
+    properties.printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (queue.pdfFile) {
+      properties.printer->setOutputFormat(QPrinter::PdfFormat);
+      properties.printer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                                    QMarginsF(0, 0, 0, 0),
+                                                    QPageLayout::Millimeter));
+    } else {
+      properties.printer->setPrinterName(queue.name);
+    }
+  }
+  QPageSetupDialog dialog(properties.printer.get(), parent);
+  dialog.setObjectName(QStringLiteral("pageSetup"));
+  dialog.setWindowTitle(QStringLiteral("Einrichten: %1").arg(queue.description));
+  dialog.exec();
+}
+
+PrintJobProperties PrintSpooler::PropertiesFor(int index) const {
+  const Properties& properties = properties_[index];
+  return properties.printer ? PropertiesOf(*properties.printer) : PrintJobProperties{};
+}
+
+QString PrintSpooler::AskPdfPath(const Song& song) {
+  QFileDialog dialog(&main_, QStringLiteral("In PDF-Datei drucken"));
+  dialog.setObjectName(QStringLiteral("fileDialog"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters(
+      {QStringLiteral("PDF-Dateien (*.pdf *.PDF)"), QStringLiteral("Alle Dateien (*)")});
+  dialog.setDefaultSuffix(QStringLiteral("pdf"));
+  dialog.selectFile(QFileInfo(QString::fromStdString(song.name)).completeBaseName() +
+                    QStringLiteral(".pdf"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().front();
+}
+
+void PrintSpooler::PrintCurrentSong(DocumentWindows& documents, const std::shared_ptr<Song>& song) {
+  if (!song || queues_.empty()) return;
+  auto setUp = [this](QWidget* parent, int index) { EditProperties(parent, index); };
+  if (!DlgPrinterChoice(&main_, queues_, selected_, setUp, showHelp_)) return;
+
+  // The page range needs the page count of a current layout.
+  if (song->editMode != ScoreMode) {
+    BuildScoreLayout(*song);
+  } else {
+    documents.layoutWorker().WaitFor(song.get());
+  }
+  PrintOptionsValues values;
+  int pageCount = 0;
+  {
+    auto lock = song->Lock();
+    const ScoreSettings& s = song->settings;
+    values.choice = {s.printLeftPages != 0, s.printRightPages != 0, s.printFrom, s.printTo};
+    values.pageUsage = s.pageUsage;
+    pageCount = s.pageCount;
+  }
+  if (!DlgPrintOptions(&main_, values, pageCount, showHelp_)) return;
+  {
+    // The options stay with the song for its next print.
+    auto lock = song->Lock();
+    ScoreSettings& s = song->settings;
+    s.printLeftPages = values.choice.leftPages ? 1 : 0;
+    s.printRightPages = values.choice.rightPages ? 1 : 0;
+    s.printFrom = values.choice.from;
+    s.printTo = values.choice.to;
+    s.pageUsage = static_cast<uint8_t>(values.pageUsage);
+  }
+
+  PrintJob job;
+  job.queue = queues_[selected_];
+  job.properties = PropertiesFor(selected_);
+  job.choice = values.choice;
+  if (job.queue.pdfFile) {
+    job.pdfPath = AskPdfPath(*song);
+    if (job.pdfPath.isEmpty()) return;
+  }
+  job.song = CopySongForPrinting(*song);
+
+  const int id = ++lastJob_;
+  // Made before the job is posted: a cancel before the job starts is not lost.
+  auto abort = std::make_shared<std::atomic<bool>>(false);
+  DlgPrintProgress dialog(&main_, [abort] { abort->store(true); });
+  progress_ = &dialog;
+  progressJob_ = id;
+  worker_->Post(job.song, {},
+                [this, job, abort, id](const std::shared_ptr<Song>&, const std::string&) {
+                  auto status = [this, id](const std::string& text) {
+                    QMetaObject::invokeMethod(
+                        this, [this, id, t = QString::fromStdString(text)] { ShowStatus(id, t); },
+                        Qt::QueuedConnection);
+                  };
+                  const PrintResult result = PrintSong(job, *abort, status);
+                  QMetaObject::invokeMethod(
+                      this, [this, id, result] { JobEnded(id, result); }, Qt::QueuedConnection);
+                });
+  dialog.exec();
+  progress_ = nullptr;
+}
+
+void PrintSpooler::PrinterSetup() {
+  auto setUp = [this](QWidget* parent, int index) { EditProperties(parent, index); };
+  DlgPrSetup(&main_, queues_, selected_, setUp, showHelp_);
+}
+
+void PrintSpooler::ShowStatus(int job, const QString& text) {
+  if (progress_ && progressJob_ == job) progress_->SetStatus(text);
+}
+
+void PrintSpooler::JobEnded(int job, const PrintResult& result) {
+  if (progress_ && progressJob_ == job) progress_->JobEnded();
+  if (result.outcome == PrintOutcome::Failed) ShowMessage(&main_, result.error);
+}
+
+}  // namespace quavel

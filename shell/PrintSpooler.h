@@ -1,0 +1,72 @@
+// Printing for the main window: the printer queues and the one chosen for printing, the job
+// properties of each queue (both kept for the program run), the print command with its
+// dialogs, and the print worker that runs `PrintSong` on a copy of the song.
+//
+// Threads: GUI thread, apart from the jobs on the print worker. A job reports its status and
+// its end through queued calls on this object, which passes them to the progress dialog of
+// that job only while it is open; the job itself never sees a widget. The abort flag of a job
+// is made before the job is posted and is the only state both threads share.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QPrinter>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/Song.h"
+#include "shell/JobWorker.h"
+#include "shell/PrintDialogs.h"
+#include "shell/PrintJob.h"
+#include "shell/PrinterQueues.h"
+
+class QWidget;
+
+namespace quavel {
+
+class DocumentWindows;
+
+class PrintSpooler final : public QObject {
+ public:
+  PrintSpooler(QWidget& mainWindow, std::vector<PrinterQueue> queues,
+               std::function<void(int panel)> showHelp);
+  // Lets a running job finish before the spooler goes.
+  ~PrintSpooler() override;
+
+  // Command 1006 ("~Drucken..."): printer choice, page choice, the job and its progress dialog.
+  void PrintCurrentSong(DocumentWindows& documents, const std::shared_ptr<Song>& song);
+  // Command 1007 ("D~ruckereinstellung...").
+  void PrinterSetup();
+
+  const std::vector<PrinterQueue>& queues() const { return queues_; }
+  int selectedQueue() const { return selected_; }
+  // The print worker (tests hold it to see what happens before a job starts).
+  JobWorker& worker() { return *worker_; }
+
+ private:
+  struct Properties {
+    std::unique_ptr<QPrinter> printer;  // made for the first setup dialog of the queue
+  };
+  // "~Einrichten": Qt's page setup for the queue; what it sets stays for the program run.
+  void EditProperties(QWidget* parent, int index);
+  PrintJobProperties PropertiesFor(int index) const;
+  // The file "PDF-Datei" writes, asked for each job; empty when the user gave up.
+  QString AskPdfPath(const Song& song);
+  void ShowStatus(int job, const QString& text);
+  void JobEnded(int job, const PrintResult& result);
+
+  QWidget& main_;
+  std::vector<PrinterQueue> queues_;
+  std::vector<Properties> properties_;
+  std::function<void(int)> showHelp_;
+  int selected_ = 0;
+  int lastJob_ = 0;
+  QPointer<DlgPrintProgress> progress_;
+  int progressJob_ = 0;
+  std::unique_ptr<JobWorker> worker_;  // last: its jobs report to everything above
+};
+
+}  // namespace quavel

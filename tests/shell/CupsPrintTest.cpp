@@ -1,0 +1,264 @@
+// Printing to a real CUPS queue: a private scheduler (cupsd in the foreground, on a socket in a
+// scratch folder, no network port, no system service touched) with one cups-pdf queue, which
+// writes every job it gets as a PDF file. The songs go through the real dialogs and the print
+// worker; what arrives is counted and compared with what quavel-convert draws.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <memory>
+#include <string>
+
+#include "model/Commands.h"
+#include "shell/DocumentWindows.h"
+#include "shell/MainWindow.h"
+#include "shell/PrintSpooler.h"
+#include "shell/Profile.h"
+#include "tests/shell/ModalScript.h"
+#include "tests/shell/PrintTestSupport.h"
+#include "tests/support/ScratchDirTest.h"
+
+namespace quavel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const QString QueueDescription = QStringLiteral("Quavel-Testdrucker");
+
+// One scheduler per test program; it and its files go when the program's tests are done.
+class PrivateCups {
+ public:
+  PrivateCups()
+      : root_(fs::temp_directory_path() / ("quavel-cups-" + std::to_string(::getpid()))),
+        queue_(QStringLiteral("QuavelTest%1").arg(::getpid())),
+        pdfConf_("/etc/cups/cups-pdf-" + queue_.toStdString() + ".conf") {}
+  ~PrivateCups() { Stop(); }
+
+  // Empty when the scheduler runs with the queue; else why not.
+  std::string Start() {
+    const QString cupsd =
+        QStandardPaths::findExecutable(QStringLiteral("cupsd"), {"/usr/sbin", "/sbin", "/usr/bin"});
+    if (cupsd.isEmpty()) return "cupsd is not installed (cups)";
+    if (!fs::exists("/usr/lib/cups/backend/cups-pdf")) return "no cups-pdf backend";
+    if (::geteuid() != 0) return "cupsd and cups-pdf need root";
+    for (const char* sub : {"etc/ppd", "spool/tmp", "cache", "state", "log", "pdfspool", "out"}) {
+      fs::create_directories(root_ / sub);
+    }
+    // The filters run as user lp.
+    for (const fs::path& p : {root_, root_ / "etc", root_ / "out"}) {
+      fs::permissions(p, fs::perms(0755));
+    }
+    fs::permissions(root_ / "spool/tmp", fs::perms(01777));
+    const std::string r = root_.string();
+    Write(root_ / "etc/cups-files.conf",
+          "ServerRoot " + r + "/etc\nRequestRoot " + r + "/spool\nTempDir " + r +
+              "/spool/tmp\nCacheDir " + r + "/cache\nStateDir " + r + "/state\nErrorLog " + r +
+              "/log/error_log\nAccessLog " + r + "/log/access_log\nPageLog " + r +
+              "/log/page_log\nPrintcap " + r + "/printcap\nSystemGroup root\n");
+    Write(root_ / "etc/cupsd.conf",
+          "LogLevel info\nListen " + r +
+              "/cups.sock\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
+              "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+              "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
+    // cups-pdf reads its settings only from /etc/cups; this file is removed by Stop.
+    Write(pdfConf_, "Out " + r + "/out\nSpool " + r + "/pdfspool\nLog " + r + "/log\nAnonDirName " +
+                        r + "/out\nUserUMask 0022\nLogType 3\n");
+    qputenv("CUPS_SERVER", QByteArray::fromStdString(r + "/cups.sock"));
+    cupsd_.setProgram(cupsd);
+    cupsd_.setArguments({"-f", "-c", QString::fromStdString(r + "/etc/cupsd.conf"), "-s",
+                         QString::fromStdString(r + "/etc/cups-files.conf")});
+    cupsd_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    cupsd_.start();
+    if (!cupsd_.waitForStarted()) return "cupsd did not start";
+    int code = -1;
+    for (int i = 0; i < 200 && code != 0; ++i) {
+      if (cupsd_.state() != QProcess::Running) return "cupsd ended at once; see " + r + "/log";
+      RunTool(QStringLiteral("lpstat"), {QStringLiteral("-r")}, &code);
+      if (code != 0) QThread::msleep(50);
+    }
+    if (code != 0) return "cupsd does not answer; see " + r + "/log";
+    RunTool(QStringLiteral("lpadmin"),
+            {"-p", queue_, "-E", "-v", "cups-pdf:/" + queue_, "-D", QueueDescription, "-P",
+             "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"},
+            &code);
+    if (code != 0) return "lpadmin could not add the cups-pdf queue";
+    return {};
+  }
+
+  // Ends the scheduler this fixture started, by its process id.
+  void Stop() {
+    if (cupsd_.state() != QProcess::NotRunning) {
+      cupsd_.terminate();
+      if (!cupsd_.waitForFinished(10000)) {
+        cupsd_.kill();
+        cupsd_.waitForFinished();
+      }
+    }
+    std::error_code ec;
+    fs::remove(pdfConf_, ec);
+  }
+  void Remove() {
+    Stop();
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  const QString& queue() const { return queue_; }
+  // The PDF of the first job once the queue has finished it (cups-pdf creates the file before
+  // ghostscript has filled it); empty when none came.
+  std::string WaitForPdf() const {
+    for (int i = 0; i < 600; ++i) {
+      for (const auto& entry : fs::directory_iterator(root_ / "out")) {
+        if (entry.path().extension() != ".pdf") continue;
+        const QString pending = RunTool(QStringLiteral("lpstat"), {"-o", queue_});
+        if (pending.trimmed().isEmpty()) return entry.path().string();
+      }
+      QThread::msleep(100);
+    }
+    return {};
+  }
+  int PdfCount() const {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(root_ / "out")) {
+      count += entry.path().extension() == ".pdf" ? 1 : 0;
+    }
+    return count;
+  }
+
+ private:
+  static void Write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
+
+  fs::path root_;
+  QString queue_;
+  fs::path pdfConf_;
+  QProcess cupsd_;
+};
+
+class CupsPrintTest : public ScratchDirTest {
+ protected:
+  static void SetUpTestSuite() {
+    cups = new PrivateCups;
+    whyNot = new std::string(cups->Start());
+  }
+  static void TearDownTestSuite() {
+    cups->Remove();
+    delete cups;
+    delete whyNot;
+  }
+  void SetUp() override {
+    if (!whyNot->empty()) GTEST_SKIP() << "no private CUPS scheduler: " << *whyNot;
+    ScratchDirTest::SetUp();
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(P("config")));
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(P("data")));
+    window = std::make_unique<MainWindow>(ProfileData{});
+    window->show();
+    window->documents().OpenPath(std::string(QUAVEL_EXAMPLES) + "/Abendlied.mus");
+    song = window->documents().FindCurrentSong();
+    window->documents().WaitForJobs(song.get());
+    QCoreApplication::processEvents();
+  }
+  void TearDown() override {
+    if (!window) return;
+    for (const auto& s : window->documents().songs().songs) s->modified = 0;
+    song.reset();
+    window.reset();
+    ScratchDirTest::TearDown();
+  }
+  // The answers that print the whole song on the test queue. The print worker is held until
+  // the progress dialog shows, so every dialog comes in the same order.
+  void PrintOnQueue(ModalScript& script) {
+    auto release = std::make_shared<std::promise<void>>();
+    auto held = release->get_future().share();
+    window->printing().worker().Post(
+        song, {}, [held](const std::shared_ptr<Song>&, const std::string&) { held.wait(); });
+    ChoosePrinter(script, QueueDescription);
+    script.Then([](QWidget* dialog) { Control<QPushButton>(dialog, 1)->click(); });
+    script.Then([release](QWidget*) { release->set_value(); });
+  }
+  static bool AnyMessageBox(const ModalScript& script) {
+    for (const std::string& seen : script.seen()) {
+      if (seen.rfind("Quavel für OS/2|", 0) == 0) return true;
+    }
+    return false;
+  }
+
+  static PrivateCups* cups;
+  static std::string* whyNot;
+  std::unique_ptr<MainWindow> window;
+  std::shared_ptr<Song> song;
+};
+
+PrivateCups* CupsPrintTest::cups = nullptr;
+std::string* CupsPrintTest::whyNot = nullptr;
+
+TEST_F(CupsPrintTest, AbendliedArrivesAsTheConverterDrawsIt) {
+  ModalScript script;
+  PrintOnQueue(script);
+  window->DispatchCommand(CmdPrint);
+  EXPECT_TRUE(script.done());
+  EXPECT_FALSE(AnyMessageBox(script));
+  const std::string pdf = cups->WaitForPdf();
+  ASSERT_FALSE(pdf.empty()) << "the queue wrote no PDF";
+  EXPECT_EQ(PdfPageCount(pdf), song->settings.pageCount);
+
+  const int converted = std::system((std::string(QUAVEL_CONVERT) + " '" + QUAVEL_EXAMPLES +
+                                     "/Abendlied.mus' '" + P("convert.pdf") + "'")
+                                        .c_str());
+  ASSERT_EQ(converted, 0);
+  const QImage printed = RenderPdfPage(pdf, 1, P("printed"));
+  const QImage drawn = RenderPdfPage(P("convert.pdf"), 1, P("drawn"));
+  EXPECT_GT(InkShare(printed), 0.005);
+  // cups-pdf passes the job through ghostscript, which draws the text a little differently;
+  // another song's page differs far more.
+  constexpr double SameDrawing = 0.05;
+  EXPECT_LT(DifferingShare(printed, drawn), SameDrawing);
+  ASSERT_EQ(std::system((std::string(QUAVEL_CONVERT) + " '" + QUAVEL_EXAMPLES + "/TanzInEs.mus' '" +
+                         P("other.pdf") + "'")
+                            .c_str()),
+            0);
+  EXPECT_GT(DifferingShare(printed, RenderPdfPage(P("other.pdf"), 1, P("other"))), SameDrawing);
+}
+
+TEST_F(CupsPrintTest, AQueueThatRefusesJobsEndsWithAMessageNamingIt) {
+  const int before = cups->PdfCount();
+  int code = -1;
+  RunTool(QStringLiteral("cupsreject"), {cups->queue()}, &code);
+  ASSERT_EQ(code, 0);
+  ModalScript script;
+  PrintOnQueue(script);
+  script.Click(QMessageBox::Ok);
+  window->DispatchCommand(CmdPrint);
+  RunTool(QStringLiteral("cupsaccept"), {cups->queue()});
+  ASSERT_TRUE(script.done());
+  EXPECT_EQ(script.seen().back(),
+            "Quavel für OS/2|Drucker „Quavel-Testdrucker“: Der Drucker nimmt keine Aufträge an.");
+  EXPECT_EQ(cups->PdfCount(), before);
+}
+
+TEST_F(CupsPrintTest, AStoppedSchedulerEndsWithAMessageAndNoPdfFile) {
+  const int before = cups->PdfCount();
+  cups->Stop();  // after the window has listed the queue
+  ModalScript script;
+  PrintOnQueue(script);
+  script.Click(QMessageBox::Ok);
+  window->DispatchCommand(CmdPrint);
+  ASSERT_TRUE(script.done());
+  const std::string box = script.seen().back();
+  EXPECT_EQ(box.rfind("Quavel für OS/2|Drucker „Quavel-Testdrucker“: Der Drucker ist nicht "
+                      "erreichbar",
+                      0),
+            0u)
+      << box;
+  EXPECT_EQ(cups->PdfCount(), before);
+}
+
+}  // namespace
+}  // namespace quavel::test
