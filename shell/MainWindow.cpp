@@ -19,6 +19,7 @@
 #include "shell/ButtonBar.h"
 #include "shell/DocumentArea.h"
 #include "shell/DocumentWindows.h"
+#include "shell/PlayDialog.h"
 #include "shell/Profile.h"
 #include "shell/SongWindow.h"
 #include "shell/StatusLine.h"
@@ -46,7 +47,7 @@ class MainWindow::Client final : public QWidget {
   }
 };
 
-MainWindow::MainWindow(const ProfileData& profile) {
+MainWindow::MainWindow(const ProfileData& profile) : sound_(profile.sound) {
   setObjectName(QStringLiteral("mainWindow"));
   setWindowTitle(QStringLiteral("Quavel"));
   client_ = new Client(this);
@@ -339,6 +340,9 @@ void MainWindow::DispatchCommand(int command) {
     case CmdDoubleBarLine:
       onSong([](Song& s, EditorUi& ui) { ToggleBarFlag(s, ui, BarDoubleLine); });
       break;
+    case CmdPlay:
+      if (song && window) PlaySong(*song, window->ui(), sound_, this, showHelp);
+      break;
     case CmdHelpIndex:
       if (showHelpIndex) showHelpIndex();
       break;
@@ -347,7 +351,6 @@ void MainWindow::DispatchCommand(int command) {
       break;
     case CmdPrint:
     case CmdPrinterSetup:
-    case CmdPlay:
     case CmdInsertBars:
     case CmdBarOptions:
     case CmdTrackOptions:
