@@ -55,6 +55,7 @@ class PlayDialog::SequencerUi final : public SilentUi {
 void PlaySong(const Song& song, EditorUi& ui, const SoundSettings& sound, QWidget* parent,
               std::function<void(int)> showHelp) {
   if (PlayDialog* open = PlayDialog::Current()) {
+    open->setWindowState(open->windowState() & ~Qt::WindowMinimized);
     open->show();
     open->raise();
     open->activateWindow();

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QThread>
 #include <functional>
 #include <memory>
@@ -141,12 +142,14 @@ TEST_F(PlayDialogTest, RepeatedBarsAreCountedAsTheyArePlayed) {
   EXPECT_EQ(CountUntilStopped(), (std::vector<int>{1, 2, 1, 2, 3}));
 }
 
-TEST_F(PlayDialogTest, ToStartRestartsTheCountAndPlayAfterPauseGoesOn) {
+TEST_F(PlayDialogTest, ToStartRestartsTheCountWhilePlayAndPauseKeepIt) {
   OpenWindow();
   const auto song = SongWithBars(240, {{}, {}, {}, {}});
   Play(song);
   Click(3035);
   ASSERT_TRUE(WaitFor([] { return Field(3063) == QStringLiteral("2"); }));
+  Click(3035);  // Play while it plays: the music goes on, and so does the count
+  EXPECT_EQ(Field(3063), QStringLiteral("2"));
   Click(3034);  // "<<": the music is at its first bar again
   EXPECT_EQ(Field(3063), QStringLiteral("1"));
   ASSERT_TRUE(WaitFor([] { return Field(3063) == QStringLiteral("2"); }));
@@ -181,6 +184,19 @@ TEST_F(PlayDialogTest, SecondPlayBringsTheOpenDialogUpAndWritesNothing) {
   ASSERT_NE(Dialog(), nullptr);
   ASSERT_TRUE(ReadWholeFile(PlaybackFilePath(), now));
   EXPECT_NE(now, written);
+}
+
+TEST_F(PlayDialogTest, F1ShowsItsHelpAndEscClosesIt) {
+  OpenWindow();
+  std::vector<int> panels;
+  window->showHelp = [&panels](int panel) { panels.push_back(panel); };
+  const auto song = SongWithBars(120, {{{0, 4, 60}}});
+  Play(song);
+  QTest::keyClick(Dialog(), Qt::Key_F1);
+  EXPECT_EQ(panels, std::vector<int>{PlayHelpPanel});
+  QTest::keyClick(Dialog(), Qt::Key_Escape);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(Dialog(), nullptr);
 }
 
 TEST_F(PlayDialogTest, WithoutSoundFontOrAudioDeviceOneMessageAndTheDialogStillCounts) {
