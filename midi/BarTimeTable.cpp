@@ -1,13 +1,57 @@
 #include "midi/BarTimeTable.h"
 
-#include <cmath>
+#include "midi/MidiFileWriter.h"
+#include "midi/PlayedBars.h"
 
 namespace quavel {
 namespace {
 
-int32_t ClockValue(float t) {
-  return t >= 2147483520.0f ? INT32_MAX : static_cast<int32_t>(t);
+constexpr int64_t kTicksPerUnit = MidiDivision / 16;
+
+struct TempoChange {
+  int64_t tick = 0;
+  uint32_t micros = 0;  // per quarter note
+};
+
+// The tempo changes of all track chunks as the sequencer applies them: in time order, and at
+// equal times in track order, so the later track's tempo is the one that holds.
+std::vector<TempoChange> TempoMap(const Song& song) {
+  std::vector<TempoChange> map;
+  for (int track = 0; track < TrackCount; ++track) {
+    if (song.tracks[track].bars.empty()) continue;
+    for (const MidiEvent& event : BuildTrackEvents(song, track)) {
+      if (event.kind == MidiEventTempo) map.push_back({event.time, MidiTempoMicros(event.data1)});
+    }
+  }
+  std::stable_sort(map.begin(), map.end(),
+                   [](const TempoChange& a, const TempoChange& b) { return a.tick < b.tick; });
+  return map;
 }
+
+// Milliseconds from the start of the song to `tick`, walking the tempo map.
+class TickClock {
+ public:
+  explicit TickClock(std::vector<TempoChange> map) : map_(std::move(map)) {}
+
+  int32_t Millis(int64_t tick) const {
+    // The conductor track's 112 beats per minute hold until the first track's tempo.
+    uint32_t micros = MidiTempoMicros(112);
+    int64_t at = 0;
+    double elapsed = 0.0;  // microseconds × division
+    for (const TempoChange& change : map_) {
+      if (change.tick > tick) break;
+      elapsed += static_cast<double>(change.tick - at) * micros;
+      at = change.tick;
+      micros = change.micros;
+    }
+    elapsed += static_cast<double>(tick - at) * micros;
+    const double millis = elapsed / (MidiDivision * 1000.0);
+    return millis >= INT32_MAX ? INT32_MAX : static_cast<int32_t>(millis);
+  }
+
+ private:
+  std::vector<TempoChange> map_;
+};
 
 }  // namespace
 
@@ -21,16 +65,14 @@ BarTimeTable BuildBarTimeTable(const Song& song) {
   }
   BarTimeTable table;
   if (!reference) return table;
-  table.reserve(reference->bars.size());
-  float t = 0.0f;
-  for (const auto& bar : reference->bars) {
-    // A damaged song may hold tempo 0; it counts as the slowest tempo instead of forever.
-    const float unit = (720.0f / static_cast<float>(std::max<int>(bar->tempo, 1))) * 4.0f;
-    BarTimeEntry entry;
-    entry.start = ClockValue(t);
-    t = t + static_cast<float>(bar->length) * unit;
-    entry.end = ClockValue(t);
-    table.push_back(entry);
+  const TickClock clock(TempoMap(song));
+  const std::vector<PlayedBar> order = PlayedBarOrder(*reference);
+  table.reserve(order.size());
+  for (const PlayedBar& played : order) {
+    const int64_t start = played.start * kTicksPerUnit;
+    const int64_t end = start + reference->bars[played.index]->length * kTicksPerUnit;
+    table.push_back(
+        {clock.Millis(start), clock.Millis(end), static_cast<int32_t>(played.index) + 1});
   }
   return table;
 }

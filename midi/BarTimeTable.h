@@ -1,6 +1,8 @@
-// The bar counting of the play dialog: a table of bar start and end times on the dialog's clock
-// (which grows by 100 every 100 ms), built from the song before playback starts, and the
-// counter that the dialog's timer advances. Plain data; used on the GUI thread.
+// The bar counting of the play dialog: a table of the bars of the reference track as they sound
+// (repeated sections twice), with start and end on the dialog's clock in milliseconds (the clock
+// grows by 100 every 100 ms), and the counter that the dialog's timer advances. The times come
+// from the tempo events of the MIDI file the sequencer plays, so the count follows the music.
+// Plain data; used on the GUI thread.
 #pragma once
 
 #include <algorithm>
@@ -14,22 +16,23 @@ namespace quavel {
 struct BarTimeEntry {
   int32_t start = 0;
   int32_t end = 0;
+  int32_t bar = 1;  // the bar's number (index + 1), what the bar field shows
 };
 
 using BarTimeTable = std::vector<BarTimeEntry>;
 
-// One entry per bar of the reference track, the track with the most bars (the lowest index
-// among equals). Empty when no track has bars.
+// One entry per played bar of the reference track, the track with the most bars (the lowest
+// index among equals). Empty when no track has bars.
 BarTimeTable BuildBarTimeTable(const Song& song);
 
-// `PlayClock` and the index of the bar being shown.
+// `PlayClock` and the index of the bar being played.
 class BarCounter {
  public:
   enum class Tick { SameBar, NextBar, End };
 
   explicit BarCounter(BarTimeTable table) : table_(std::move(table)) {}
 
-  // Play: the clock and the bar index start again at 0.
+  // The music is back at its start: the clock and the bar index start again at 0.
   void Restart() {
     playClock_ = 0;
     index_ = 0;
@@ -39,9 +42,9 @@ class BarCounter {
   Tick OnTimer();
 
   uint32_t playClock() const { return playClock_; }
-  // The number the bar field shows (index + 1); after the end it stays on the last bar.
+  // The number the bar field shows; after the end it stays on the last bar played.
   int shownBar() const {
-    return static_cast<int>(table_.empty() ? 0 : std::min(index_, table_.size() - 1)) + 1;
+    return table_.empty() ? 1 : table_[std::min(index_, table_.size() - 1)].bar;
   }
   const BarTimeTable& table() const { return table_; }
 

@@ -56,7 +56,11 @@ std::unique_ptr<FluidSynthSession> FluidSynthSession::Create(const SoundSettings
   session->synth_ = new_fluid_synth(session->settings_);
   const std::string font = sound.ResolvedSoundFont();
   if (!session->synth_ || fluid_synth_sfload(session->synth_, font.c_str(), 1) == FLUID_FAILED) {
-    if (error) *error = FormatSoundMessage(MsgSoundFontMissing, font);
+    if (error) {
+      *error = FormatSoundMessage(MsgSoundFontMissing, font);
+      const std::string package = SoundFontPackage(font);
+      if (!package.empty()) *error += FormatSoundMessage(MsgSoundFontPackage, package);
+    }
     return nullptr;
   }
   session->fullGain_ = fluid_synth_get_gain(session->synth_);

@@ -42,6 +42,8 @@ std::string LastFluidSynthError();
 inline constexpr const char* MsgSoundFontMissing =
     "Die SoundFont-Datei „%s“ konnte nicht geladen werden. Ohne sie kann Quavel nichts "
     "abspielen.";
+inline constexpr const char* MsgSoundFontPackage =
+    " Sie wird mit dem Debian-Paket „%s“ installiert.";
 inline constexpr const char* MsgAudioDeviceMissing =
     "Das Audiogerät (Treiber „%s“) konnte nicht geöffnet werden. Quavel kann nichts abspielen.";
 

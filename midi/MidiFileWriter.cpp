@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "midi/MidiBytes.h"
+#include "midi/PlayedBars.h"
 #include "model/AtomicFile.h"
 
 namespace quavel {
@@ -92,10 +93,7 @@ char* WriteEvent(char* out, uint32_t delta, const MidiEvent& event) {
     for (char c : varLen) *out++ = c;
   }
   if (event.kind == MidiEventTempo) {
-    // Tempos below 4 beats per minute would not fit three bytes; 0 would divide by zero.
-    const uint32_t micros =
-        event.data1 == 0 ? 0xFFFFFFu : static_cast<uint32_t>(60000000.0 / event.data1);
-    const uint32_t value = std::min<uint32_t>(micros, 0xFFFFFF);
+    const uint32_t value = MidiTempoMicros(event.data1);
     *out++ = '\xFF';
     *out++ = '\x51';
     *out++ = '\x03';
@@ -142,6 +140,12 @@ bool FileExists(const std::string& path) {
 
 }  // namespace
 
+uint32_t MidiTempoMicros(int beatsPerMinute) {
+  // Tempos below 4 beats per minute would not fit three bytes; 0 would divide by zero.
+  if (beatsPerMinute <= 0) return 0xFFFFFF;
+  return std::min<uint32_t>(static_cast<uint32_t>(60000000.0 / beatsPerMinute), 0xFFFFFF);
+}
+
 void InsertEventByTime(MidiEventList& list, const MidiEvent& event) {
   // Events arrive nearly in time order, so the place is found from the back.
   if (list.empty() || list.back().time <= event.time) {
@@ -155,24 +159,14 @@ void InsertEventByTime(MidiEventList& list, const MidiEvent& event) {
 
 MidiEventList BuildTrackEvents(const Song& song, int track) {
   auto lock = song.Lock();
-  const auto& bars = song.tracks[track].bars;
+  const Track& t = song.tracks[track];
   size_t expected = 0;
-  for (const auto& bar : bars) expected += 2 + 2 * bar->notes.size();
+  for (const auto& bar : t.bars) expected += 2 + 2 * bar->notes.size();
   TrackEventBuilder builder(track, expected);
-  int64_t barStart = 0;
-  for (size_t i = 0; i < bars.size(); ++i) {
-    const Bar& bar = *bars[i];
-    builder.AddBarHeader(bar, barStart);
-    if (bar.flags & BarRepeatStart) {
-      // The first time through the repeated section; the loop below plays it the second time.
-      for (size_t j = i; j < bars.size(); ++j) {
-        builder.AddNotes(*bars[j], barStart);
-        barStart += bars[j]->length;
-        if (bars[j]->flags & BarRepeatEnd) break;
-      }
-    }
-    builder.AddNotes(bar, barStart);
-    barStart += bar.length;
+  for (const PlayedBar& played : PlayedBarOrder(t)) {
+    const Bar& bar = *t.bars[played.index];
+    if (played.header) builder.AddBarHeader(bar, played.start);
+    builder.AddNotes(bar, played.start);
   }
   return builder.Take();
 }

@@ -31,6 +31,10 @@ struct MidiEvent {
 // Sorted by time; events of equal time stay in the order they were generated.
 using MidiEventList = std::vector<MidiEvent>;
 
+// The tempo event's value: microseconds per quarter note (60000000 / beats per minute, truncated
+// and limited to three bytes).
+uint32_t MidiTempoMicros(int beatsPerMinute);
+
 // Inserts behind every event whose time is less than or equal to the new one's.
 void InsertEventByTime(MidiEventList& list, const MidiEvent& event);
 

@@ -10,4 +10,12 @@ std::string SoundSettings::ResolvedSoundFont() const {
   return FallbackSoundFont;
 }
 
+std::string SoundFontPackage(const std::string& path) {
+  if (path == FallbackSoundFont) return "timgm6mb-soundfont";
+  if (path == DefaultSoundFont || path == "/usr/share/sounds/sf2/FluidR3_GM.sf2") {
+    return "fluid-soundfont-gm";
+  }
+  return {};
+}
+
 }  // namespace quavel

@@ -18,4 +18,8 @@ struct SoundSettings {
   std::string ResolvedSoundFont() const;
 };
 
+// The Debian package that installs the SoundFont at `path`, for the message that it is missing;
+// empty for a file of the user's own.
+std::string SoundFontPackage(const std::string& path);
+
 }  // namespace quavel

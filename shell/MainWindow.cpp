@@ -21,6 +21,7 @@
 #include "shell/DocumentArea.h"
 #include "shell/DocumentWindows.h"
 #include "shell/InsertBarsDialog.h"
+#include "shell/PlayDialog.h"
 #include "shell/PrintSpooler.h"
 #include "shell/PrinterQueues.h"
 #include "shell/Profile.h"
@@ -52,7 +53,7 @@ class MainWindow::Client final : public QWidget {
   }
 };
 
-MainWindow::MainWindow(const ProfileData& profile) {
+MainWindow::MainWindow(const ProfileData& profile) : sound_(profile.sound) {
   setObjectName(QStringLiteral("mainWindow"));
   setWindowTitle(QStringLiteral("Quavel"));
   client_ = new Client(this);
@@ -348,6 +349,9 @@ void MainWindow::DispatchCommand(int command) {
     case CmdDoubleBarLine:
       onSong([](Song& s, EditorUi& ui) { ToggleBarFlag(s, ui, BarDoubleLine); });
       break;
+    case CmdPlay:
+      if (song && window) PlaySong(*song, window->ui(), sound_, this, showHelp);
+      break;
     case CmdHelpIndex:
       if (showHelpIndex) showHelpIndex();
       break;
@@ -381,7 +385,6 @@ void MainWindow::DispatchCommand(int command) {
     case CmdPrinterSetup:
       printing_->PrinterSetup();
       break;
-    case CmdPlay:
     case CmdScoreSettings:
       if (song) NotYetAvailable();
       break;

@@ -71,6 +71,7 @@ class MainWindow final : public QMainWindow {
   // The pop-up menu of a song window's mode (1000, 2000 or 3000) at a screen point.
   void ShowSongPopup(int menu, const QPoint& globalPos);
 
+  SoundSettings sound_;  // where the play dialog's sequencer sounds
   Client* client_;
   DocumentArea* area_;
   StatusLine* status_;

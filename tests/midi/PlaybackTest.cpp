@@ -16,49 +16,74 @@ namespace {
 
 using test::AddBar;
 
-TEST(BarTimeTable, ReferenceTrackIsTheOneWithMostBarsFirstAmongEquals) {
+// A track's bars for the timing cases: tempo, meter and repeat flags per bar.
+struct TimedBar {
+  int track, tempo, numerator;
+  uint8_t flags = 0;
+};
+
+struct TimingCase {
+  const char* what;
+  std::vector<TimedBar> bars;
+  // Per played bar of the reference track: the bar number and its end in milliseconds, as the
+  // file's tempo events make the sequencer play it (one 64th is 3750 / tempo ms).
+  std::vector<std::pair<int, int>> played;
+};
+
+TEST(BarTimeTable, BarsEndWhereTheFilesTempoEventsPutThem) {
+  const TimingCase cases[] = {
+      {"4/4 at 100 is 2.4 s, 3/4 at 120 is 1.5 s",
+       {{0, 100, 4}, {0, 100, 4}, {0, 120, 3}},
+       {{1, 2400}, {2, 4800}, {3, 6300}}},
+      {"a repeated section is counted twice",
+       {{0, 100, 4, BarRepeatStart}, {0, 100, 4, BarRepeatEnd}, {0, 100, 4}},
+       {{1, 2400}, {2, 4800}, {1, 7200}, {2, 9600}, {3, 12000}}},
+      {"a repeat without its end runs to the last bar",
+       {{0, 100, 4}, {0, 100, 4, BarRepeatStart}, {0, 100, 4}},
+       {{1, 2400}, {2, 4800}, {3, 7200}, {2, 9600}, {3, 12000}}},
+      {"the first time through, the section keeps its first bar's tempo",
+       {{0, 100, 4, BarRepeatStart}, {0, 200, 4, BarRepeatEnd}},
+       {{1, 2400}, {2, 4800}, {1, 7200}, {2, 8400}}},
+      {"the track with most bars is counted, the lowest index among equals",
+       {{3, 100, 4}, {3, 100, 4}, {1, 100, 4}, {1, 100, 3}, {0, 100, 3}},
+       {{1, 2400}, {2, 4200}}},
+      {"at equal times the later track's tempo holds",
+       {{0, 100, 4}, {0, 100, 4}, {4, 200, 4}},
+       {{1, 1200}, {2, 3600}}},
+  };
+  for (const TimingCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Song song;
+    NewSong(song, 1);
+    for (const TimedBar& b : c.bars) {
+      AddBar(song, b.track, {}, {.numerator = b.numerator, .tempo = b.tempo, .flags = b.flags});
+    }
+    const BarTimeTable table = BuildBarTimeTable(song);
+    std::vector<std::pair<int, int>> played;
+    int32_t previousEnd = 0;
+    for (const BarTimeEntry& entry : table) {
+      EXPECT_EQ(entry.start, previousEnd);
+      previousEnd = entry.end;
+      played.emplace_back(entry.bar, entry.end);
+    }
+    EXPECT_EQ(played, c.played);
+  }
+}
+
+TEST(BarTimeTable, EmptySongAndDamagedTempo) {
   Song song;
   NewSong(song, 1);
   EXPECT_TRUE(BuildBarTimeTable(song).empty());
-  for (int i = 0; i < 12; ++i) AddBar(song, 2, {}, {.tempo = 100});
-  for (int i = 0; i < 12; ++i) AddBar(song, 5, {}, {.tempo = 50});
-  for (int i = 0; i < 3; ++i) AddBar(song, 0, {}, {.tempo = 200});
-  BarTimeTable table = BuildBarTimeTable(song);
-  ASSERT_EQ(table.size(), 12u);
-  EXPECT_EQ(table[0].end, 1843);  // track 2 at 100 beats per minute
-  AddBar(song, 5, {}, {.tempo = 50});
-  table = BuildBarTimeTable(song);
-  ASSERT_EQ(table.size(), 13u);
-  EXPECT_EQ(table[0].end, 3686);
-}
-
-TEST(BarTimeTable, SinglePrecisionClockOfEachBar) {
-  Song song;
-  NewSong(song, 1);
-  AddBar(song, 0, {}, {.tempo = 100});
-  AddBar(song, 0, {}, {.tempo = 100});
-  AddBar(song, 0, {}, {.numerator = 3, .denominator = 4, .tempo = 120});
   AddBar(song, 0, {}, {.tempo = 0});  // a damaged tempo still ends somewhere
   const BarTimeTable table = BuildBarTimeTable(song);
-  ASSERT_EQ(table.size(), 4u);
-  EXPECT_EQ(table[0].start, 0);
-  EXPECT_EQ(table[0].end, 1843);
-  EXPECT_EQ(table[1].start, 1843);
-  EXPECT_EQ(table[1].end, 3686);
-  EXPECT_EQ(table[2].end, 3686 + 1152);
-  EXPECT_GT(table[3].end, table[3].start);
+  ASSERT_EQ(table.size(), 1u);
+  EXPECT_GT(table[0].end, table[0].start);
 }
 
-TEST(BarCounter, AdvancesAtMostOneBarPerTickAndStopsAfterTheLast) {
-  Song song;
-  NewSong(song, 1);
-  AddBar(song, 0, {}, {.tempo = 100});
-  AddBar(song, 0, {}, {.tempo = 100});
-  AddBar(song, 0, {}, {.tempo = 100});
-  BarCounter counter(BuildBarTimeTable(song));
-  counter.Restart();
+// Ticks the counter until it ends; the ticks at which the shown bar changes, the end as -bar.
+std::vector<std::pair<int, int>> CountThrough(BarCounter& counter, int maxTicks) {
   std::vector<std::pair<int, int>> changes;  // (tick number, bar shown)
-  for (int tick = 1; tick <= 60; ++tick) {
+  for (int tick = 1; tick <= maxTicks; ++tick) {
     const BarCounter::Tick result = counter.OnTimer();
     if (result == BarCounter::Tick::NextBar) changes.emplace_back(tick, counter.shownBar());
     if (result == BarCounter::Tick::End) {
@@ -66,15 +91,34 @@ TEST(BarCounter, AdvancesAtMostOneBarPerTickAndStopsAfterTheLast) {
       break;
     }
   }
-  EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{19, 2}, {37, 3}, {56, -3}}));
+  return changes;
+}
+
+TEST(BarCounter, AdvancesAtMostOneBarPerTickAndStopsAfterTheLast) {
+  Song song;
+  NewSong(song, 1);
+  AddBar(song, 0, {}, {.tempo = 100, .flags = BarRepeatStart});
+  AddBar(song, 0, {}, {.tempo = 100, .flags = BarRepeatEnd});
+  AddBar(song, 0, {}, {.tempo = 100});
+  BarCounter counter(BuildBarTimeTable(song));
+  counter.Restart();
+  EXPECT_EQ(counter.shownBar(), 1);
+  // 2.4 s per bar: the field moves at clock 2500, 4900, ... and the last bar ends at 12000.
+  EXPECT_EQ(CountThrough(counter, 200),
+            (std::vector<std::pair<int, int>>{{25, 2}, {49, 1}, {73, 2}, {97, 3}, {121, -3}}));
+  // Ticks after the end stay on the last bar without reading past the table.
+  for (int tick = 0; tick < 5; ++tick) EXPECT_EQ(counter.OnTimer(), BarCounter::Tick::End);
+  EXPECT_EQ(counter.shownBar(), 3);
   counter.Restart();
   EXPECT_EQ(counter.shownBar(), 1);
   EXPECT_EQ(counter.playClock(), 0u);
+  EXPECT_EQ(CountThrough(counter, 30), (std::vector<std::pair<int, int>>{{25, 2}}));
 
   BarCounter empty{BarTimeTable{}};
   for (int tick = 0; tick < 100; ++tick) {
     EXPECT_EQ(empty.OnTimer(), BarCounter::Tick::SameBar);
   }
+  EXPECT_EQ(empty.shownBar(), 1);
 }
 
 TEST(PlaybackFile, TmpMidInAPrivateDirectoryReplacedWithoutAQuestion) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "midi/BarTimeTable.h"
 #include "midi/MciSequencer.h"
 #include "midi/MidiFileWriter.h"
 #include "midi/MidiRenderer.h"
@@ -189,6 +190,33 @@ TEST_F(Sequencer, OfflineRenderStartsEachNoteOnTime) {
   // The WAV holds the two bars (4 s) and the last note's release, no more.
   EXPECT_GE(wav.mono.size(), 2u * wav.sampleRate);
   EXPECT_LE(wav.mono.size(), 5u * wav.sampleRate);
+}
+
+// The play dialog's bar table against what the synthesizer makes of the file: every played bar
+// of the counted track starts with a note, and each note sounds where its bar's entry starts.
+// Tempo changes, a repeat and a second track whose tempo holds at the start are in the song.
+TEST_F(Sequencer, BarTableStartsWhereTheSynthesizerPlaysEachBar) {
+  Song song;
+  NewSong(song, 1);
+  song.tracks[0].instrument = 115;
+  AddBar(song, 0, {{0, 4, 60}}, {.tempo = 100, .volume = 100, .flags = BarRepeatStart});
+  AddBar(song, 0, {{0, 4, 62}}, {.tempo = 150, .volume = 100, .flags = BarRepeatEnd});
+  AddBar(song, 0, {{0, 4, 64}}, {.numerator = 3, .tempo = 120, .volume = 100});
+  AddBar(song, 3, {}, {.tempo = 200});
+  const BarTimeTable table = BuildBarTimeTable(song);
+  ASSERT_EQ(table.size(), 5u);
+  std::string error;
+  const std::string wavPath = P("takte.wav");
+  ASSERT_TRUE(RenderMidiToWav(EncodeMidiFile(song), wavPath, sound_, &error)) << error;
+  test::Wav wav;
+  ASSERT_TRUE(test::ReadWav(wavPath, wav));
+  double from = 0.0;
+  for (const BarTimeEntry& entry : table) {
+    SCOPED_TRACE(entry.bar);
+    const double onset = test::FirstSound(wav, from, kSound);
+    EXPECT_NEAR(onset, entry.start / 1000.0, 0.02);
+    from = onset + 0.3;
+  }
 }
 
 // Standard error of `fluidsynth` rendering `midi` offline.

@@ -1,0 +1,227 @@
+#include "shell/PlayDialog.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSlider>
+
+#include "midi/MciSequencer.h"
+#include "midi/PlaybackFile.h"
+#include "shell/MessageBoxes.h"
+
+namespace quavel {
+namespace {
+
+enum : int {
+  IdTitle = 3006,
+  IdStop = 3032,
+  IdPause = 3033,
+  IdToStart = 3034,
+  IdPlay = 3035,
+  IdToEnd = 3036,
+  IdVolume = 3037,
+  IdBarField = 3063,
+};
+
+// The dialog's layout in dialog units (origin lower left, y up), as pixels.
+constexpr int UnitX = 2, UnitY = 2;
+constexpr int DialogWidth = 184, DialogHeight = 68;
+
+void Place(QWidget* widget, int id, int x, int y, int cx, int cy) {
+  widget->setObjectName(QStringLiteral("id%1").arg(id));
+  widget->setGeometry(x * UnitX, (DialogHeight - y - cy) * UnitY, cx * UnitX, cy * UnitY);
+}
+
+// The one open play dialog: the sequencer alias exists only once.
+QPointer<PlayDialog> openDialog;
+
+}  // namespace
+
+// Shows the sequencer's messages (SoundFont or audio device missing) over the dialog.
+class PlayDialog::SequencerUi final : public SilentUi {
+ public:
+  explicit SequencerUi(QWidget* dialog) : dialog_(dialog) {}
+  void ShowMessage(const std::string& text) override { quavel::ShowMessage(dialog_, text); }
+
+ private:
+  QWidget* dialog_;
+};
+
+void PlaySong(const Song& song, EditorUi& ui, const SoundSettings& sound, QWidget* parent,
+              std::function<void(int)> showHelp) {
+  if (PlayDialog* open = PlayDialog::Current()) {
+    open->setWindowState(open->windowState() & ~Qt::WindowMinimized);
+    open->show();
+    open->raise();
+    open->activateWindow();
+    return;
+  }
+  if (!WritePlaybackFile(song, ui)) return;
+  std::string name;
+  {
+    auto lock = song.Lock();
+    name = song.name;
+  }
+  auto* dialog =
+      new PlayDialog(std::move(name), BuildBarTimeTable(song), sound, std::move(showHelp), parent);
+  dialog->show();
+}
+
+PlayDialog* PlayDialog::Current() {
+  return openDialog.data();
+}
+
+PlayDialog::PlayDialog(std::string songName, BarTimeTable table, const SoundSettings& sound,
+                       std::function<void(int)> showHelp, QWidget* parent)
+    : QDialog(parent),
+      songName_(std::move(songName)),
+      sound_(sound),
+      showHelp_(std::move(showHelp)),
+      counter_(std::move(table)),
+      sequencerUi_(std::make_unique<SequencerUi>(this)) {
+  openDialog = this;
+  setObjectName(QStringLiteral("dialog2013"));
+  setWindowTitle(QStringLiteral("Stück spielen"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setFixedSize(DialogWidth * UnitX, DialogHeight * UnitY);
+
+  // The three rows, each in its frame.
+  Place(new QGroupBox(this), 101, 3, 44, 178, 21);
+  Place(new QGroupBox(this), 102, 3, 24, 178, 21);
+  Place(new QGroupBox(this), 107, 3, 3, 178, 21);
+
+  title_ = new QLabel(QStringLiteral("SongTitle"), this);
+  title_->setAlignment(Qt::AlignCenter);
+  title_->setFont(QFont(QStringLiteral("Times New Roman"), 13, QFont::Bold));
+  Place(title_, IdTitle, 9, 47, 166, 12);
+
+  QFont buttonFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  buttonFont.setPixelSize(12);
+  const struct {
+    int id, x;
+    const char* text;
+  } buttons[] = {{IdStop, 7, "■"},
+                 {IdPause, 28, "||"},
+                 {IdToStart, 49, "<<"},
+                 {IdPlay, 71, ">"},
+                 {IdToEnd, 92, ">>"}};
+  for (const auto& b : buttons) {
+    auto* button = new QPushButton(QString::fromUtf8(b.text), this);
+    button->setFont(buttonFont);
+    button->setAutoDefault(false);
+    Place(button, b.id, b.x, 28, 19, 10);
+    connect(button, &QPushButton::clicked, this, [this, id = b.id] { DlgPlay(id); });
+  }
+  Place(new QLabel(QStringLiteral("Takt"), this), 103, 115, 28, 21, 8);
+  barField_ = new QLineEdit(this);
+  Place(barField_, IdBarField, 141, 28, 35, 9);
+
+  volume_ = new QSlider(Qt::Horizontal, this);
+  volume_->setRange(0, 49);
+  volume_->setPageStep(1);
+  Place(volume_, IdVolume, 72, 6, 64, 11);
+  connect(volume_, &QSlider::valueChanged, this,
+          [this](int position) { Send("SET Tempa AUDIO VOLUME " + std::to_string(2 * position)); });
+  Place(new QLabel(QStringLiteral("Lautst.      0%"), this), 109, 12, 7, 58, 8);
+  Place(new QLabel(QStringLiteral("100%"), this), 108, 139, 7, 22, 8);
+
+  timer_.setInterval(100);
+  timer_.setTimerType(Qt::PreciseTimer);
+  connect(&timer_, &QTimer::timeout, this, [this] { TimerTick(); });
+  QTimer::singleShot(0, this, [this] { OpenDevice(); });
+}
+
+PlayDialog::~PlayDialog() {
+  timer_.stop();
+  Send("STOP Tempa WAIT");
+  Send("CLOSE Tempa WAIT");
+}
+
+void PlayDialog::OpenDevice() {
+  title_->setText(QStringLiteral("öffne Dateien..."));
+  sequencer_ = std::make_unique<MciSequencer>(sound_, *sequencerUi_, PlaybackDirectory());
+  // Without a SoundFont or audio device the sequencer says so once; the dialog still counts.
+  Send("OPEN TMP.MID ALIAS Tempa WAIT");
+  Send("SET Tempa AUDIO ON");
+  Send("SET Tempa AUDIO VOLUME 100");
+  title_->setText(QString::fromStdString(songName_));
+  {
+    // The arm starts at the right end; the volume stays at 100 until the user moves it.
+    const QSignalBlocker quiet(volume_);
+    volume_->setValue(49);
+  }
+  ShowBar(1);
+}
+
+void PlayDialog::DlgPlay(int command) {
+  switch (command) {
+    case IdPlay:
+      Send("PLAY Tempa");
+      // After a pause the music goes on where it stopped, and so does the count.
+      if (atStart_) {
+        counter_.Restart();
+        ShowBar(counter_.shownBar());
+      }
+      atStart_ = false;
+      timer_.start();
+      break;
+    case IdPause:
+      Send("PAUSE Tempa");
+      timer_.stop();
+      break;
+    case IdStop:
+      Send("STOP Tempa WAIT");
+      Send("SEEK Tempa TO START");
+      timer_.stop();
+      atStart_ = true;  // the bar field keeps its last value until the next Play
+      break;
+    case IdToStart:
+      Send("SEEK Tempa TO START");
+      counter_.Restart();
+      ShowBar(counter_.shownBar());
+      atStart_ = !timer_.isActive();
+      break;
+    case IdToEnd:
+      Send("SEEK Tempa TO END");
+      break;
+    default:
+      break;
+  }
+}
+
+void PlayDialog::Send(const std::string& command) {
+  if (sequencer_) sequencer_->mciSendString(command);
+}
+
+void PlayDialog::TimerTick() {
+  switch (counter_.OnTimer()) {
+    case BarCounter::Tick::SameBar:
+      break;
+    case BarCounter::Tick::NextBar:
+      ShowBar(counter_.shownBar());
+      break;
+    case BarCounter::Tick::End:
+      // Stopped here rather than by a posted command, which could arrive after the next Play.
+      DlgPlay(IdStop);
+      break;
+  }
+}
+
+void PlayDialog::ShowBar(int bar) {
+  barField_->setText(QString::number(bar));
+}
+
+void PlayDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1) {
+    if (showHelp_) showHelp_(PlayHelpPanel);
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+}  // namespace quavel
