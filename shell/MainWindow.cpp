@@ -20,6 +20,7 @@
 #include "shell/DocumentArea.h"
 #include "shell/DocumentWindows.h"
 #include "shell/Profile.h"
+#include "shell/ScoreSettingsCommand.h"
 #include "shell/SongWindow.h"
 #include "shell/StatusLine.h"
 #include "shell/StatusTexts.h"
@@ -352,9 +353,17 @@ void MainWindow::DispatchCommand(int command) {
     case CmdBarOptions:
     case CmdTrackOptions:
     case CmdTranspose:
-    case CmdScoreSettings:
-    case CmdModeOptions:
       if (song) NotYetAvailable();
+      break;
+    case CmdScoreSettings:
+      if (song) OpenScoreSettings(this, docs, song, showHelp);
+      break;
+    case CmdModeOptions:
+      if (song && song->editMode == ScoreMode) {
+        OpenScoreSettings(this, docs, song, showHelp);
+      } else if (song) {
+        NotYetAvailable();
+      }
       break;
     case CmdTrackMode:
       if (window) SetEditMode(*song, window->editor(), TrackMode);
