@@ -154,6 +154,7 @@ class Layout2Page final : public NotebookPage {
     gap_ = Entry(3056);
     bracketed_ = Entry(3057);
     capacity_ = Entry(3050);
+    capacity_->setFixedWidth(gap_->sizeHint().width());
     auto* gaps = Group(QStringLiteral("Abstand Notensysteme"));
     auto* grid = new QGridLayout(gaps);
     grid->addWidget(Text(QStringLiteral("ohne Klammer")), 0, 0);

@@ -3,8 +3,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "score/NotebookPages.h"
 
@@ -58,6 +60,11 @@ NoteOptionsDialog::NoteOptionsDialog(Song& song, const NotebookHooks& hooks, QWi
   column->addWidget(tabs_, 1);
   column->addWidget(status_);
   column->addLayout(buttons);
+
+  // Wide enough that every tab, major and minor, shows without scrolling.
+  const int tabsWide =
+      std::max(tabs_->tabBar()->sizeHint().width(), trackTabs_->tabBar()->sizeHint().width());
+  setMinimumWidth(tabsWide + 2 * column->contentsMargins().left() + 8);
 
   connect(revert, &QPushButton::clicked, this, [this] { PageRevert(); });
   connect(defaults, &QPushButton::clicked, this, [this] { PageDefaults(); });

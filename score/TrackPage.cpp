@@ -6,12 +6,14 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <array>
 
 #include "score/MusicGlyphs.h"
 #include "score/NotebookPages.h"
+#include "surface/MusicFont.h"
 
 namespace quavel {
 
@@ -21,6 +23,34 @@ constexpr size_t NameLimit = 79;
 constexpr int ClefCount = 8;
 // The clef buttons in reading order: left column, then right column; clef code = index.
 constexpr std::array<int, ClefCount> ClefIds{3009, 3060, 3088, 3089, 3090, 3091, 3092, 3093};
+
+// A clef as the score draws it: its glyph of the music font on a short staff.
+class ClefPicture final : public QWidget {
+ public:
+  ClefPicture(int clef, QWidget* parent) : QWidget(parent), clef_(clef) {
+    setFixedSize(44, 8 * Space);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    const int top = 2 * Space;
+    for (int line = 0; line < 5; ++line)
+      p.drawLine(0, top + line * Space, width(), top + line * Space);
+    QFont music(QString::fromStdString(LoadedMusicFamily()));
+    music.setPixelSize(static_cast<int>(4 * Space * MusicBoxPerStaffHeight));
+    p.setFont(music);
+    const ClefShape& shape = ClefOf(clef_);
+    p.drawText(QPointF(6, top + shape.baseline * Space), QString(QLatin1Char(shape.glyph)));
+  }
+
+ private:
+  static constexpr int Space = 6;  // pixels between two staff lines
+  int clef_;
+};
 
 struct TrackValues {
   uint8_t clef = 0;
@@ -50,11 +80,7 @@ class TrackPage final : public NotebookPage {
     for (int i = 0; i < ClefCount; ++i) {
       clefs_[i] = Radio(ClefIds[i], QString());
       clefs->addButton(clefs_[i], i);
-      // The clef's own glyph of the music font stands beside its button.
-      auto* picture = Text(QString(QLatin1Char(ClefOf(i).glyph)));
-      picture->setFont(QFont(QStringLiteral("Quavel Classic Normal"), 22));
-      picture->setMinimumSize(34, 52);
-      picture->setAlignment(Qt::AlignCenter);
+      auto* picture = new ClefPicture(i, this);
       clefPictures_[i] = picture;
       const int row = i % 4, column = (i / 4) * 2;
       clefGrid->addWidget(clefs_[i], row, column);
@@ -130,7 +156,7 @@ class TrackPage final : public NotebookPage {
   void EnableControls() {
     const bool on = visible_->isChecked();
     for (QRadioButton* button : clefs_) button->setEnabled(on);
-    for (QLabel* picture : clefPictures_) picture->setEnabled(on);
+    for (QWidget* picture : clefPictures_) picture->setEnabled(on);
     for (QWidget* w : std::initializer_list<QWidget*>{size_, name_, label_, sizeText_, nameText_}) {
       w->setEnabled(on);
     }
@@ -166,7 +192,7 @@ class TrackPage final : public NotebookPage {
 
   int track_;
   std::array<QRadioButton*, ClefCount> clefs_{};
-  std::array<QLabel*, ClefCount> clefPictures_{};
+  std::array<QWidget*, ClefCount> clefPictures_{};
   QCheckBox* visible_ = nullptr;
   QCheckBox* label_ = nullptr;
   QLineEdit* size_ = nullptr;

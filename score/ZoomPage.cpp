@@ -20,16 +20,18 @@ namespace {
 // The percentages of the slider's labelled ticks, 50 % to 400 %.
 constexpr int FirstLabel = 50, LastLabel = 400, LabelStep = 50;
 
-// The percent labels under the slider, each at its tick.
+// The ticks and percent labels under the slider, at the positions of 50 %, 100 %, ... 400 %
+// that lie on its scale.
 class ZoomLabels final : public QWidget {
  public:
   ZoomLabels(QSlider& slider, QWidget* parent) : QWidget(parent), slider_(slider) {
-    setMinimumHeight(fontMetrics().height() + 2);
+    setMinimumHeight(TickLength + fontMetrics().height() + 2);
   }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
+    p.setPen(palette().color(QPalette::WindowText));
     QStyleOptionSlider option;
     option.initFrom(&slider_);
     option.orientation = Qt::Horizontal;
@@ -38,19 +40,22 @@ class ZoomLabels final : public QWidget {
     const QRect handle = slider_.style()->subControlRect(QStyle::CC_Slider, &option,
                                                          QStyle::SC_SliderHandle, &slider_);
     const int span = slider_.width() - handle.width();
+    const int left = slider_.x() - x() + handle.width() / 2;
     for (int percent = FirstLabel; percent <= LastLabel; percent += LabelStep) {
-      const int position = ZoomPosition(percent / ZoomPercentFactor);
-      const int x =
-          QStyle::sliderPositionFromValue(slider_.minimum(), slider_.maximum(), position, span) +
-          handle.width() / 2 + slider_.x() - x0();
+      const double zoom = percent / ZoomPercentFactor;
+      if (zoom > ZoomAt(ZoomPositions - 1)) break;  // beyond the scale
+      const int position = ZoomPosition(zoom);
+      const int at = left + QStyle::sliderPositionFromValue(slider_.minimum(), slider_.maximum(),
+                                                            position, span);
+      p.drawLine(at, 0, at, TickLength - 2);
       const QString text = QStringLiteral("%1%").arg(percent);
       const int w = fontMetrics().horizontalAdvance(text);
-      p.drawText(x - w / 2, fontMetrics().ascent(), text);
+      p.drawText(at - w / 2, TickLength + fontMetrics().ascent(), text);
     }
   }
 
  private:
-  int x0() const { return x(); }
+  static constexpr int TickLength = 10;
   QSlider& slider_;
 };
 
@@ -63,8 +68,6 @@ class ZoomPage final : public NotebookPage {
     slider_ = new QSlider(Qt::Horizontal, this);
     slider_->setObjectName(QStringLiteral("id3012"));
     slider_->setRange(0, ZoomPositions - 1);
-    slider_->setTickPosition(QSlider::TicksBelow);
-    slider_->setTickInterval(0);
     auto* factor = Group(QStringLiteral("Vergrößerungsfaktor"));
     auto* factorColumn = new QVBoxLayout(factor);
     factorColumn->addWidget(slider_);
