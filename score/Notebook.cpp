@@ -1,6 +1,7 @@
 #include "score/Notebook.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -96,6 +97,14 @@ void NoteOptionsDialog::PageHelp() {
 void NoteOptionsDialog::ShowStatus() {
   NotebookPage* page = currentPage();
   status_->setText(page ? page->statusText() : QString());
+}
+
+void NoteOptionsDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1) {
+    if (hooks_.showHelp) hooks_.showHelp(NotebookHelpPanel);
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 void NoteOptionsDialog::done(int result) {

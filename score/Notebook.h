@@ -33,6 +33,10 @@ class NoteOptionsDialog final : public QDialog {
 
   void done(int result) override;
 
+ protected:
+  // F1 shows the notebook's own help.
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   void ShowStatus();
 

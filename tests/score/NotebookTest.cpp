@@ -189,6 +189,8 @@ TEST_F(NotebookTest, PagesInOrderWithTheirControlsStatusAndHelp) {
               "Einstellungen für \"" + song->tracks[t].name.ToUtf8() + "\"");
   }
   EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Druckansicht - Optionen"));
+  QTest::keyClick(dialog.get(), Qt::Key_F1);
+  EXPECT_EQ(helpPanels.back(), NotebookHelpPanel);
   for (int id : {1000, 1001, 1002}) {
     EXPECT_NE(dialog->findChild<QPushButton*>(QStringLiteral("id%1").arg(id)), nullptr);
   }
