@@ -53,7 +53,16 @@ class SongOptionsPage final : public NotebookPage {
   }
 
   // The text is left as it is by both.
-  void PageRevert() override { key_->setCurrentIndex(startKey_); }
+  void PageRevert() override {
+    if (startKey_ >= 0 && startKey_ < key_->count()) {
+      key_->setCurrentIndex(startKey_);
+      return;
+    }
+    // A key outside the list (a damaged file) has no entry to select: it goes back as it was.
+    Filling filling(*this);
+    key_->setCurrentIndex(-1);
+    Written([this](Song& s) { s.info.key = startKey_; });
+  }
   void PageDefaults() override { key_->setCurrentIndex(0); }
 
  private:

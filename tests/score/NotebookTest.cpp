@@ -492,6 +492,20 @@ TEST_F(NotebookTest, MiscPageKeyAndInfoTextFollowTheUser) {
   EXPECT_EQ(song->info.key, 0);
 }
 
+// A key outside the list (a damaged file) selects nothing and comes back with "~Widerrufen".
+TEST_F(NotebookTest, MiscPageRevertsAKeyOutsideTheList) {
+  song->info.key = 15;
+  Open();
+  auto* key = Control<QComboBox>("Versch.", 3047);
+  EXPECT_EQ(key->currentIndex(), -1);
+  key->setCurrentIndex(2);
+  EXPECT_EQ(song->info.key, 2);
+  ToTop("Versch.");
+  Button(1000);
+  EXPECT_EQ(song->info.key, 15);
+  EXPECT_EQ(key->currentIndex(), -1);
+}
+
 // Colours and fonts dropped on the samples reach the song when the notebook closes.
 TEST_F(NotebookTest, ColoursAndFontDroppedOnTheSamplesApplyOnClose) {
   Open();
