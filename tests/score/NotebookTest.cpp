@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "model/SongFile.h"
 #include "score/ColorSample.h"
 #include "score/Notebook.h"
 #include "score/NotebookValues.h"
@@ -205,6 +206,7 @@ TEST_F(NotebookTest, OpeningAndClosingKeepsEveryValueOfTheSong) {
   song->info.key = 4;
   song->modified = 0;
   const std::string before = song->settings.title.ToUtf8();
+  const std::string stored = EncodeSongFile(*song);
   Open();
   EXPECT_EQ(song->modified, 1);
   EXPECT_EQ(song->info.text.size(), 511u);
@@ -218,6 +220,7 @@ TEST_F(NotebookTest, OpeningAndClosingKeepsEveryValueOfTheSong) {
   EXPECT_EQ(song->info.text.size(), 511u);
   EXPECT_EQ(song->settings.textFace.ToUtf8(), "Times New Roman");
   EXPECT_EQ(song->settings.paperColor, (StoredColor{255, 255, 255, 0}));
+  EXPECT_EQ(EncodeSongFile(*song), stored) << "the song file would differ";
 }
 
 TEST_F(NotebookTest, DisplayPageWritesFlagsTextsIntervalAndPageUsage) {

@@ -14,17 +14,15 @@
 #include "shell/Profile.h"
 #include "shell/SongWindow.h"
 #include "tests/shell/ModalScript.h"
-#include "tests/support/ScratchDirTest.h"
 
 namespace quavel::test {
 namespace {
 
-class ScoreSettingsCommandTest : public ScratchDirTest {
+// The configuration folder stays the one of the test main (the profile is never written here):
+// moving it once the fonts are loaded makes fontconfig read its configuration anew.
+class ScoreSettingsCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ScratchDirTest::SetUp();
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(P("config")));
-    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(P("data")));
     window = std::make_unique<MainWindow>(ProfileData{});
     window->show();
     window->DispatchCommand(CmdNew);
@@ -36,7 +34,6 @@ class ScoreSettingsCommandTest : public ScratchDirTest {
     for (const auto& s : window->documents().songs().songs) s->modified = 0;
     song.reset();
     window.reset();
-    ScratchDirTest::TearDown();
   }
 
   // Answers the notebook: types `centimetres` into the left margin of its "Layout" page and
