@@ -140,6 +140,13 @@ void BreakSystemsLocked(Song& song, EventSem* layoutDone) {
 void BreakSystems(Song& song, const LayoutSignals& signals) {
   {
     auto lock = song.Lock();
+    // Without bar columns there would be nothing to break: a layout never built (or freed)
+    // runs in full instead. The lock goes first, since the full run waits out a loader.
+    if (!song.settings.layoutBuilt || !LayoutOf(song)) {
+      lock.unlock();
+      BuildScoreLayout(song, signals);
+      return;
+    }
     BreakSystemsLocked(song, signals.layoutDone);
   }
   if (signals.ui) signals.ui->RefreshStatus();

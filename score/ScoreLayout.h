@@ -167,7 +167,8 @@ struct LayoutSignals {
 // the song is loading; false when the song stayed in loading and nothing was built.
 bool BuildScoreLayout(Song& song, const LayoutSignals& signals = {});
 // Places the staves, breaks the bar columns into systems and the systems into pages, spreads
-// the systems over every full page, and stores where the notes start. Keeps the bar columns.
+// the systems over every full page, and stores where the notes start. Keeps the bar columns;
+// a song whose layout was never built gets the full run.
 void BreakSystems(Song& song, const LayoutSignals& signals = {});
 // Frees every column with its slots and pieces; `layoutBuilt` becomes 0.
 void FreeScoreLayout(Song& song);

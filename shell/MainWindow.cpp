@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QScreen>
 
 #include "editor/EditModes.h"
@@ -25,6 +24,7 @@
 #include "shell/PrintSpooler.h"
 #include "shell/PrinterQueues.h"
 #include "shell/Profile.h"
+#include "shell/ScoreSettingsCommand.h"
 #include "shell/SongWindow.h"
 #include "shell/StatusLine.h"
 #include "shell/StatusTexts.h"
@@ -234,11 +234,6 @@ void MainWindow::RebuildWindowMenu() {
   }
 }
 
-void MainWindow::NotYetAvailable() {
-  QMessageBox::information(this, QStringLiteral("Quavel"),
-                           QStringLiteral("Dieser Befehl ist noch nicht verfügbar."));
-}
-
 // The windows between the bar and the status line report their releases here: the first
 // button raises a button of the bar that was pressed and then left, the second hides the bubble.
 void MainWindow::MouseReleased(Qt::MouseButton button) {
@@ -376,7 +371,7 @@ void MainWindow::DispatchCommand(int command) {
       } else if (window && song->editMode == BarMode) {
         OpenBarOptions(this, *song, window->editor(), showHelp);
       } else if (song) {
-        NotYetAvailable();
+        OpenScoreSettings(this, docs, song, showHelp);
       }
       break;
     case CmdPrint:
@@ -386,7 +381,7 @@ void MainWindow::DispatchCommand(int command) {
       printing_->PrinterSetup();
       break;
     case CmdScoreSettings:
-      if (song) NotYetAvailable();
+      if (song) OpenScoreSettings(this, docs, song, showHelp);
       break;
     case CmdTrackMode:
       if (window) SetEditMode(*song, window->editor(), TrackMode);

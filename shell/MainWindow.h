@@ -65,7 +65,6 @@ class MainWindow final : public QMainWindow {
   void RebuildHistoryMenu();
   void RebuildWindowMenu();
   void WatchMenu(QMenu* menu);
-  void NotYetAvailable();
   // A mouse button released over the document area or a song window.
   void MouseReleased(Qt::MouseButton button);
   // The pop-up menu of a song window's mode (1000, 2000 or 3000) at a screen point.

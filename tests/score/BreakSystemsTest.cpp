@@ -73,6 +73,29 @@ TEST(BreakSystems, SevenBarsOfFourQuartersInTheFirstSystem) {
             (std::vector<SystemShape>{{0, 6, 25, 1}, {6, 7, 28, 1}, {13, 7, 28, 1}}));
 }
 
+// Breaking a song whose layout was never built runs the whole layout: there are columns to
+// break, exactly as after a full run.
+TEST(BreakSystems, OnALayoutNeverBuiltRunsTheFullLayout) {
+  auto fresh = NewTestSong();
+  auto built = NewTestSong();
+  for (Song* song : {fresh.get(), built.get()}) {
+    for (int b = 0; b < 20; ++b) AddBar(*song, 0, {{0, 16, 48}, {16, 16, 50}});
+    song->tracks[0].showLabel = 0;
+  }
+  ASSERT_EQ(fresh->settings.layoutBuilt, 0);
+  BreakSystems(*fresh);
+  ASSERT_TRUE(BuildScoreLayout(*built));
+  EXPECT_EQ(fresh->settings.layoutBuilt, 1);
+  EXPECT_EQ(fresh->settings.columnCount, 20);
+  ASSERT_NE(LayoutOf(*fresh), nullptr);
+  EXPECT_EQ(ShapesOf(*fresh), ShapesOf(*built));
+  EXPECT_FALSE(ShapesOf(*fresh).empty());
+  // After the layout is freed (as a load does) the same holds.
+  FreeScoreLayout(*fresh);
+  BreakSystems(*fresh);
+  EXPECT_EQ(ShapesOf(*fresh), ShapesOf(*built));
+}
+
 TEST(BreakSystems, BarsWiderThanTheCapacityStandAlone) {
   auto song = SongWithColumns({40, 4, 4, 40, 4});
   BreakSystems(*song);

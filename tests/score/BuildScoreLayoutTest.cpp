@@ -488,5 +488,59 @@ TEST(BuildScoreLayout, WaitsWhileTheSongIsLoading) {
   EXPECT_EQ(song->settings.layoutBuilt, 1);
 }
 
+// A run holds the song's lock from start to end: a run that another holder of the lock (the
+// notebook on the GUI thread, or the layout worker) keeps waiting has not begun, while a second
+// song lays out meanwhile with its own busy state.
+TEST(BuildScoreLayout, RunsOnOneSongNeverOverlapAndEachSongKeepsItsOwnState) {
+  auto first = NewTestSong();
+  auto second = NewTestSong();
+  for (int b = 0; b < 30; ++b) {
+    AddBar(*first, 0, {{0, 16, C}});
+    AddBar(*second, 1, {{0, 32, C}});
+  }
+  std::atomic<bool> firstDone{false};
+  std::thread blocked;
+  {
+    auto held = first->Lock();
+    blocked = std::thread([&] {
+      BuildScoreLayout(*first);
+      firstDone = true;
+    });
+    ASSERT_TRUE(BuildScoreLayout(*second));  // on this thread, while the first waits
+    EXPECT_EQ(second->settings.layoutBuilt, 1);
+    EXPECT_EQ(second->layoutBusy, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(firstDone);
+    EXPECT_EQ(first->settings.layoutBuilt, 0);
+    EXPECT_EQ(first->layoutBusy, 0);
+  }
+  blocked.join();
+  EXPECT_EQ(first->settings.layoutBuilt, 1);
+  EXPECT_EQ(first->settings.columnCount, 30);
+  EXPECT_EQ(first->layoutBusy, 0);
+}
+
+// Full runs and re-breaks of one song on two threads at once leave the same layout as a single
+// run (under AddressSanitizer an overlap shows up as a use after free of the columns).
+TEST(BuildScoreLayout, FullRunsAndBreaksOnTwoThreadsLeaveAWholeLayout) {
+  auto song = NewTestSong();
+  for (int b = 0; b < 40; ++b) AddBar(*song, 0, {{0, 16, C}, {16, 8, C + 2}});
+  std::thread worker([&] {
+    for (int i = 0; i < 40; ++i) BuildScoreLayout(*song);
+  });
+  for (int i = 0; i < 40; ++i) {
+    BreakSystems(*song);
+    BuildScoreLayout(*song);
+  }
+  worker.join();
+  auto single = NewTestSong();
+  for (int b = 0; b < 40; ++b) AddBar(*single, 0, {{0, 16, C}, {16, 8, C + 2}});
+  ASSERT_TRUE(BuildScoreLayout(*single));
+  ASSERT_EQ(LayoutOf(*song)->systems.size(), LayoutOf(*single)->systems.size());
+  EXPECT_EQ(song->settings.columnCount, 40);
+  EXPECT_EQ(song->settings.pageCount, single->settings.pageCount);
+  EXPECT_EQ(song->layoutBusy, 0);
+}
+
 }  // namespace
 }  // namespace quavel::test

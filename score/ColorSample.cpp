@@ -1,0 +1,129 @@
+#include "score/ColorSample.h"
+
+#include <QColorDialog>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFontDialog>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace quavel {
+
+QString FaceOfDescription(const QString& text) {
+  const QString trimmed = text.trimmed();
+  const qsizetype point = trimmed.indexOf(QLatin1Char('.'));
+  if (point > 0) {
+    bool number = false;
+    trimmed.left(point).toInt(&number);
+    if (number) return trimmed.mid(point + 1).trimmed();
+  }
+  QFont font;
+  if (trimmed.contains(QLatin1Char(',')) && font.fromString(trimmed)) return font.family();
+  return trimmed;
+}
+
+ColorSample::ColorSample(int id, const QString& text, bool takesFont, QWidget* parent)
+    : QFrame(parent), text_(text), takesFont_(takesFont) {
+  setObjectName(QStringLiteral("id%1").arg(id));
+  setFrameStyle(QFrame::Box | QFrame::Plain);
+  setAcceptDrops(true);
+  setMinimumSize(180, 60);
+  setCursor(Qt::PointingHandCursor);
+}
+
+void ColorSample::SetColors(const QColor& foreground, const QColor& background) {
+  foreground_ = foreground;
+  background_ = background;
+  update();
+}
+
+void ColorSample::SetSampleFont(const QFont& font) {
+  font_ = font;
+  update();
+}
+
+void ColorSample::SetText(const QString& text) {
+  text_ = text;
+  update();
+}
+
+void ColorSample::paintEvent(QPaintEvent* event) {
+  {
+    QPainter p(this);
+    p.fillRect(rect(), background_);
+    p.setPen(foreground_);
+    if (takesFont_) p.setFont(font_);
+    p.drawText(rect().adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap, text_);
+  }
+  QFrame::paintEvent(event);
+}
+
+void ColorSample::dragEnterEvent(QDragEnterEvent* event) {
+  const QMimeData* data = event->mimeData();
+  if (data->hasColor() || (takesFont_ && data->hasText())) event->acceptProposedAction();
+}
+
+void ColorSample::dropEvent(QDropEvent* event) {
+  if (Drop(*event->mimeData(), event->modifiers())) event->acceptProposedAction();
+}
+
+bool ColorSample::Drop(const QMimeData& data, Qt::KeyboardModifiers modifiers) {
+  if (data.hasColor()) {
+    const QColor color = qvariant_cast<QColor>(data.colorData());
+    if (!color.isValid()) return false;
+    if (modifiers & Qt::ControlModifier) {
+      foreground_ = color;
+    } else {
+      background_ = color;
+    }
+  } else if (takesFont_ && data.hasText()) {
+    const QString face = FaceOfDescription(data.text());
+    if (face.isEmpty()) return false;
+    font_.setFamily(face);
+    text_ = face;  // the sample names its face
+  } else {
+    return false;
+  }
+  update();
+  return true;
+}
+
+void ColorSample::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
+  ChooseColor(event->modifiers() & Qt::ShiftModifier);
+}
+
+void ColorSample::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  QAction* foreground = menu.addAction(QStringLiteral("Vordergrundfarbe..."));
+  QAction* background = menu.addAction(QStringLiteral("Hintergrundfarbe..."));
+  QAction* font = takesFont_ ? menu.addAction(QStringLiteral("Schrift...")) : nullptr;
+  QAction* chosen = menu.exec(event->globalPos());
+  if (chosen == foreground) ChooseColor(false);
+  if (chosen == background) ChooseColor(true);
+  if (chosen && chosen == font) ChooseFont();
+}
+
+void ColorSample::ChooseColor(bool background) {
+  QColor& target = background ? background_ : foreground_;
+  const QColor chosen = QColorDialog::getColor(
+      target, this,
+      background ? QStringLiteral("Hintergrundfarbe") : QStringLiteral("Vordergrundfarbe"));
+  if (!chosen.isValid()) return;
+  target = chosen;
+  update();
+}
+
+void ColorSample::ChooseFont() {
+  bool ok = false;
+  const QFont chosen = QFontDialog::getFont(&ok, font_, this, QStringLiteral("Schrift"));
+  if (!ok) return;
+  font_.setFamily(chosen.family());
+  text_ = chosen.family();
+  update();
+}
+
+}  // namespace quavel

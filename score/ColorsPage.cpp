@@ -1,0 +1,87 @@
+// The "Farben" page: the colours of the page and of the score view around it, and the face of
+// the score's text font. The samples collect the user's changes; the song takes them when the
+// notebook closes.
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "score/ColorSample.h"
+#include "score/NotebookPages.h"
+
+namespace quavel {
+
+namespace {
+
+constexpr size_t FaceLimit = 79;
+constexpr int SampleFontSize = 14;
+
+QColor ToQColor(const StoredColor& c) {
+  return QColor(c.red, c.green, c.blue);
+}
+
+StoredColor ToStored(const QColor& c) {
+  return {static_cast<uint8_t>(c.blue()), static_cast<uint8_t>(c.green()),
+          static_cast<uint8_t>(c.red()), 0};
+}
+
+class ColorsPage final : public NotebookPage {
+ public:
+  ColorsPage(Song& song, const NotebookHooks& hooks)
+      : NotebookPage(song, hooks, 2018, 3469, QStringLiteral("Farben"), QStringLiteral("Farben")) {
+    auto* group = Group(QStringLiteral("Farben/Schriften"));
+    page_ = new ColorSample(3065, QString(), true, group);
+    view_ = new ColorSample(3066, QStringLiteral("Hintergrund"), false, group);
+    auto* row = new QHBoxLayout(group);
+    row->addWidget(page_);
+    row->addWidget(view_);
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(group);
+    column->addStretch();
+
+    auto lock = song.Lock();
+    const ScoreSettings& s = song.settings;
+    face_ = s.textFace;
+    const QString face = QString::fromStdString(face_.ToUtf8());
+    page_->SetColors(ToQColor(s.inkColor), ToQColor(s.paperColor));
+    page_->SetSampleFont(QFont(face, SampleFontSize));
+    page_->SetText(face);
+    view_->SetColors(ToQColor(s.shadowColor), ToQColor(s.backgroundColor));
+    Activate();
+  }
+
+  void PageClosing() override {
+    {
+      auto lock = song().Lock();
+      ScoreSettings& s = song().settings;
+      const ScoreSettings before = s;
+      s.inkColor = ToStored(page_->foreground());
+      s.paperColor = ToStored(page_->background());
+      s.shadowColor = ToStored(view_->foreground());
+      s.backgroundColor = ToStored(view_->background());
+      // The face as the field holds it; the stored name stays whole when it was not changed.
+      const std::string family = page_->sampleFont().family().toStdString();
+      if (family != face_.ToUtf8()) s.textFace = Cp850String::FromUtf8(family).Left(FaceLimit);
+      if (s.inkColor != before.inkColor || s.paperColor != before.paperColor ||
+          s.shadowColor != before.shadowColor || s.backgroundColor != before.backgroundColor ||
+          s.textFace != before.textFace) {
+        song().modified = 1;
+      }
+      // The view builds its fonts anew at the next paint.
+      song().fontsReady = 0;
+    }
+    Repaint();
+  }
+
+ private:
+  ColorSample* page_ = nullptr;
+  ColorSample* view_ = nullptr;
+  Cp850String face_;
+};
+
+}  // namespace
+
+NotebookPage* NewColorsPage(Song& song, const NotebookHooks& hooks) {
+  return new ColorsPage(song, hooks);
+}
+
+}  // namespace quavel
