@@ -1,5 +1,5 @@
-// Test main of the window tests: the offscreen platform, and a configuration folder of the
-// process's own for what Qt itself remembers (the file dialogs' last folder), removed at the end.
+// Test main of the window tests: the offscreen platform, and a configuration folder and a runtime
+// folder of the process's own (what Qt itself remembers, the playback file), removed at the end.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,9 +10,17 @@
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  const std::filesystem::path config = std::filesystem::temp_directory_path() /
-                                       ("quavel-test-config-" + std::to_string(::getpid()));
+  const std::filesystem::path config =
+      std::filesystem::temp_directory_path() / ("quavel-test-config-" + std::to_string(::getpid()));
   qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.string()));
+  // The playback file "TMP.MID" lives in the runtime folder: a folder of the process's own, so
+  // tests that play at the same time never overwrite each other's file.
+  const std::filesystem::path runtime =
+      std::filesystem::temp_directory_path() / ("quavel-test-run-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::replace);
+  qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.string()));
   int result;
   {
     QApplication app(argc, argv);
@@ -22,5 +30,6 @@ int main(int argc, char** argv) {
     result = RUN_ALL_TESTS();
   }
   std::filesystem::remove_all(config);
+  std::filesystem::remove_all(runtime);
   return result;
 }
