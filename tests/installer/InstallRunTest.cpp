@@ -1,4 +1,6 @@
 // Whole installation runs from a temporary medium into a temporary home.
+#include <unistd.h>
+
 #include <atomic>
 #include <filesystem>
 #include <string>
@@ -149,15 +151,21 @@ TEST_F(InstallRunTest, MissingSourceStopsTheRun) {
 }
 
 TEST_F(InstallRunTest, RunFailsWithoutScriptOrTarget) {
-  MakeMedium(ProductScript());
+  // Without the guard the directory would be made in the root folder; its name is unique and
+  // the file it would copy is missing, so a failing run leaves nothing else behind.
+  const std::string dir = "quavel-installer-test-" + std::to_string(::getpid());
+  MakeMedium({"[Title]", "Q", "", "Q", "Q", "[Dirs]", "1", dir, "[Files]", "1", "FEHLT,FEHLT,F"});
+  ASSERT_EQ(state.ProgPath, "");
   RecordingProgress progress;
-  InstallState noTarget = state;
-  noTarget.ProgPath = "";
-  EXPECT_EQ(WorkerThread(noTarget, medium, progress, progress.cancel), 0);
-  EXPECT_FALSE(std::filesystem::exists("/BIN/SUB/DATA.BIN"));
+  EXPECT_EQ(Run(progress), 0);
+  const bool madeInRoot = std::filesystem::exists("/" + dir);
+  std::filesystem::remove_all("/" + dir);
+  EXPECT_FALSE(madeInRoot);
+
+  state.ProgPath = home + "/Quavel";
   EXPECT_EQ(WorkerThread(state, P("leer"), progress, progress.cancel), 0);
   EXPECT_TRUE(progress.events.empty());
-  EXPECT_FALSE(std::filesystem::exists(Target("")));
+  EXPECT_FALSE(std::filesystem::exists(state.ProgPath));
 }
 
 TEST_F(InstallRunTest, EntryCopiedOntoItselfFailsAndKeepsTheSource) {
