@@ -1,12 +1,11 @@
 #include "surface/MusicFont.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QStringList>
 #include <mutex>
 
+#include "surface/DataDirectory.h"
 #include "surface/FontFaces.h"
 
 namespace quavel {
@@ -19,15 +18,13 @@ std::string loadedPath;    // guarded by fontMutex
 }  // namespace
 
 std::string DataDirectory() {
-  if (QCoreApplication::instance()) {
-    const QString beside = QCoreApplication::applicationDirPath() + "/../share/quavel";
-    if (QFileInfo::exists(beside + "/fonts")) return QDir::cleanPath(beside).toStdString();
-  }
 #ifdef QUAVEL_DATA_DIR
-  return QUAVEL_DATA_DIR;
+  const std::string builtIn = QUAVEL_DATA_DIR;
 #else
-  return "share/quavel";
+  const std::string builtIn = "share/quavel";
 #endif
+  if (!QCoreApplication::instance()) return builtIn;
+  return FindDataDirectory(QCoreApplication::applicationDirPath().toStdString(), builtIn);
 }
 
 bool LoadMusicFont(const std::string& dataDir) {

@@ -6,8 +6,8 @@
 
 namespace quavel {
 
-// The data directory: "share/quavel" beside the program's own folder when it exists there,
-// else the one of the build.
+// The data directory found from the program's own folder (see FindDataDirectory), else the one
+// of the build.
 std::string DataDirectory();
 
 // Adds the font file "fonts/QuavelClassic.otf" of `dataDir` (the default data directory when
