@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up, then builds and runs the whole test suite twice, with warnings as errors:
-# a Release build (the build scripts/start.sh starts) and a Debug build with AddressSanitizer +
-# UndefinedBehaviorSanitizer (LeakSanitizer on). Last, scripts/run-fuzzers.sh builds with clang
+# a Release build (the build scripts/start.sh starts), from which it also packs and checks the
+# .deb, and a Debug build with AddressSanitizer + UndefinedBehaviorSanitizer (LeakSanitizer on). Last, scripts/run-fuzzers.sh builds with clang
 # and without Qt, runs the tests that need no Qt there and fuzzes each target for 30 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,6 +24,8 @@ run_suite() {
 }
 
 run_suite build -DCMAKE_BUILD_TYPE=Release -DQUAVEL_WERROR=ON
+echo "=== Debian package from build ==="
+scripts/build-deb.sh build || status=1
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DQUAVEL_SANITIZE=ON -DQUAVEL_BENCH=OFF \
   -DQUAVEL_WERROR=ON
 if [ -x scripts/run-fuzzers.sh ]; then scripts/run-fuzzers.sh 30 || status=1; fi
