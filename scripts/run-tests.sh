@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets everything up, then builds and runs the whole test suite twice, with warnings as errors:
 # a Release build (the build scripts/start.sh starts), from which it also packs and checks the
-# .deb, and a Debug build with AddressSanitizer + UndefinedBehaviorSanitizer (LeakSanitizer on). Last, scripts/run-fuzzers.sh builds with clang
-# and without Qt, runs the tests that need no Qt there and fuzzes each target for 30 seconds.
+# .deb, and a Debug build with AddressSanitizer + UndefinedBehaviorSanitizer (LeakSanitizer on).
+# Last, scripts/run-fuzzers.sh builds with clang and without Qt, runs the tests that need no Qt
+# there and fuzzes each target for 30 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup-debian.sh
