@@ -36,6 +36,15 @@ TEST_F(MediumTest, InstallsAQuavelThatUsesItsOwnMusicFont) {
   EXPECT_NE(launcher.find("Path=" + target), std::string::npos) << launcher;
   EXPECT_NE(launcher.find("quavel"), std::string::npos) << launcher;
 
+  // The launcher's command starts Quavel (it is still running when stopped after 4 s).
+  const size_t exec = launcher.find("\nExec=");
+  ASSERT_NE(exec, std::string::npos);
+  const std::string command = launcher.substr(exec + 6, launcher.find('\n', exec + 1) - exec - 6);
+  EXPECT_EQ(Shell("cd '" + target + "' && QT_QPA_PLATFORM=offscreen timeout 4 " + command +
+                  " >/dev/null 2>&1; test $? -eq 124"),
+            0)
+      << command;
+
   // The music font is registered for the user, and the installed converter draws with it.
   EXPECT_TRUE(fs::is_regular_file(home + "/.local/share/fonts/QuavelClassic.otf"));
   const std::string pdf = P("song.pdf");
