@@ -46,6 +46,7 @@ fluid_settings_t* NewFluidSettings(const SoundSettings& sound) {
   if (!sound.audioFile.empty()) {
     fluid_settings_setstr(settings, "audio.file.name", sound.audioFile.c_str());
   }
+  if (sound.synthCores > 1) fluid_settings_setint(settings, "synth.cpu-cores", sound.synthCores);
   return settings;
 }
 

@@ -1,5 +1,8 @@
 #include "midi/MidiRenderer.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "midi/FluidSynthSession.h"
 #include "model/AtomicFile.h"
 
@@ -8,15 +11,21 @@ namespace {
 
 // After the last event, the releases ring out for at most this long.
 constexpr double kMaxTailSeconds = 3.0;
+// Frames the renderer asks of the synthesizer at once: large blocks keep both synthesis threads
+// busy instead of waiting for each other every 64 frames (events keep their 64-frame timing).
+constexpr int kRenderBlockFrames = 4096;
 
 // Renders into `tempPath`; false when the renderer could not be made or failed.
 bool Render(std::string_view midiBytes, const std::string& tempPath, SoundSettings sound,
             std::string* error) {
   sound.audioFile = tempPath;
+  // Voices are synthesized on every core: the same samples, sooner.
+  sound.synthCores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   std::unique_ptr<FluidSynthSession> session = FluidSynthSession::Create(sound, error);
   if (!session) return false;
   fluid_settings_setstr(session->settings(), "audio.file.type", "wav");
   fluid_settings_setstr(session->settings(), "player.timing-source", "sample");
+  fluid_settings_setint(session->settings(), "audio.period-size", kRenderBlockFrames);
   fluid_player_t* player = new_fluid_player(session->synth());
   if (!player || fluid_player_add_mem(player, midiBytes.data(), midiBytes.size()) != FLUID_OK) {
     if (player) delete_fluid_player(player);

@@ -13,6 +13,7 @@ struct SoundSettings {
   std::string soundFont;    // empty: DefaultSoundFont, or FallbackSoundFont when that is missing
   std::string audioDriver;  // empty: FluidSynth's default driver
   std::string audioFile;    // the WAV file of the "file" driver; empty: FluidSynth's default
+  int synthCores = 1;       // threads that synthesize voices (offline rendering takes all)
 
   // The SoundFont to load.
   std::string ResolvedSoundFont() const;
