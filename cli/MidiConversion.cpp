@@ -1,4 +1,5 @@
 #include "cli/MidiConversion.h"
+#include "cli/RenderProgressLine.h"
 
 #include "midi/MidiFileReader.h"
 #include "midi/MidiFileWriter.h"
@@ -54,7 +55,8 @@ ConvertResult WriteWavOutput(const ConvertOptions& options, Song& song) {
   SoundSettings sound;
   sound.soundFont = options.soundfont;
   std::string error;
-  if (!RenderMidiToWav(EncodeMidiFile(song), options.output, sound, &error)) {
+  RenderProgressLine line;
+  if (!RenderMidiToWav(EncodeMidiFile(song), options.output, sound, &error, line.Reporter())) {
     return {false, error + " (" + options.output + ")", {}};
   }
   return {};

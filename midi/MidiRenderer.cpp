@@ -17,7 +17,7 @@ constexpr int kRenderBlockFrames = 4096;
 
 // Renders into `tempPath`; false when the renderer could not be made or failed.
 bool Render(std::string_view midiBytes, const std::string& tempPath, SoundSettings sound,
-            std::string* error) {
+            std::string* error, const RenderProgress& progress) {
   sound.audioFile = tempPath;
   // Voices are synthesized on every core: the same samples, sooner.
   sound.synthCores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -39,8 +39,20 @@ bool Render(std::string_view midiBytes, const std::string& tempPath, SoundSettin
     return false;
   }
   bool ok = fluid_player_play(player) == FLUID_OK;
+  int shown = -1;
+  auto report = [&](int percent) {
+    if (!progress || percent <= shown) return;
+    shown = percent;
+    progress(percent);
+  };
+  report(0);
   while (ok && fluid_player_get_status(player) == FLUID_PLAYER_PLAYING) {
     ok = fluid_file_renderer_process_block(renderer) == FLUID_OK;
+    const int total = fluid_player_get_total_ticks(player);
+    if (total > 0) {
+      const long long tick = fluid_player_get_current_tick(player);
+      report(static_cast<int>(std::clamp(tick * 100 / total, 0LL, 99LL)));
+    }
   }
   double sampleRate = 44100.0;
   int periodSize = 64;
@@ -53,6 +65,7 @@ bool Render(std::string_view midiBytes, const std::string& tempPath, SoundSettin
   }
   delete_fluid_file_renderer(renderer);  // finishes the file
   delete_fluid_player(player);
+  if (ok) report(100);
   if (!ok && error) *error = MsgRenderFailed;
   return ok;
 }
@@ -60,7 +73,8 @@ bool Render(std::string_view midiBytes, const std::string& tempPath, SoundSettin
 }  // namespace
 
 bool RenderMidiToWav(std::string_view midiBytes, const std::string& wavPath,
-                     const SoundSettings& sound, std::string* error) {
+                     const SoundSettings& sound, std::string* error,
+                     const RenderProgress& progress) {
   if (error) error->clear();
   // The samples stream into a temporary file beside the target, so memory stays flat however
   // long the music; only a complete rendering takes the target's place.
@@ -69,7 +83,7 @@ bool RenderMidiToWav(std::string_view midiBytes, const std::string& wavPath,
     if (error) *error = MsgRenderFailed;
     return false;
   }
-  if (!Render(midiBytes, output.tempPath(), sound, error) || !output.Commit()) {
+  if (!Render(midiBytes, output.tempPath(), sound, error, progress) || !output.Commit()) {
     if (error && error->empty()) *error = MsgRenderFailed;
     return false;
   }

@@ -2,6 +2,7 @@
 // faster than real time, with the same SoundFont set-up as playback.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -9,10 +10,14 @@
 
 namespace quavel {
 
+// How far a rendering has come, in percent of the song (0..100, each value once, rising).
+using RenderProgress = std::function<void(int percent)>;
+
 // Writes `wavPath` only when the whole file was rendered; on failure `error` holds a German
 // message and no file is left under that name.
 bool RenderMidiToWav(std::string_view midiBytes, const std::string& wavPath,
-                     const SoundSettings& sound, std::string* error);
+                     const SoundSettings& sound, std::string* error,
+                     const RenderProgress& progress = {});
 
 inline constexpr const char* MsgRenderFailed = "Konnte die WAV-Datei nicht schreiben!";
 

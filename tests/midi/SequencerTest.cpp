@@ -2,6 +2,7 @@
 // WAV file, and the offline renderer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -246,6 +247,19 @@ TEST_F(Sequencer, FluidSynthPlayerTakesTheExportedFileWithoutComplaint) {
   std::string bytes = EncodeMidiFile(song_);
   std::ofstream(P("cut.mid"), std::ios::binary) << bytes.substr(0, bytes.size() - 6);
   EXPECT_NE(FluidSynthComplaints(P("cut.mid"), P("b.wav")), "");
+}
+
+TEST_F(Sequencer, OfflineRenderReportsItsProgressRisingTo100) {
+  std::vector<int> shown;
+  std::string error;
+  ASSERT_TRUE(RenderMidiToWav(EncodeMidiFile(song_), P("lied.wav"), sound_, &error,
+                              [&](int percent) { shown.push_back(percent); }))
+      << error;
+  ASSERT_GE(shown.size(), 3u);  // 0, something on the way, 100
+  EXPECT_EQ(shown.front(), 0);
+  EXPECT_EQ(shown.back(), 100);
+  EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+  EXPECT_EQ(std::adjacent_find(shown.begin(), shown.end()), shown.end());
 }
 
 TEST_F(Sequencer, FailedRenderLeavesNoFile) {
