@@ -220,8 +220,7 @@ void EditorWidget::PaintEditor(const QRect& rect) {
   QPainter painter(this);
   PainterSurface painterSurface(painter, height());
   DrawingSurface& surface = painterSurface;
-  const GpiRect update{rect.left(), height() - 1 - rect.bottom(), rect.right() + 1,
-                       height() - rect.top()};
+  const GpiRect update = painterSurface.RectFromQt(rect);
   auto paleGrey = [&](const GpiRect& r) {
     surface.GpiSetColor(ClrPaleGray);
     surface.GpiMove({r.left, r.bottom});

@@ -1,10 +1,7 @@
 #include "shell/LyricsDialog.h"
 
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
@@ -20,10 +17,11 @@ constexpr int VerseFieldLimit = 32;
 }  // namespace
 
 bool DlgTextInput(QWidget* parent, LyricEntry& entry, const std::function<void(int)>& showHelp) {
-  QDialog dialog(parent);
-  dialog.setObjectName(QStringLiteral("dialog1"));
-  dialog.setWindowTitle(QStringLiteral("Quavel: Song-Texte eingeben"));
+  SongDialog dialog(parent, 1, QStringLiteral("Quavel: Song-Texte eingeben"), LyricsHelpPanel,
+                    showHelp);
+  auto* layout = new QVBoxLayout(&dialog);
   auto* form = new QFormLayout;
+  layout->addLayout(form);
   auto* validator = new Cp850Validator(&dialog);
   std::array<QLineEdit*, VerseCount> fields{};
   for (int i = 0; i < VerseCount; ++i) {
@@ -36,23 +34,7 @@ bool DlgTextInput(QWidget* parent, LyricEntry& entry, const std::function<void(i
     form->addRow(QStringLiteral("%1. Strophe:").arg(i + 1), field);
     fields[i] = field;
   }
-  auto* buttons = new QDialogButtonBox(&dialog);
-  QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  QPushButton* cancel =
-      buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
-  QPushButton* help = buttons->addButton(QStringLiteral("Hilfe"), QDialogButtonBox::HelpRole);
-  ok->setObjectName(QStringLiteral("id1"));
-  cancel->setObjectName(QStringLiteral("id2"));
-  help->setObjectName(QStringLiteral("id998"));
-  ok->setDefault(true);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  QObject::connect(help, &QPushButton::clicked, &dialog, [&showHelp] {
-    if (showHelp) showHelp(LyricsHelpPanel);
-  });
-  auto* layout = new QVBoxLayout(&dialog);
-  layout->addLayout(form);
-  layout->addWidget(buttons);
+  dialog.AddButtons([] { return true; });
   fields[0]->setFocus();
   if (dialog.exec() != QDialog::Accepted) return false;
   for (int i = 0; i < VerseCount; ++i) {

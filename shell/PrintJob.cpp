@@ -66,12 +66,15 @@ PrintResult PrintToPdfFile(const PrintJob& job, const std::atomic<bool>& abort,
   PrintResult result;
   // The file is replaced only by a whole document; a cancelled job leaves it as it was.
   QSaveFile file(job.pdfPath);
-  if (!file.open(QIODevice::WriteOnly)) {
+  auto cannotWrite = [&] {
     result.outcome = PrintOutcome::Failed;
     result.error =
         Failure(job.queue, QStringLiteral("Die Datei „%1“ kann nicht geschrieben "
                                           "werden (%2).")
                                .arg(QDir::toNativeSeparators(job.pdfPath), file.errorString()));
+  };
+  if (!file.open(QIODevice::WriteOnly)) {
+    cannotWrite();
     return result;
   }
   {
@@ -103,13 +106,7 @@ PrintResult PrintToPdfFile(const PrintJob& job, const std::atomic<bool>& abort,
     }
     return result;
   }
-  if (!file.commit()) {
-    result.outcome = PrintOutcome::Failed;
-    result.error =
-        Failure(job.queue, QStringLiteral("Die Datei „%1“ kann nicht geschrieben "
-                                          "werden (%2).")
-                               .arg(QDir::toNativeSeparators(job.pdfPath), file.errorString()));
-  }
+  if (!file.commit()) cannotWrite();
   return result;
 }
 
