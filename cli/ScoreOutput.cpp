@@ -92,10 +92,8 @@ int PageInScore(int page, int pageCount, ScoreOutputResult& result) {
   return inside;
 }
 
-// Draws pages as the print job does: 210 mm fill the printable width.
-void DrawPrintedPage(const Song& song, QPainter& painter, int width, int height, int page,
-                     PainterSurface::TextMode textMode = PainterSurface::TextMode::Glyphs) {
-  PainterSurface surface(painter, height, textMode);
+// Draws a page as the print job does: 210 mm fill the printable width.
+void DrawPrintedPage(const Song& song, PainterSurface& surface, int width, int height, int page) {
   const ScoreTarget target = PrinterTarget(page, static_cast<float>(width) / 210.0f, height);
   DrawScorePage(song, surface, GpiRect{0, 0, width, height}, target);
 }
@@ -116,9 +114,11 @@ void WritePdf(const ConvertOptions& options, const Song& song, ScoreOutputResult
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
     QPainter painter(&writer);
+    // One surface for the document: what it has measured and shaped serves every page.
+    PainterSurface surface(painter, writer.height());
     for (int page = from; page <= to; ++page) {
       if (page > from) writer.newPage();
-      DrawPrintedPage(song, painter, writer.width(), writer.height(), page);
+      DrawPrintedPage(song, surface, writer.width(), writer.height(), page);
     }
     painter.end();
   }
@@ -142,7 +142,8 @@ void WriteSvg(const ConvertOptions& options, const Song& song, ScoreOutputResult
     QPainter painter(&svg);
     painter.fillRect(QRect(0, 0, width, height), Qt::white);
     // Text as outlines: the file shows the music wherever the music font is not installed.
-    DrawPrintedPage(song, painter, width, height, page, PainterSurface::TextMode::Outlines);
+    PainterSurface surface(painter, height, PainterSurface::TextMode::Outlines);
+    DrawPrintedPage(song, surface, width, height, page);
     painter.end();
   }
   Save(options.output, bytes, result);

@@ -5,7 +5,9 @@
 #include <QImage>
 #include <QPaintEngine>
 #include <QPen>
+#include <QRawFont>
 #include <QSvgRenderer>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -25,6 +27,13 @@ constexpr int MaxFontPixels = 4096;
 constexpr qsizetype MeasuredPiece = 1024;
 // Texts up to this length keep their measured advance while the font and the box stay.
 constexpr qsizetype KeptAdvanceLength = 16;
+// Fonts at distinct character boxes kept at once.
+constexpr size_t MaxScaledFonts = 256;
+
+// Line breaks and tabs, which drawText handles on its own.
+bool HasControlCharacters(const QString& text) {
+  return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20; });
+}
 
 // The default palette behind the system colour indices -2..15.
 QRgb SystemColor(int32_t index) {
@@ -131,6 +140,10 @@ PainterSurface::PainterSurface(QPainter& painter, int deviceHeight, TextMode tex
   fonts_[0] = FontForFace({"Helvetica", 0});
 }
 
+QPen PainterSurface::LinePen() const {
+  return QPen(color_, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+}
+
 QPointF PainterSurface::Center(GpiPoint p) const {
   return {p.x + 0.5, height_ - p.y - 0.5};
 }
@@ -165,7 +178,7 @@ void PainterSurface::GpiLine(GpiPoint point) {
     if (path_.elementCount() == 0) path_.moveTo(Center(current_));
     path_.lineTo(Center(point));
   } else {
-    painter_.setPen(QPen(color_, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter_.setPen(LinePen());
     painter_.drawLine(Center(current_), Center(point));
   }
   current_ = point;
@@ -196,7 +209,7 @@ void PainterSurface::GpiBox(int32_t control, GpiPoint corner, int32_t roundWidth
     }
   }
   if (control & DroOutline) {
-    painter_.setPen(QPen(color_, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter_.setPen(LinePen());
     painter_.setBrush(Qt::NoBrush);
     painter_.drawRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), rx, ry);
   }
@@ -251,14 +264,14 @@ void PainterSurface::GpiFillPath(int32_t, int32_t options) {
 bool PainterSurface::GpiCreateLogFont(int32_t id, const FontAttributes& attributes) {
   if (id <= 0 || id > 254) return false;
   fonts_[id] = FontForFace(attributes);
-  scaled_.reset();
+  scaled_ = nullptr;
   // Like a font match: false when the face is not installed and a substitute will be used.
   return FamilyInstalled(fonts_[id].family());
 }
 
 void PainterSurface::GpiSetCharSet(int32_t id) {
   charSet_ = fonts_.count(id) ? id : 0;
-  scaled_.reset();
+  scaled_ = nullptr;
 }
 
 void PainterSurface::GpiSetCharMode(int32_t) {}
@@ -266,33 +279,68 @@ void PainterSurface::GpiSetCharMode(int32_t) {}
 void PainterSurface::GpiSetCharBox(Fixed width, Fixed height) {
   boxWidth_ = width;
   boxHeight_ = height;
-  scaled_.reset();
+  scaled_ = nullptr;
 }
 
 void PainterSurface::GpiDeleteSetId(int32_t id) {
   if (id == 0) return;
   fonts_.erase(id);
   if (charSet_ == id) charSet_ = 0;
-  scaled_.reset();
+  scaled_ = nullptr;
 }
 
 QFont PainterSurface::ScaledFont(double* scaleX, double* scaleY) const {
-  // Kept until the font or the box changes: a view writes hundreds of texts in one of them.
-  if (scaled_) {
-    *scaleX = scaled_->scaleX;
-    *scaleY = scaled_->scaleY;
-    return scaled_->font;
+  if (!scaled_) {
+    const QFont& face = fonts_.at(charSet_);
+    const ScaledFontKey key{face.family(), face.bold(), face.italic(), boxWidth_, boxHeight_};
+    auto it = scaledFonts_.find(key);
+    if (it == scaledFonts_.end()) {
+      // A view that zooms through many sizes would otherwise keep every one of them.
+      if (scaledFonts_.size() >= MaxScaledFonts) scaledFonts_.clear();
+      QFont font = face;
+      const double h = std::abs(boxHeight_ / 65536.0), w = std::abs(boxWidth_ / 65536.0);
+      // Qt takes whole pixel sizes; the painter's scale makes up the rest, so the em square is
+      // exactly the box. Qt's metrics overflow at giant sizes, so those are scaled up as well.
+      const int pixels = std::clamp(static_cast<int>(std::lround(h)), 1, MaxFontPixels);
+      font.setPixelSize(pixels);
+      ScaledFontCache entry{font, w / pixels, h / pixels, w == h, QFontMetricsF(font).ascent(),
+                            {}, {}, {}};
+      it = scaledFonts_.emplace(key, std::move(entry)).first;
+    }
+    scaled_ = &it->second;
   }
-  QFont font = fonts_.at(charSet_);
-  const double h = std::abs(boxHeight_ / 65536.0), w = std::abs(boxWidth_ / 65536.0);
-  // Qt takes whole pixel sizes; the painter's scale makes up the rest, so the em square is
-  // exactly the box. Qt's metrics overflow at giant sizes, so those are scaled up as well.
-  const int pixels = std::clamp(static_cast<int>(std::lround(h)), 1, MaxFontPixels);
-  font.setPixelSize(pixels);
-  *scaleX = w / pixels;
-  *scaleY = h / pixels;
-  scaled_ = ScaledFontCache{font, *scaleX, *scaleY, {}, {}, QFontMetricsF(font).ascent()};
-  return font;
+  *scaleX = scaled_->scaleX;
+  *scaleY = scaled_->scaleY;
+  return scaled_->font;
+}
+
+const QList<QGlyphRun>& PainterSurface::Shaped(const QString& text) const {
+  auto it = scaled_->shaped.constFind(text);
+  if (it != scaled_->shaped.cend()) return *it;
+  // One line, as drawText would set it: the same shaping, fallback fonts included.
+  QTextLayout layout(text, scaled_->font);
+  layout.setCacheEnabled(true);
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setPosition(QPointF(0, 0));
+  layout.endLayout();
+  QList<QGlyphRun> runs = layout.glyphRuns();
+  // A box as wide as high scales the glyphs evenly: the font is taken at the box's own size.
+  const double scale = scaled_->uniform ? scaled_->scaleY : 1.0;
+  for (QGlyphRun& run : runs) {
+    QList<QPointF> positions = run.positions();
+    for (QPointF& p : positions) p = QPointF(p.x(), p.y() - line.ascent()) * scale;
+    run.setPositions(positions);
+    if (scaled_->uniform) {
+      QRawFont font = run.rawFont();
+      font.setPixelSize(font.pixelSize() * scale);
+      run.setRawFont(font);
+    }
+  }
+  return *scaled_->shaped.insert(text, runs);
 }
 
 QString PainterSurface::VisiblePart(const QString& text, const QFont& font, double scaleX,
@@ -335,33 +383,46 @@ void PainterSurface::GpiCharStringAt(GpiPoint point, std::string_view text) {
   double offset = 0.0;
   if (s.size() > MeasuredPiece) s = VisiblePart(s, font, sx, point, &offset);
   if (sx > 0 && sy > 0 && !s.isEmpty()) {
-    // Only the transform changes for the text; pen and font stay for the next text, which is
-    // usually drawn in the same ones (saving and restoring the whole state costs more than the
-    // glyphs of a short text).
-    const QTransform world = painter_.worldTransform();
-    painter_.setPen(color_);
-    painter_.setFont(font);
+    // The pen of the lines: a text between two lines then changes no drawing state.
+    painter_.setPen(LinePen());
     // The baseline is the lower edge of the pixel row `point.y`.
-    painter_.translate(point.x + offset, height_ - point.y);
-    if (std::abs(sx - 1.0) > 1e-6 || std::abs(sy - 1.0) > 1e-6) painter_.scale(sx, sy);
-    if (textMode_ == TextMode::Outlines) {
-      QPainterPath outline;
-      outline.addText(QPointF(0, 0), font, s);
-      painter_.fillPath(outline, color_);
-    } else if (s.size() <= KeptAdvanceLength && painter_.paintEngine() &&
-               painter_.paintEngine()->type() == QPaintEngine::Raster) {
-      auto it = scaled_->laidOut.find(s);
-      if (it == scaled_->laidOut.end()) {
-        QStaticText laid(s);
-        laid.setTextFormat(Qt::PlainText);
-        laid.prepare(painter_.worldTransform(), font);
-        it = scaled_->laidOut.insert(s, laid);
-      }
-      painter_.drawStaticText(QPointF(0, -scaled_->ascent), *it);
+    const QPointF origin(point.x + offset, height_ - point.y);
+    const bool raster =
+        painter_.paintEngine() && painter_.paintEngine()->type() == QPaintEngine::Raster;
+    const bool shaped = textMode_ == TextMode::Glyphs && !raster &&
+                        s.size() <= KeptAdvanceLength && !HasControlCharacters(s);
+    if (shaped && scaled_->uniform) {
+      // Shaping costs more than writing the glyphs into a PDF page: shaped once per font and
+      // box, at the box's size, and set in place without a transform of their own.
+      for (const QGlyphRun& run : Shaped(s)) painter_.drawGlyphRun(origin, run);
     } else {
-      painter_.drawText(QPointF(0, 0), s);
+      // Only the transform changes for the text; pen and font stay for the next text, which is
+      // usually drawn in the same ones (saving and restoring the whole state costs more than
+      // the glyphs of a short text).
+      const QTransform world = painter_.worldTransform();
+      painter_.setFont(font);
+      painter_.translate(origin);
+      if (std::abs(sx - 1.0) > 1e-6 || std::abs(sy - 1.0) > 1e-6) painter_.scale(sx, sy);
+      if (textMode_ == TextMode::Outlines) {
+        QPainterPath outline;
+        outline.addText(QPointF(0, 0), font, s);
+        painter_.fillPath(outline, color_);
+      } else if (raster && s.size() <= KeptAdvanceLength) {
+        auto it = scaled_->laidOut.find(s);
+        if (it == scaled_->laidOut.end()) {
+          QStaticText laid(s);
+          laid.setTextFormat(Qt::PlainText);
+          laid.prepare(painter_.worldTransform(), font);
+          it = scaled_->laidOut.insert(s, laid);
+        }
+        painter_.drawStaticText(QPointF(0, -scaled_->ascent), *it);
+      } else if (shaped) {
+        for (const QGlyphRun& run : Shaped(s)) painter_.drawGlyphRun(QPointF(0, 0), run);
+      } else {
+        painter_.drawText(QPointF(0, 0), s);
+      }
+      painter_.setWorldTransform(world);
     }
-    painter_.setWorldTransform(world);
   }
   current_ = {point.x + TextExtent(Advance(font, whole) * sx), point.y};
 }

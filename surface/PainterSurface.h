@@ -9,14 +9,17 @@
 
 #include <QColor>
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
 #include <QRect>
 #include <QStaticText>
 #include <QString>
 #include <map>
-#include <optional>
+#include <tuple>
 #include <vector>
 
 #include "surface/DrawingSurface.h"
@@ -64,10 +67,14 @@ class PainterSurface final : public DrawingSurface {
   QColor ColorFor(int32_t color) const;
 
  private:
-  QPointF Center(GpiPoint p) const;  // the middle of the device pixel p
+  QPointF Center(GpiPoint p) const;
+  // One device unit wide in the current colour: lines, outlines and the colour of texts.
+  QPen LinePen() const;  // the middle of the device pixel p
   // The current font at an integral pixel size and the scale that stretches its em square onto
   // the character box.
   QFont ScaledFont(double* scaleX, double* scaleY) const;
+  // `text` shaped in the current scaled font, kept with it.
+  const QList<QGlyphRun>& Shaped(const QString& text) const;
   // The advance of `text` in `font` before the character box's scale.
   double Advance(const QFont& font, const QString& text) const;
   // Of a long text starting at device x, the pieces that can reach the device, and in `offset`
@@ -87,17 +94,27 @@ class PainterSurface final : public DrawingSurface {
   std::map<int32_t, QFont> fonts_;
   int32_t charSet_ = 0;
   Fixed boxWidth_ = MakeFixed(12), boxHeight_ = MakeFixed(12);
-  // The current font at its pixel size, made again after the font or the box changed.
+  // A font at one character box: its pixel size, the scale that stretches its em square onto
+  // the box, and what was measured and laid out in it. Kept for every face and box the surface
+  // has used, since a score page switches between a few of them for almost every symbol.
   struct ScaledFontCache {
     QFont font;
     double scaleX, scaleY;
+    bool uniform;  // as wide as high
+    double ascent = 0.0;
     QHash<QString, double> advances;  // of short texts in this font
     // Short texts laid out once for a screen or an image (a view writes the same few symbols
     // hundreds of times), with the font's ascent that puts their baseline in place.
     QHash<QString, QStaticText> laidOut;
-    double ascent = 0.0;
+    // Short texts shaped once into glyphs for other devices (PDF, printer): their positions
+    // are relative to the baseline at the text's start; when the box is uniform, they and the
+    // glyphs are already at the box's scale.
+    QHash<QString, QList<QGlyphRun>> shaped;
   };
-  mutable std::optional<ScaledFontCache> scaled_;
+  using ScaledFontKey = std::tuple<QString, bool, bool, Fixed, Fixed>;
+  mutable std::map<ScaledFontKey, ScaledFontCache> scaledFonts_;
+  // The entry of the current font and box; null after either changed.
+  mutable ScaledFontCache* scaled_ = nullptr;
 };
 
 }  // namespace quavel
