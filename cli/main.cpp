@@ -1,4 +1,6 @@
 // quavel-convert: the file jobs of Quavel without a window.
+#include <malloc.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,6 +10,10 @@
 
 int main(int argc, char** argv) {
   using namespace quavel::cli;
+  // The PDF writer takes and frees a buffer of megabytes for every page: kept in the heap
+  // instead of being mapped and unmapped each time, its pages are touched only once.
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
   ConvertOptions options;
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (auto error = ParseConvertOptions(args, options)) {
