@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 
 #include "model/AtomicFile.h"
 #include "model/SongFile.h"
@@ -30,6 +31,24 @@ int PdfPages(const std::string& path) {
   const std::regex page("/Type\\s*/Page[^s]");
   return static_cast<int>(std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page),
                                         std::sregex_iterator()));
+}
+
+// What a command (poppler's pdffonts, pdftotext) writes to standard output; empty when it fails.
+std::string CommandOutput(const std::string& command) {
+  FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+  if (!pipe) return {};
+  std::string out;
+  char buf[512];
+  while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+  return pclose(pipe) == 0 ? out : std::string();
+}
+
+// The line pdffonts prints for a font whose name contains `name`; empty when there is none.
+std::string FontLine(const std::string& fonts, const std::string& name) {
+  std::istringstream lines(fonts);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find(name) != std::string::npos) return line;
+  return {};
 }
 
 // Dark pixels on the first staff of a page picture at 3.2 pixels per mm: its top line lies at
@@ -131,6 +150,24 @@ TEST_F(ScoreConvertTest, FailedOutputLeavesNothingBehind) {
     const std::string name = entry.path().filename().string();
     EXPECT_TRUE(name == "song.mus" || name == "keep.png") << name;
   }
+}
+
+// The music and the texts stay real text in the PDF: both fonts embedded with a map back to
+// Unicode, the title, the lyrics and the track name found by a text extractor.
+TEST_F(ScoreConvertTest, PdfEmbedsItsFontsAndKeepsItsText) {
+  if (std::system("pdffonts -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "poppler-utils missing";
+  const std::string input = std::string(QUAVEL_EXAMPLES) + "/Abendlied.mus";
+  ASSERT_EQ(RunConvert(input + " " + P("song.pdf")).status, 0);
+  const std::string fonts = CommandOutput("pdffonts '" + P("song.pdf") + "'");
+  for (const char* name : {"QuavelClassic", "LiberationSerif"}) {
+    const std::string line = FontLine(fonts, name);
+    ASSERT_FALSE(line.empty()) << name << " missing in:\n" << fonts;
+    // The columns emb, sub, uni, object, generation: embedded, with its Unicode map.
+    EXPECT_TRUE(std::regex_search(line, std::regex(" yes +(yes|no) +yes +[0-9]+ +0$"))) << line;
+  }
+  const std::string text = CommandOutput("pdftotext '" + P("song.pdf") + "' -");
+  for (const char* words : {"Abendlied am Bach", "Volksweise in zwei Strophen", "Gesang", "singt"})
+    EXPECT_NE(text.find(words), std::string::npos) << words << " missing in:\n" << text;
 }
 
 TEST_F(ScoreConvertTest, ExamplesRenderToEveryFormat) {
