@@ -119,6 +119,7 @@ void WritePdf(const ConvertOptions& options, const Song& song, ScoreOutputResult
     for (int page = from; page <= to; ++page) {
       if (page > from) writer.newPage();
       DrawPrintedPage(song, surface, writer.width(), writer.height(), page);
+      surface.Flush();
     }
     painter.end();
   }

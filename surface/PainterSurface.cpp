@@ -140,6 +140,29 @@ PainterSurface::PainterSurface(QPainter& painter, int deviceHeight, TextMode tex
   fonts_[0] = FontForFace({"Helvetica", 0});
 }
 
+PainterSurface::~PainterSurface() {
+  Flush();
+}
+
+void PainterSurface::Flush() {
+  if (heldGlyphs_.isEmpty()) return;
+  QGlyphRun run;
+  run.setRawFont(heldFont_);
+  run.setGlyphIndexes(heldGlyphs_);
+  run.setPositions(heldPositions_);
+  heldGlyphs_.clear();
+  heldPositions_.clear();
+  painter_.setPen(LinePen());
+  painter_.drawGlyphRun(QPointF(0, 0), run);
+}
+
+void PainterSurface::Hold(const QGlyphRun& run, QPointF origin) {
+  if (!heldGlyphs_.isEmpty() && run.rawFont() != heldFont_) Flush();
+  heldFont_ = run.rawFont();
+  heldGlyphs_.append(run.glyphIndexes());
+  for (const QPointF& p : run.positions()) heldPositions_.append(p + origin);
+}
+
 QPen PainterSurface::LinePen() const {
   return QPen(color_, 1.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
 }
@@ -156,6 +179,7 @@ QColor PainterSurface::ColorFor(int32_t color) const {
 
 void PainterSurface::GpiCreateLogColorTable(int32_t options, int32_t format, int32_t start,
                                             std::span<const int32_t> table) {
+  Flush();
   if (options & LcolReset) table_.clear();
   rgbMode_ = format == LcolfRgb;
   if (format == LcolfConsecRgb) {
@@ -165,7 +189,9 @@ void PainterSurface::GpiCreateLogColorTable(int32_t options, int32_t format, int
 }
 
 void PainterSurface::GpiSetColor(int32_t color) {
-  color_ = ColorFor(color);
+  const QColor next = ColorFor(color);
+  if (next != color_) Flush();
+  color_ = next;
 }
 
 void PainterSurface::GpiMove(GpiPoint point) {
@@ -174,6 +200,7 @@ void PainterSurface::GpiMove(GpiPoint point) {
 }
 
 void PainterSurface::GpiLine(GpiPoint point) {
+  Flush();
   if (inPath_) {
     if (path_.elementCount() == 0) path_.moveTo(Center(current_));
     path_.lineTo(Center(point));
@@ -190,6 +217,7 @@ void PainterSurface::GpiPolyLine(std::span<const GpiPoint> points) {
 
 void PainterSurface::GpiBox(int32_t control, GpiPoint corner, int32_t roundWidth,
                             int32_t roundHeight) {
+  Flush();
   const int32_t left = std::min(current_.x, corner.x), right = std::max(current_.x, corner.x);
   const int32_t bottom = std::min(current_.y, corner.y), top = std::max(current_.y, corner.y);
   // Both corners belong to the box: a box from (0, 0) to (9, 9) covers 10 × 10 pixels.
@@ -216,6 +244,7 @@ void PainterSurface::GpiBox(int32_t control, GpiPoint corner, int32_t roundWidth
 }
 
 void PainterSurface::GpiFullArc(int32_t control, Fixed radius) {
+  Flush();
   const double r = radius / 65536.0;
   const QPointF centre = Center(current_);
   if (inPath_) {
@@ -241,6 +270,7 @@ void PainterSurface::GpiCloseFigure() {
 }
 
 void PainterSurface::GpiPolySpline(std::span<const GpiPoint> points) {
+  Flush();
   if (inPath_ && path_.elementCount() == 0) path_.moveTo(Center(current_));
   QPainterPath open;
   QPainterPath& target = inPath_ ? path_ : open;
@@ -256,6 +286,7 @@ void PainterSurface::GpiPolySpline(std::span<const GpiPoint> points) {
 }
 
 void PainterSurface::GpiFillPath(int32_t, int32_t options) {
+  Flush();
   path_.setFillRule(options == FpathWinding ? Qt::WindingFill : Qt::OddEvenFill);
   painter_.fillPath(path_, color_);
   path_ = QPainterPath();
@@ -304,7 +335,7 @@ QFont PainterSurface::ScaledFont(double* scaleX, double* scaleY) const {
       const int pixels = std::clamp(static_cast<int>(std::lround(h)), 1, MaxFontPixels);
       font.setPixelSize(pixels);
       ScaledFontCache entry{font, w / pixels, h / pixels, w == h, QFontMetricsF(font).ascent(),
-                            {}, {}, {}};
+                            {}, {}, {}, {}};
       it = scaledFonts_.emplace(key, std::move(entry)).first;
     }
     scaled_ = &it->second;
@@ -312,6 +343,16 @@ QFont PainterSurface::ScaledFont(double* scaleX, double* scaleY) const {
   *scaleX = scaled_->scaleX;
   *scaleY = scaled_->scaleY;
   return scaled_->font;
+}
+
+QRawFont PainterSurface::AtBoxSize(const QRawFont& font) const {
+  // One copy per font and box, so that the glyphs of successive texts can share a run.
+  for (const auto& [shaped, sized] : scaled_->boxSized)
+    if (shaped == font) return sized;
+  QRawFont sized = font;
+  sized.setPixelSize(font.pixelSize() * scaled_->scaleY);
+  scaled_->boxSized.append({font, sized});
+  return sized;
 }
 
 const QList<QGlyphRun>& PainterSurface::Shaped(const QString& text) const {
@@ -334,11 +375,7 @@ const QList<QGlyphRun>& PainterSurface::Shaped(const QString& text) const {
     QList<QPointF> positions = run.positions();
     for (QPointF& p : positions) p = QPointF(p.x(), p.y() - line.ascent()) * scale;
     run.setPositions(positions);
-    if (scaled_->uniform) {
-      QRawFont font = run.rawFont();
-      font.setPixelSize(font.pixelSize() * scale);
-      run.setRawFont(font);
-    }
+    if (scaled_->uniform) run.setRawFont(AtBoxSize(run.rawFont()));
   }
   return *scaled_->shaped.insert(text, runs);
 }
@@ -383,19 +420,22 @@ void PainterSurface::GpiCharStringAt(GpiPoint point, std::string_view text) {
   double offset = 0.0;
   if (s.size() > MeasuredPiece) s = VisiblePart(s, font, sx, point, &offset);
   if (sx > 0 && sy > 0 && !s.isEmpty()) {
-    // The pen of the lines: a text between two lines then changes no drawing state.
-    painter_.setPen(LinePen());
     // The baseline is the lower edge of the pixel row `point.y`.
     const QPointF origin(point.x + offset, height_ - point.y);
-    const bool raster =
-        painter_.paintEngine() && painter_.paintEngine()->type() == QPaintEngine::Raster;
-    const bool shaped = textMode_ == TextMode::Glyphs && !raster &&
+    const bool shaped = textMode_ == TextMode::Glyphs && painter_.paintEngine() &&
+                        painter_.paintEngine()->type() == QPaintEngine::Pdf &&
                         s.size() <= KeptAdvanceLength && !HasControlCharacters(s);
     if (shaped && scaled_->uniform) {
       // Shaping costs more than writing the glyphs into a PDF page: shaped once per font and
-      // box, at the box's size, and set in place without a transform of their own.
-      for (const QGlyphRun& run : Shaped(s)) painter_.drawGlyphRun(origin, run);
+      // box, at the box's size, and set in place without a transform of their own. The glyphs
+      // of texts that follow each other in one font go to the page as one run.
+      for (const QGlyphRun& run : Shaped(s)) Hold(run, origin);
     } else {
+      Flush();
+      // The pen of the lines: a text between two lines then changes no drawing state.
+      painter_.setPen(LinePen());
+      const bool raster =
+          painter_.paintEngine() && painter_.paintEngine()->type() == QPaintEngine::Raster;
       // Only the transform changes for the text; pen and font stay for the next text, which is
       // usually drawn in the same ones (saving and restoring the whole state costs more than
       // the glyphs of a short text).
@@ -428,6 +468,7 @@ void PainterSurface::GpiCharStringAt(GpiPoint point, std::string_view text) {
 }
 
 void PainterSurface::GpiBitBlt(const GpiBitmap& bitmap, GpiRect target) {
+  Flush();
   if (bitmap.width <= 0 || bitmap.height <= 0 || target.right <= target.left ||
       target.top <= target.bottom)
     return;

@@ -15,11 +15,13 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QRawFont>
 #include <QRect>
 #include <QStaticText>
 #include <QString>
 #include <map>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "surface/DrawingSurface.h"
@@ -35,6 +37,14 @@ class PainterSurface final : public DrawingSurface {
   // `deviceHeight`: the height of the painter's device in its pixels; surface y 0 is its
   // bottom row.
   PainterSurface(QPainter& painter, int deviceHeight, TextMode textMode = TextMode::Glyphs);
+  ~PainterSurface() override;
+  PainterSurface(const PainterSurface&) = delete;
+  PainterSurface& operator=(const PainterSurface&) = delete;
+
+  // On a PDF page, glyphs of texts drawn one after another wait to go out as one run. Draws
+  // them: before the painter is used directly or a new page is started (the destructor does it
+  // as well).
+  void Flush();
 
   void GpiCreateLogColorTable(int32_t options, int32_t format, int32_t start,
                               std::span<const int32_t> table) override;
@@ -73,6 +83,10 @@ class PainterSurface final : public DrawingSurface {
   // The current font at an integral pixel size and the scale that stretches its em square onto
   // the character box.
   QFont ScaledFont(double* scaleX, double* scaleY) const;
+  // Adds the glyphs of `run`, moved by `origin`, to those waiting in the same font.
+  void Hold(const QGlyphRun& run, QPointF origin);
+  // `font` at the current box's size, when the box is uniform.
+  QRawFont AtBoxSize(const QRawFont& font) const;
   // `text` shaped in the current scaled font, kept with it.
   const QList<QGlyphRun>& Shaped(const QString& text) const;
   // The advance of `text` in `font` before the character box's scale.
@@ -110,11 +124,17 @@ class PainterSurface final : public DrawingSurface {
     // are relative to the baseline at the text's start; when the box is uniform, they and the
     // glyphs are already at the box's scale.
     QHash<QString, QList<QGlyphRun>> shaped;
+    // The fonts of those glyphs (the face and any fallback) and their copies at the box's size.
+    QList<std::pair<QRawFont, QRawFont>> boxSized;
   };
   using ScaledFontKey = std::tuple<QString, bool, bool, Fixed, Fixed>;
   mutable std::map<ScaledFontKey, ScaledFontCache> scaledFonts_;
   // The entry of the current font and box; null after either changed.
   mutable ScaledFontCache* scaled_ = nullptr;
+  // Glyphs waiting to be drawn, all in one font and in the current colour.
+  QRawFont heldFont_;
+  QList<quint32> heldGlyphs_;
+  QList<QPointF> heldPositions_;
 };
 
 }  // namespace quavel
