@@ -4,6 +4,7 @@
 
 #include "cli/MidiConversion.h"
 #include "cli/ScoreOutput.h"
+#include "cli/WavOutput.h"
 #include "model/SongFile.h"
 
 namespace quavel::cli {

@@ -1,9 +1,7 @@
 #include "cli/MidiConversion.h"
-#include "cli/RenderProgressLine.h"
 
 #include "midi/MidiFileReader.h"
 #include "midi/MidiFileWriter.h"
-#include "midi/MidiRenderer.h"
 #include "model/EditorUi.h"
 
 namespace quavel::cli {
@@ -47,17 +45,6 @@ ConvertResult WriteMidiOutput(const ConvertOptions& options, Song& song) {
   std::string name = options.output;
   if (ExportMidiFile(song, name, ui) != MidiExportResult::Written) {
     return {false, std::string(MsgExportFailed) + " (" + options.output + ")", {}};
-  }
-  return {};
-}
-
-ConvertResult WriteWavOutput(const ConvertOptions& options, Song& song) {
-  SoundSettings sound;
-  sound.soundFont = options.soundfont;
-  std::string error;
-  RenderProgressLine line;
-  if (!RenderMidiToWav(EncodeMidiFile(song), options.output, sound, &error, line.Reporter())) {
-    return {false, error + " (" + options.output + ")", {}};
   }
   return {};
 }

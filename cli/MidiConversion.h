@@ -1,4 +1,4 @@
-// The MIDI and audio jobs of quavel-convert: Standard MIDI Files in and out, WAV out.
+// The MIDI jobs of quavel-convert: Standard MIDI Files in and out.
 #pragma once
 
 #include <string>
@@ -17,8 +17,5 @@ ConvertResult LoadMidiInput(const ConvertOptions& options, Song& song);
 
 // Writes the song as the export command writes it.
 ConvertResult WriteMidiOutput(const ConvertOptions& options, Song& song);
-
-// Renders the song offline through FluidSynth (SoundFont from --soundfont or the default).
-ConvertResult WriteWavOutput(const ConvertOptions& options, Song& song);
 
 }  // namespace quavel::cli

@@ -206,4 +206,8 @@ ScoreOutputResult WriteScoreOutput(const ConvertOptions& options, Song& song) {
   return result;
 }
 
+const char* ScoreOutputProgram() {
+  return nullptr;
+}
+
 }  // namespace quavel::cli

@@ -1,5 +1,6 @@
 // The score outputs of quavel-convert: every chosen page as a PDF (drawn as printing draws it),
-// one page as a PNG (drawn as the score view shows it) and one page as an SVG.
+// one page as a PNG (drawn as the score view shows it) and one page as an SVG. Only
+// quavel-convert-score carries them (with Qt); the other converter programs hand them over.
 #pragma once
 
 #include <string>
@@ -22,5 +23,9 @@ bool IsScoreOutput(const std::string& extension);
 // Lays the song out and writes the output named by `options.output`; the file is replaced only
 // when it has been written whole.
 ScoreOutputResult WriteScoreOutput(const ConvertOptions& options, Song& song);
+
+// The program that writes score outputs, or nullptr when this one does (or none can: a build
+// without Qt refuses them with a message).
+const char* ScoreOutputProgram();
 
 }  // namespace quavel::cli

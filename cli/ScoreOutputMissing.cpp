@@ -11,4 +11,8 @@ ScoreOutputResult WriteScoreOutput(const ConvertOptions&, Song&) {
   return {false, "Diese Ausgabe braucht eine Quavel-Version mit Qt.", {}};
 }
 
+const char* ScoreOutputProgram() {
+  return nullptr;
+}
+
 }  // namespace quavel::cli

@@ -7,6 +7,7 @@
 
 #include "cli/ConvertOptions.h"
 #include "cli/Converter.h"
+#include "cli/OutputProgram.h"
 
 int main(int argc, char** argv) {
   using namespace quavel::cli;
@@ -23,6 +24,10 @@ int main(int argc, char** argv) {
   if (options.help) {
     std::fputs(UsageText, stdout);
     return 0;
+  }
+  if (const char* program = ProgramFor(LowerExtension(options.output))) {
+    std::fprintf(stderr, "quavel-convert: %s\n", HandOver(program, argv).c_str());
+    return 1;
   }
   const ConvertResult result = Convert(options);
   for (const std::string& notice : result.notices) {

@@ -22,6 +22,7 @@ done
 
 dpkg-deb -x "$deb" "$root"
 for f in usr/bin/quavel usr/bin/quavel-convert \
+         usr/bin/quavel-convert-score usr/bin/quavel-convert-wav \
          usr/share/quavel/fonts/QuavelClassic.otf usr/share/quavel/fonts/OFL.txt \
          usr/share/quavel/examples/Abendlied.mus \
          usr/share/applications/quavel.desktop usr/share/mime/packages/quavel.xml \

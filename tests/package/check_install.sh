@@ -12,7 +12,7 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 status=0
-for f in bin/quavel bin/quavel-convert \
+for f in bin/quavel bin/quavel-convert bin/quavel-convert-score bin/quavel-convert-wav \
          share/quavel/fonts/QuavelClassic.otf share/quavel/fonts/OFL.txt \
          share/quavel/examples/Abendlied.mus share/quavel/examples/KleinesStueck.mus \
          share/quavel/examples/TanzInEs.mus \

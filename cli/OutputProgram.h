@@ -1,0 +1,19 @@
+// The converter is three programs with one command line: quavel-convert (song and MIDI files),
+// quavel-convert-score (PDF, PNG and SVG, with Qt) and quavel-convert-wav (WAV, with
+// FluidSynth). Each loads only the libraries of its own outputs, which is most of the start-up
+// time of a short job; a job for another program's output is handed over to that program.
+#pragma once
+
+#include <string>
+
+namespace quavel::cli {
+
+// The program that writes outputs with this extension when the running one does not, else
+// nullptr.
+const char* ProgramFor(const std::string& outputExtension);
+
+// Replaces this process by `program` from the running program's folder, with the same
+// arguments. Returns only when that failed, with a German message.
+std::string HandOver(const char* program, char** argv);
+
+}  // namespace quavel::cli

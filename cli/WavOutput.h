@@ -1,0 +1,17 @@
+// The WAV output of quavel-convert. Only quavel-convert-wav carries it (with FluidSynth and the
+// libraries behind it); the other converter programs hand a WAV job over to that one.
+#pragma once
+
+#include "cli/ConvertOptions.h"
+#include "cli/Converter.h"
+#include "model/Song.h"
+
+namespace quavel::cli {
+
+// Renders the song offline through FluidSynth (SoundFont from --soundfont or the default).
+ConvertResult WriteWavOutput(const ConvertOptions& options, Song& song);
+
+// The program that writes WAV files, or nullptr when this one does.
+const char* WavOutputProgram();
+
+}  // namespace quavel::cli
