@@ -10,8 +10,8 @@
 #include <QColor>
 #include <QFont>
 #include <QGlyphRun>
-#include <QList>
 #include <QHash>
+#include <QList>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -77,9 +77,9 @@ class PainterSurface final : public DrawingSurface {
   QColor ColorFor(int32_t color) const;
 
  private:
-  QPointF Center(GpiPoint p) const;
+  QPointF Center(GpiPoint p) const;  // the middle of the device pixel p
   // One device unit wide in the current colour: lines, outlines and the colour of texts.
-  QPen LinePen() const;  // the middle of the device pixel p
+  QPen LinePen() const;
   // The current font at an integral pixel size and the scale that stretches its em square onto
   // the character box.
   QFont ScaledFont(double* scaleX, double* scaleY) const;
