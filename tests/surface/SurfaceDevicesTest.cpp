@@ -4,7 +4,12 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QSvgGenerator>
 #include <QSvgRenderer>
 #include <QWidget>
@@ -81,6 +86,91 @@ TEST(SurfaceDevices, WindowImageAndSvgAgree) {
     renderer.render(&painter);
   }
   ExpectMarks(fromSvg, "svg");
+}
+
+// Texts as a score page writes them: several in one font one after another in black, then red
+// ones (the second in a box wider than high), then black again after the change of box.
+void DrawTexts(DrawingSurface& s) {
+  s.UseRgbColors();
+  s.GpiSetColor(0x000000);
+  s.GpiCreateLogFont(54, {"Helvetica", 0});
+  s.GpiSetCharSet(54);
+  s.GpiSetCharBox(MakeFixed(30), MakeFixed(30));
+  s.GpiCharStringAt({10, 10}, "HH");
+  s.GpiCharStringAt({70, 10}, "H");
+  s.GpiSetColor(0xFF0000);
+  s.GpiCharStringAt({10, 50}, "H");
+  s.GpiSetCharBox(MakeFixed(40), MakeFixed(20));
+  s.GpiCharStringAt({70, 50}, "H");
+  s.GpiSetColor(0x000000);
+  s.GpiSetCharBox(MakeFixed(30), MakeFixed(30));
+  s.GpiCharStringAt({10, 90}, "H");
+  s.GpiMove({70, 90});
+  s.GpiLine({109, 90});
+}
+
+// The inked pixels of one text, image rows counted from the top; red or black as asked.
+QRect Ink(const QImage& image, QRect area, bool red) {
+  QRect ink;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      const bool inked = c.green() < 100 && c.blue() < 100 && (red ? c.red() > 160 : c.red() < 100);
+      if (inked) ink |= QRect(x, y, 1, 1);
+    }
+  }
+  return ink;
+}
+
+// A PDF page keeps its texts as glyphs of embedded fonts; drawn by a PDF renderer they land
+// where the same texts land on an image, in their colours and their boxes' proportions.
+TEST(SurfaceDevices, TextsOnAPdfPageLandWhereTheyLandOnAnImage) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QProcess probe;
+  probe.start("pdftoppm", {"-v"});
+  if (!probe.waitForFinished()) GTEST_SKIP() << "pdftoppm (poppler-utils) missing";
+
+  constexpr int Side = 120;
+  QImage image(Side, Side, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    PainterSurface surface(painter, Side);
+    DrawTexts(surface);
+  }
+  {
+    // One device unit per point, so that a rendering at 72 dpi has the image's pixels.
+    QPdfWriter writer(dir.filePath("texts.pdf"));
+    writer.setResolution(72);
+    writer.setPageLayout(QPageLayout(QPageSize(QSizeF(Side, Side), QPageSize::Point),
+                                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    QPainter painter(&writer);
+    PainterSurface surface(painter, writer.height());
+    DrawTexts(surface);
+  }
+  QProcess render;
+  render.start("pdftoppm", {"-r", "72", "-png", "-singlefile", dir.filePath("texts.pdf"),
+                            dir.filePath("texts")});
+  ASSERT_TRUE(render.waitForFinished());
+  const QImage pdf(dir.filePath("texts.png"));
+  ASSERT_EQ(pdf.size(), image.size());
+
+  struct Text {
+    QRect area;  // image rows from the top
+    bool red;
+  };
+  for (const Text& text : {Text{{0, 80, 60, 40}, false}, Text{{60, 80, 60, 40}, false},
+                           Text{{0, 40, 60, 40}, true}, Text{{60, 40, 60, 40}, true},
+                           Text{{0, 0, 60, 40}, false}, Text{{60, 0, 60, 40}, false}}) {
+    const QRect expected = Ink(image, text.area, text.red);
+    const QRect drawn = Ink(pdf, text.area, text.red);
+    ASSERT_FALSE(expected.isEmpty()) << text.area.x() << "," << text.area.y();
+    EXPECT_NEAR(drawn.left(), expected.left(), 1) << text.area.x() << "," << text.area.y();
+    EXPECT_NEAR(drawn.right(), expected.right(), 1) << text.area.x() << "," << text.area.y();
+    EXPECT_NEAR(drawn.top(), expected.top(), 1) << text.area.x() << "," << text.area.y();
+    EXPECT_NEAR(drawn.bottom(), expected.bottom(), 1) << text.area.x() << "," << text.area.y();
+  }
 }
 
 }  // namespace
