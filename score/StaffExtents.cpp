@@ -1,0 +1,197 @@
+#include "score/StaffExtents.h"
+
+#include <algorithm>
+
+#include "score/KeySignaturePlaces.h"
+#include "score/LayoutPasses.h"
+
+namespace quavel {
+namespace {
+
+// Distances are counted in half staff spaces below the top line (negative above it); the
+// bottom line lies at 8. A glyph of the music font is drawn from a reference point half a
+// space below the centre of its head (or of its sign), and each kind of glyph reaches so far
+// around that point.
+constexpr float BottomLine = 8.0f;
+// A note head, a little more than a space high.
+constexpr float HeadUp = 2.1f, HeadDown = 0.1f;
+// Sharps and naturals reach 1.5 spaces either side of their centre, flats 2 up and 0.5 down.
+constexpr float SignUp = 4.6f, SignDown = 2.1f;
+// A stem reaches 3.5 spaces beyond the centre of its head, flags included.
+constexpr float StemUp = 8.5f;
+constexpr float StemDown = 6.5f;
+// Marks above the notes (fermata, trill, accents) are under two spaces high.
+constexpr float MarkUp = 3.5f, MarkDown = 0.5f;
+// The clef glyphs' reference points and how far each reaches above and below it, by clef code:
+// the treble clef rises 1.5 spaces above the staff and hangs below it (with its 8 further).
+struct ClefReach {
+  float reference, up, down;
+};
+constexpr ClefReach Clefs[8] = {{8, 11.5f, 3.0f}, {8, 11.5f, 5.0f}, {8, 9.0f, 1.0f},
+                                {10, 9.0f, 1.0f}, {12, 9.0f, 1.0f}, {10, 9.0f, 1.0f},
+                                {8, 9.0f, 1.0f},  {6, 9.0f, 1.0f}};
+// Fixed-size texts above a staff: dynamics 2 mm above the top line in a 5 mm box.
+constexpr float DynamicsAbove = 2.0f + 0.75f * 5.0f;
+
+struct Span {
+  float top = 0.0f;
+  float bottom = BottomLine;
+  void Add(float t, float b) {
+    top = std::min(top, t);
+    bottom = std::max(bottom, b);
+  }
+  void AddAround(float reference, float up, float down) {
+    Add(reference - up, reference + down);
+  }
+};
+
+float Reference(int step) {
+  return 46.0f - static_cast<float>(step);
+}
+
+void AddMarks(Span& span, const ScoreNote& note) {
+  static constexpr uint16_t Marks[] = {NoteCo,      NoteCrescendo, NoteDecrescendo,
+                                       NoteFermata, NoteTrill | NoteWholeToneTrill, NoteStaccato};
+  float y = Reference(note.step);
+  for (uint16_t mark : Marks) {
+    if (!(note.attributes & mark)) continue;
+    // Each mark stands 0.3 staff heights above the last, at least a space above the staff.
+    y = std::min(y - 2.4f, -2.0f);
+    span.AddAround(y, MarkUp, MarkDown);
+  }
+}
+
+// Notes, rests, accidentals and marks of one staff in one slot.
+void AddPieces(Span& span, const PieceList& pieces) {
+  int lo = 1000, hi = -1, notes = 0;
+  bool stemmed = false;
+  for (const ScoreNote& piece : pieces) {
+    // Rests stand inside the staff; the longer ones hang a little below it.
+    if (piece.attributes & NoteRest) {
+      span.Add(1.5f, 9.0f);
+      continue;
+    }
+    ++notes;
+    lo = std::min<int>(lo, piece.step);
+    hi = std::max<int>(hi, piece.step);
+    span.AddAround(Reference(piece.step), HeadUp, HeadDown);
+    if (piece.accidental != AccidentalNone)
+      span.AddAround(Reference(piece.step), SignUp, SignDown);
+    AddMarks(span, piece);
+    if (piece.duration < 64) stemmed = true;
+  }
+  if (notes == 0 || !stemmed) return;
+  // A single note's stem goes up from the middle line down; a chord takes its direction from
+  // its extremes, so either way is possible and both are counted.
+  if (lo <= 40 || notes > 1) span.Add(Reference(hi) - StemUp, BottomLine);
+  if (hi > 40 || notes > 1) span.Add(0.0f, Reference(lo) + StemDown);
+}
+
+int BeamLevels(const BarColumn& column, int first, int count, int staff) {
+  int shortest = 64;
+  for (int r = 0; r <= count && first + r < column.slotCount; ++r) {
+    const PieceList& pieces = column.slots[first + r]->staffNotes[staff];
+    if (!pieces.empty() && !(pieces.front().attributes & NoteRest) && pieces.front().duration > 0)
+      shortest = std::min<int>(shortest, pieces.front().duration);
+  }
+  int levels = 1;
+  for (int w = 8; w > shortest && levels < 4; w /= 2) ++levels;
+  return levels;
+}
+
+// The beam of a run lies beyond every note of the run; each further level 0.8 spaces out.
+void AddBeam(Span& span, const BarColumn& column, int j, int staff) {
+  const TimeSlot& slot = *column.slots[j];
+  const int f = slot.legato[staff][LegatoStart], l = slot.binding[staff][BindingEnd],
+            e = slot.binding[staff][BindingExtreme];
+  const bool down = (f + l) / 2 > 40;
+  const float levels =
+      1.6f * static_cast<float>(BeamLevels(column, j, slot.binding[staff][BindingCount], staff)) +
+      0.8f;
+  if (!down) {
+    const int q = std::max({f, l, e == 0xff ? 0 : e}) + std::abs(l - f);
+    span.Add(38.0f - static_cast<float>(q) - levels, BottomLine);
+  } else {
+    const int q = std::min({f, l, e == 0xff ? 255 : e}) - std::abs(l - f);
+    span.Add(0.0f, 54.0f - static_cast<float>(q) + levels);
+  }
+}
+
+// A slur runs 0.3 staff heights beyond its end notes and bends by a fifth of its length,
+// which is at most two staff heights a unit.
+void AddSlur(Span& span, const TimeSlot& slot, int staff, float halvesPerUnit) {
+  const int n = slot.legato[staff][LegatoCount];
+  const int a = slot.legato[staff][LegatoStart];
+  int z = slot.legato[staff][LegatoEnd];
+  const bool below = a < 40;
+  if (below && z >= 40) z -= 6;
+  if (!below && z < 40) z += 6;
+  const float bend = 0.5f * static_cast<float>(n) * halvesPerUnit / 5.0f + 2.4f + 1.0f;
+  if (below) {
+    span.Add(0.0f, std::max(Reference(a), Reference(z)) + bend);
+  } else {
+    span.Add(std::min(Reference(a), Reference(z)) - bend, BottomLine);
+  }
+}
+
+void Widen(StaffReach& reach, const Span& span, float space) {
+  const float half = space / 2.0f;
+  reach.above = std::max(reach.above, -span.top * half);
+  reach.below = std::max(reach.below, (span.bottom - BottomLine) * half);
+}
+
+}  // namespace
+
+StaffReaches FrameReach(const ScoreSettings& settings, int key) {
+  StaffReaches reach{};
+  const int sharps = key >= 0 && key <= 6 ? std::min(key, 6) : 0;
+  const int flats = key >= 7 && key <= 11 ? 12 - key : 0;
+  for (int s = 0; s < settings.staffCount && s < MaxStaves; ++s) {
+    Span span;
+    const int clef = settings.staffClef[s];
+    const ClefReach& c = Clefs[clef < 8 ? clef : 0];
+    span.AddAround(c.reference, c.up, c.down);
+    for (int i = 0; i < sharps; ++i)
+      span.AddAround(static_cast<float>(KeySignPlace(clef, i, false)), SignUp, SignDown);
+    for (int i = 0; i < flats; ++i)
+      span.AddAround(static_cast<float>(KeySignPlace(clef, i, true)), SignUp, SignDown);
+    // Time signature digits: a box of 2.9 spaces on the middle and the bottom line.
+    span.Add(-0.4f, BottomLine + 1.5f);
+    Widen(reach[s], span, settings.staffSpace[s]);
+  }
+  return reach;
+}
+
+void AddColumnReach(const ScoreSettings& settings, const BarColumn& column, StaffReaches& reach) {
+  const int staves = std::min<int>(settings.staffCount, MaxStaves);
+  const int slots = static_cast<int>(column.slots.size());
+  for (int s = 0; s < staves; ++s) {
+    const float space = settings.staffSpace[s];
+    if (!(space > 0.0f)) continue;
+    const float halvesPerUnit = 2.0f * settings.maxStaffHeight / (space / 2.0f);
+    Span span;
+    float lyricsBelow = 0.0f;
+    for (int j = 0; j < slots; ++j) {
+      const TimeSlot& slot = *column.slots[j];
+      AddPieces(span, slot.staffNotes[s]);
+      if (slot.triplet[s] > 0) span.Add(-7.2f, BottomLine);
+      if (slot.binding[s][BindingCount] > 0) AddBeam(span, column, j, s);
+      if (slot.legato[s][LegatoCount] > 0) AddSlur(span, slot, s, halvesPerUnit);
+      for (int v = VerseCount - 1; v >= 0; --v) {
+        if (!slot.lyrics[s][v]) continue;
+        // The lowest verse's baseline, and its text's descent in a box of 0.7 staff heights.
+        const float baseline = settings.lyricFirstLine +
+                               static_cast<float>(v) * settings.lyricLineSpacing +
+                               0.25f * 0.7f * settings.staffHeight[s] - settings.staffHeight[s];
+        lyricsBelow = std::max(lyricsBelow, baseline);
+        break;
+      }
+    }
+    Widen(reach[s], span, space);
+    reach[s].below = std::max(reach[s].below, lyricsBelow);
+    if (column.dynamics[s] != 0 && settings.showDynamics)
+      reach[s].textAbove = std::max(reach[s].textAbove, DynamicsAbove);
+  }
+}
+
+}  // namespace quavel
