@@ -258,9 +258,9 @@ void TextCentred(ScorePen& pen, float x, float y, const std::string& text) {
 // A text box on the page in mm: left, top, right, bottom.
 struct TextRect {
   float left, top, right, bottom;
-  bool Meets(const TextRect& o, float room) const {
-    return left < o.right + room && o.left < right + room && top < o.bottom + room &&
-           o.top < bottom + room;
+  bool Meets(const TextRect& o, float roomX, float roomY) const {
+    return left < o.right + roomX && o.left < right + roomX && top < o.bottom + roomY &&
+           o.top < bottom + roomY;
   }
 };
 
@@ -272,8 +272,9 @@ TextRect RectOf(ScorePen& pen, float x, float baseline, float height, const std:
 }
 
 // The page number stands 10 mm below the top of the sheet at the outer margin. Where a bar
-// number or tempo word of the first system stands beside it there, it moves to the middle of
-// the sheet, or failing that above them.
+// number or tempo word of the first system stands beside it there (less than 10 mm apart on
+// about the same line), it would read as one more number of the score: it moves to the middle
+// of the sheet, or failing that above them.
 void DrawPageNumber(ScorePen& pen, const ScoreSettings& s, int page, bool titled,
                     const std::vector<TextRect>& head) {
   pen.CharBox(PageTextSize);
@@ -294,7 +295,7 @@ void DrawPageNumber(ScorePen& pen, const ScoreSettings& s, int page, bool titled
   const float w = plain.right;
   auto at = [&](float x) { return TextRect{x, plain.top, x + w, plain.bottom}; };
   auto clear = [&](const TextRect& r) {
-    return std::none_of(head.begin(), head.end(), [&](const TextRect& h) { return r.Meets(h, 2.0f); });
+    return std::none_of(head.begin(), head.end(), [&](const TextRect& h) { return r.Meets(h, 10.0f, 2.0f); });
   };
   float x = left ? s.marginLeft : s.pageWidth - s.marginRight - w;
   if (!clear(at(x))) {
