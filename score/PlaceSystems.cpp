@@ -82,19 +82,31 @@ float PlaceStaves(const ScoreSettings& s, const SystemReach& reach, float scale,
   return 0.0f;
 }
 
-float TallestSystem(const ScoreSettings& s, const std::vector<SystemReach>& reaches, float scale,
-                    const std::array<float, MaxStaves>& gaps) {
-  float tallest = 0.0f;
-  for (const SystemReach& reach : reaches)
-    tallest = std::max(tallest, PlaceStaves(s, reach, scale, gaps, nullptr));
-  return tallest;
-}
-
 // The bottom of the title block on page 1: the composer line, else the subtitle or title.
 float TitleBlockBottom(const ScoreSettings& s) {
   if (s.showComposer) return 38.0f + 0.25f * 3.5f;
   if (s.showSubtitle) return 28.0f + 0.25f * 6.0f;
   return 20.0f + 0.25f * 8.0f;
+}
+
+// Where the first system of a page starts: at the top margin, on page 1 under the title band
+// and low enough that what rises above its first staff clears the title block.
+float FirstTop(const ScoreSettings& s, bool titled, float above) {
+  if (!titled) return s.marginTop;
+  return std::max(s.marginTop + TitleBandHeight,
+                  TitleBlockBottom(s) + 0.5f * InkClearance + above);
+}
+
+// The room the tallest system takes on a page, from the top margin (under the title band).
+float TallestSystem(const ScoreSettings& s, const std::vector<SystemReach>& reaches, float scale,
+                    const std::array<float, MaxStaves>& gaps, bool titleBand) {
+  float tallest = 0.0f;
+  const float plainTop = FirstTop(s, titleBand, 0.0f);
+  for (const SystemReach& reach : reaches) {
+    const float lowered = FirstTop(s, titleBand, Above(reach.staves[0], scale)) - plainTop;
+    tallest = std::max(tallest, PlaceStaves(s, reach, scale, gaps, nullptr) + lowered);
+  }
+  return tallest;
 }
 
 }  // namespace
@@ -113,14 +125,14 @@ void PlaceSystems(Song& song, bool titleBand) {
   const float room = pageBottom - s.marginTop - (titleBand ? TitleBandHeight : 0.0f);
   std::array<float, MaxStaves> gaps = WrittenGaps(s);
   float scale = 1.0f;
-  const float tallest = TallestSystem(s, reaches, 1.0f, gaps);
+  const float tallest = TallestSystem(s, reaches, 1.0f, gaps, titleBand);
   if (std::isfinite(tallest) && room > 0.0f && tallest > room) {
     gaps = ReducedGaps(s, gaps);
-    if (TallestSystem(s, reaches, 1.0f, gaps) > room) {
+    if (TallestSystem(s, reaches, 1.0f, gaps, titleBand) > room) {
       float fits = 0.05f, tooBig = 1.0f;
       for (int i = 0; i < 24; ++i) {
         const float mid = 0.5f * (fits + tooBig);
-        (TallestSystem(s, reaches, mid, gaps) <= room ? fits : tooBig) = mid;
+        (TallestSystem(s, reaches, mid, gaps, titleBand) <= room ? fits : tooBig) = mid;
       }
       scale = fits;
     }
@@ -134,11 +146,7 @@ void PlaceSystems(Song& song, bool titleBand) {
   // above the first system stays clear of the title block.
   const int last = std::min<int>(s.staffCount, MaxStaves) - 1;
   auto firstTop = [&](int page, const ScoreSystem& system) {
-    if (page == 1 && titleBand) {
-      return std::max(s.marginTop + TitleBandHeight,
-                      TitleBlockBottom(s) + 0.5f * InkClearance + system.staves[0].above);
-    }
-    return s.marginTop;
+    return FirstTop(s, page == 1 && titleBand, system.staves[0].above);
   };
   int page = 1;
   systems[0].page = 1;

@@ -126,12 +126,11 @@ void AddSlur(Span& span, const TimeSlot& slot, int staff, float halvesPerUnit) {
   const bool below = a < 40;
   if (below && z >= 40) z -= 6;
   if (!below && z < 40) z += 6;
-  const float bend = 0.5f * static_cast<float>(n) * halvesPerUnit / 5.0f + 2.4f + 1.0f;
-  if (below) {
-    span.Add(0.0f, std::max(Reference(a), Reference(z)) + bend);
-  } else {
-    span.Add(std::min(Reference(a), Reference(z)) - bend, BottomLine);
-  }
+  // Both ends count: an end without a note of its own may lie far from the start.
+  const float lift = below ? 2.4f : -2.4f;
+  const float ya = Reference(a) + lift, yz = Reference(z) + lift;
+  const float bend = 0.5f * static_cast<float>(n) * halvesPerUnit / 5.0f + 1.0f;
+  span.Add(std::min(ya, yz) - (below ? 1.0f : bend), std::max(ya, yz) + (below ? bend : 1.0f));
 }
 
 void Widen(StaffReach& reach, const Span& span, float space) {
