@@ -273,6 +273,20 @@ void CheckPage(const Song& song, int page, const std::string& name) {
         << room->staff << " of system " << room->system << " (lines end at " << room->lineBottom
         << ", ink at " << ink.top << ".." << ink.bottom << ")";
   }
+  // Tempo words never print over each other.
+  std::vector<const Ink*> words;
+  for (const Ink* ink : staffInk) {
+    for (int t = 1; t <= 11; ++t)
+      if (ink->charSet == 54 && ink->what == TempoWord(t)) words.push_back(ink);
+  }
+  for (size_t i = 0; i < words.size(); ++i) {
+    for (size_t j = i + 1; j < words.size(); ++j) {
+      const bool meet = words[i]->left < words[j]->right && words[j]->left < words[i]->right &&
+                        words[i]->top < words[j]->bottom && words[j]->top < words[i]->bottom;
+      EXPECT_FALSE(meet) << where << ": \"" << words[i]->what << "\" over \"" << words[j]->what
+                         << "\"";
+    }
+  }
   // What stands outside every staff's room is the head of the page (title block, page number,
   // page texts): it keeps clear of the music.
   for (const Ink* text : pageTexts) {
@@ -380,6 +394,26 @@ TEST(StaffInk, ImportedMidiFilesKeepEveryStaffApart) {
     ASSERT_EQ(ImportMidiFile(song, path, ui).status, MidiImportStatus::Imported) << path;
     CheckScore(song, name);
   }
+}
+
+// Track names end before the brace or bracket in front of the first system, whatever their
+// length in the font that draws them.
+TEST(StaffInk, TrackNamesEndBeforeTheBrace) {
+  auto song = NewTestSong();
+  song->tracks[0].name = Cp850String::FromUtf8("Violoncello und Kontrabass");
+  song->tracks[1].name = Cp850String::FromUtf8("Wm");
+  for (int t = 0; t < 2; ++t) AddBar(*song, t, {{0, 64, 40}});
+  song->settings.brackets.push_back(Bracket{0, 1, 1});
+  ASSERT_TRUE(BuildScoreLayout(*song));
+  const auto page = DrawPage(*song, 1);
+  const std::vector<Ink> inks = InkOf(*page);
+  float braceLeft = 1e9f, nameRight = -1e9f;
+  for (const Ink& ink : inks) {
+    if (ink.what == std::string(1, GlyphBrace)) braceLeft = std::min(braceLeft, ink.left);
+    if (ink.what == "Violoncello und Kontrabass") nameRight = ink.right;
+  }
+  ASSERT_LT(braceLeft, 1e9f);
+  EXPECT_LT(nameRight + 1.0f, braceLeft);
 }
 
 // Every clef with every key: each sign of the key signature stands on the staff or in the
