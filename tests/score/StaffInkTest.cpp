@@ -365,7 +365,17 @@ std::unique_ptr<Song> SixteenStaves() {
   return song;
 }
 
+// Short bars whose tempo changes at every bar: more tempo words than their bars are wide.
+std::unique_ptr<Song> TempoEveryBar() {
+  auto song = NewTestSong();
+  for (int b = 0; b < 40; ++b)
+    AddBar(*song, 0, {{0, 64, 40}}, BarShape{4, 4, b % 2 == 0 ? 60 : 140, 127, 0});
+  return song;
+}
+
 TEST(StaffInk, ProbesKeepEveryStaffOnThePageAndApart) {
+  auto tempos = TempoEveryBar();
+  CheckScore(*tempos, "tempo at every bar");
   auto probe = CollisionProbe();
   CheckScore(*probe, "collision probe");
   auto tall = SixteenStaves();
