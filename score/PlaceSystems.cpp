@@ -130,7 +130,7 @@ void PlaceSystems(Song& song, bool titleBand) {
     gaps = ReducedGaps(s, gaps);
     if (TallestSystem(s, reaches, 1.0f, gaps, titleBand) > room) {
       float fits = 0.05f, tooBig = 1.0f;
-      for (int i = 0; i < 24; ++i) {
+      for (int i = 0; i < 14; ++i) {
         const float mid = 0.5f * (fits + tooBig);
         (TallestSystem(s, reaches, mid, gaps, titleBand) <= room ? fits : tooBig) = mid;
       }

@@ -164,30 +164,42 @@ StaffReaches FrameReach(const ScoreSettings& settings, int key) {
 void AddColumnReach(const ScoreSettings& settings, const BarColumn& column, StaffReaches& reach) {
   const int staves = std::min<int>(settings.staffCount, MaxStaves);
   const int slots = static_cast<int>(column.slots.size());
+  std::array<Span, MaxStaves> spans;
+  std::array<int, MaxStaves> lowestVerse;
+  lowestVerse.fill(-1);
+  // Slot by slot, every staff: each slot is read once.
+  for (int j = 0; j < slots; ++j) {
+    const TimeSlot& slot = *column.slots[j];
+    for (int s = 0; s < staves; ++s) {
+      Span& span = spans[s];
+      if (!slot.staffNotes[s].empty()) AddPieces(span, slot.staffNotes[s]);
+      if (slot.triplet[s] > 0) span.Add(-7.2f, BottomLine);
+      if (slot.binding[s][BindingCount] > 0) AddBeam(span, column, j, s);
+      if (slot.legato[s][LegatoCount] > 0) {
+        const float space = settings.staffSpace[s];
+        if (space > 0.0f) AddSlur(span, slot, s, 4.0f * settings.maxStaffHeight / space);
+      }
+      const auto& verses = slot.lyrics[s];
+      for (int v = VerseCount - 1; v > lowestVerse[s]; --v) {
+        if (verses[v]) {
+          lowestVerse[s] = v;
+          break;
+        }
+      }
+    }
+  }
   for (int s = 0; s < staves; ++s) {
     const float space = settings.staffSpace[s];
     if (!(space > 0.0f)) continue;
-    const float halvesPerUnit = 2.0f * settings.maxStaffHeight / (space / 2.0f);
-    Span span;
-    float lyricsBelow = 0.0f;
-    for (int j = 0; j < slots; ++j) {
-      const TimeSlot& slot = *column.slots[j];
-      AddPieces(span, slot.staffNotes[s]);
-      if (slot.triplet[s] > 0) span.Add(-7.2f, BottomLine);
-      if (slot.binding[s][BindingCount] > 0) AddBeam(span, column, j, s);
-      if (slot.legato[s][LegatoCount] > 0) AddSlur(span, slot, s, halvesPerUnit);
-      for (int v = VerseCount - 1; v >= 0; --v) {
-        if (!slot.lyrics[s][v]) continue;
-        // The lowest verse's baseline, and its text's descent in a box of 0.7 staff heights.
-        const float baseline = settings.lyricFirstLine +
-                               static_cast<float>(v) * settings.lyricLineSpacing +
-                               0.25f * 0.7f * settings.staffHeight[s] - settings.staffHeight[s];
-        lyricsBelow = std::max(lyricsBelow, baseline);
-        break;
-      }
+    Widen(reach[s], spans[s], space);
+    if (lowestVerse[s] >= 0) {
+      // The lowest verse's baseline, and its text's descent in a box of 0.7 staff heights.
+      const float H = settings.staffHeight[s];
+      const float below = settings.lyricFirstLine +
+                          static_cast<float>(lowestVerse[s]) * settings.lyricLineSpacing +
+                          0.25f * 0.7f * H - H;
+      reach[s].below = std::max(reach[s].below, below);
     }
-    Widen(reach[s], span, space);
-    reach[s].below = std::max(reach[s].below, lyricsBelow);
     if (column.dynamics[s] != 0 && settings.showDynamics)
       reach[s].textAbove = std::max(reach[s].textAbove, DynamicsAbove);
   }
