@@ -94,7 +94,7 @@ void BreakSystemsLocked(Song& song, EventSem* layoutDone) {
   const bool labels = MeasureLabels(song);
   const bool titleBand = settings.showTitle || settings.showSubtitle;
   BreakIntoSystems(song, layout.columns, labels);
-  PlaceSystems(song, titleBand);
+  PlaceSystems(song, titleBand, labels);
   const NoteArea area = NoteAreaOf(settings, song.info.key);
   settings.notesLeft = area.left;
   settings.noteAreaWidth = area.width;

@@ -97,21 +97,102 @@ float FirstTop(const ScoreSettings& s, bool titled, float above) {
                   TitleBlockBottom(s) + 0.5f * InkClearance + above);
 }
 
-// The room the tallest system takes on a page, from the top margin (under the title band).
+// The room the tallest system takes on a page, from the top margin (under the title band); the
+// first system may stand lower to clear the title block.
 float TallestSystem(const ScoreSettings& s, const std::vector<SystemReach>& reaches, float scale,
                     const std::array<float, MaxStaves>& gaps, bool titleBand) {
   float tallest = 0.0f;
   const float plainTop = FirstTop(s, titleBand, 0.0f);
-  for (const SystemReach& reach : reaches) {
-    const float lowered = FirstTop(s, titleBand, Above(reach.staves[0], scale)) - plainTop;
-    tallest = std::max(tallest, PlaceStaves(s, reach, scale, gaps, nullptr) + lowered);
+  for (size_t i = 0; i < reaches.size(); ++i) {
+    const float lowered =
+        i == 0 ? FirstTop(s, titleBand, Above(reaches[i].staves[0], scale)) - plainTop : 0.0f;
+    tallest = std::max(tallest, PlaceStaves(s, reaches[i], scale, gaps, nullptr) + lowered);
   }
   return tallest;
 }
 
+// A stretch of the page in mm: from left to right, and how far it reaches above the line it
+// belongs to.
+struct HeadPart {
+  float left, right, above;
+};
+
+// Estimated text width: half the character box per character, as wide as most faces set it.
+float TextWidth(size_t chars, float box) {
+  return 0.5f * box * static_cast<float>(chars);
+}
+
+// What rises above the first staff of the first system, bar by bar, with where it stands.
+std::vector<HeadPart> HeadOfFirstSystem(const Song& song, const ScoreLayout& layout,
+                                        const ScoreSystem& system, float scale, bool labels) {
+  const ScoreSettings& s = song.settings;
+  std::vector<HeadPart> parts;
+  ScoreSettings scaled = s;
+  scaled.maxStaffHeight = s.maxStaffHeight * scale;
+  const NoteArea area = NoteAreaOf(scaled, song.info.key);
+  // The label column as the drawing measures it, at its widest.
+  const float offset =
+      labels ? TextWidth(static_cast<size_t>(std::max(s.labelChars, 0)),
+                         0.72f * s.staffHeight[0] * scale) +
+                   2.5f + 0.08f * system.height
+             : 0.0f;
+  const float most = 2.0f * scaled.maxStaffHeight;
+  const float unit = system.units > 0
+                         ? std::min((area.width - offset) / static_cast<float>(system.units), most)
+                         : most;
+  const StaffReaches frame = FrameReach(s, song.info.key);
+  parts.push_back({s.marginLeft + offset, area.left + offset, scale * frame[0].above});
+  float x = area.left + offset;
+  for (int b = 0; b < system.columnCount; ++b) {
+    const int c = system.firstColumn + b;
+    if (c < 0 || c >= static_cast<int>(layout.columns.size())) break;
+    const BarColumn& column = layout.columns[c];
+    StaffReaches reach{};
+    AddColumnReach(s, column, reach);
+    const float right = x + static_cast<float>(column.units()) * unit;
+    parts.push_back({x, right, std::max(scale * reach[0].above, reach[0].textAbove)});
+    // Tempo words of up to ten letters, bar numbers of up to four digits.
+    if (s.showTempo && column.tempoMark >= 1 && column.tempoMark <= 11)
+      parts.push_back({x, x + TextWidth(10, 5.0f), TempoWordAbove});
+    if (s.showBarNumbers)
+      parts.push_back({x - unit / 2.0f, x - unit / 2.0f + TextWidth(4, 3.0f), BarNumberAbove});
+    x = right;
+  }
+  return parts;
+}
+
+// The highest the first system may stand on page 1: under the title band, and where anything
+// rises above its first staff under a text of the title block, low enough to clear that text.
+float TitleClearTop(const Song& song, const ScoreLayout& layout, float scale, bool labels) {
+  const ScoreSettings& s = song.settings;
+  float top = s.marginTop + TitleBandHeight;
+  struct Line {
+    bool shown;
+    float left, right, bottom;
+  };
+  const float w = s.pageWidth, r = s.pageWidth - s.marginRight;
+  const float title = TextWidth(s.title.size(), 8.0f);
+  const float subtitle = TextWidth(s.subtitle.size(), 6.0f);
+  const float composer = TextWidth(s.composer.size(), 3.5f);
+  const Line lines[] = {
+      {s.showTitle != 0, (w - title) / 2.0f, (w + title) / 2.0f, 20.0f + 0.25f * 8.0f},
+      {s.showSubtitle != 0, (w - subtitle) / 2.0f, (w + subtitle) / 2.0f, 28.0f + 0.25f * 6.0f},
+      {s.showComposer != 0, r - composer, r, 38.0f + 0.25f * 3.5f},
+  };
+  constexpr float Slack = 3.0f;  // for the estimated widths
+  for (const HeadPart& part :
+       HeadOfFirstSystem(song, layout, layout.systems.front(), scale, labels)) {
+    for (const Line& line : lines) {
+      if (!line.shown || part.right + Slack < line.left || line.right + Slack < part.left) continue;
+      top = std::max(top, line.bottom + 0.5f * InkClearance + part.above);
+    }
+  }
+  return top;
+}
+
 }  // namespace
 
-void PlaceSystems(Song& song, bool titleBand) {
+void PlaceSystems(Song& song, bool titleBand, bool labels) {
   ScoreSettings& s = song.settings;
   ScoreLayout& layout = *LayoutOf(song);
   std::vector<ScoreSystem>& systems = layout.systems;
@@ -145,12 +226,11 @@ void PlaceSystems(Song& song, bool titleBand) {
   // last staff of one and of the first staff of the next would meet. On page 1 whatever rises
   // above the first system stays clear of the title block.
   const int last = std::min<int>(s.staffCount, MaxStaves) - 1;
-  auto firstTop = [&](int page, const ScoreSystem& system) {
-    return FirstTop(s, page == 1 && titleBand, system.staves[0].above);
-  };
+  const float titleTop = titleBand ? TitleClearTop(song, layout, scale, labels) : s.marginTop;
+  auto firstTop = [&](int page) { return page == 1 && titleBand ? titleTop : s.marginTop; };
   int page = 1;
   systems[0].page = 1;
-  systems[0].top = firstTop(1, systems[0]);
+  systems[0].top = firstTop(1);
   for (size_t i = 1; i < systems.size(); ++i) {
     ScoreSystem& prev = systems[i - 1];
     ScoreSystem& system = systems[i];
@@ -160,7 +240,7 @@ void PlaceSystems(Song& song, bool titleBand) {
     system.top = prev.top + prev.height + prev.gap;
     if (system.top + system.height > pageBottom) {
       ++page;
-      system.top = firstTop(page, system);
+      system.top = firstTop(page);
     }
     system.page = page;
   }

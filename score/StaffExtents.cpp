@@ -89,7 +89,7 @@ void AddPieces(Span& span, const PieceList& pieces) {
 
 int BeamLevels(const BarColumn& column, int first, int count, int staff) {
   int shortest = 64;
-  for (int r = 0; r <= count && first + r < column.slotCount; ++r) {
+  for (int r = 0; r <= count && first + r < static_cast<int>(column.slots.size()); ++r) {
     const PieceList& pieces = column.slots[first + r]->staffNotes[staff];
     if (!pieces.empty() && !(pieces.front().attributes & NoteRest) && pieces.front().duration > 0)
       shortest = std::min<int>(shortest, pieces.front().duration);

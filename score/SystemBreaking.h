@@ -24,6 +24,6 @@ void BreakSystemsLocked(Song& song, EventSem* layoutDone);
 // places of its staves: the written staff distances, widened where the ink of neighbouring
 // staves would meet; when the tallest system does not fit the page, the distances shrink to a
 // minimum and then the whole score is drawn smaller. Full pages end on the bottom margin.
-void PlaceSystems(Song& song, bool titleBand);
+void PlaceSystems(Song& song, bool titleBand, bool labels);
 
 }  // namespace quavel

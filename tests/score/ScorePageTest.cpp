@@ -150,12 +150,8 @@ TEST(ScorePage, EverythingOnAPrintedPageIsInk) {
   }
   // The thick line of the final bar reaches from the top staff's top line to the bottom
   // staff's bottom line where the bracket joins them.
-  // The first system stands under the title band, lowered so its tempo word clears the
-  // composer line.
-  const ScoreSystem& system = LayoutOf(*page->song)->systems[0];
-  const float top = system.top;
-  EXPECT_GT(top, 15.0f + 30.0f);
-  const float bottom = top + system.staves[1].top + s.staffHeight[1];
+  const float top = 15.0f + 30.0f;
+  const float bottom = top + s.staffTop[1] + s.staffHeight[1];
   const auto throughBracket = page->surface.Calls([&](const GpiCall& call) {
     return call.op == GpiOp::Box && call.value == DroFill &&
            call.points[0].y == page->At(0, top).y && call.points[1].y == page->At(0, bottom).y;
