@@ -170,15 +170,21 @@ void AddColumnReach(const ScoreSettings& settings, const BarColumn& column, Staf
   // Slot by slot, every staff: each slot is read once.
   for (int j = 0; j < slots; ++j) {
     const TimeSlot& slot = *column.slots[j];
+    // A slot without lyrics hands every staff the same empty verse row.
+    const bool lyrics = &slot.lyrics[0] != &slot.lyrics[1];
     for (int s = 0; s < staves; ++s) {
       Span& span = spans[s];
-      if (!slot.staffNotes[s].empty()) AddPieces(span, slot.staffNotes[s]);
-      if (slot.triplet[s] > 0) span.Add(-7.2f, BottomLine);
-      if (slot.binding[s][BindingCount] > 0) AddBeam(span, column, j, s);
-      if (slot.legato[s][LegatoCount] > 0) {
-        const float space = settings.staffSpace[s];
-        if (space > 0.0f) AddSlur(span, slot, s, 4.0f * settings.maxStaffHeight / space);
+      // Runs and triplets start at a note of their staff.
+      if (!slot.staffNotes[s].empty()) {
+        AddPieces(span, slot.staffNotes[s]);
+        if (slot.triplet[s] > 0) span.Add(-7.2f, BottomLine);
+        if (slot.binding[s][BindingCount] > 0) AddBeam(span, column, j, s);
+        if (slot.legato[s][LegatoCount] > 0) {
+          const float space = settings.staffSpace[s];
+          if (space > 0.0f) AddSlur(span, slot, s, 4.0f * settings.maxStaffHeight / space);
+        }
       }
+      if (!lyrics) continue;
       const auto& verses = slot.lyrics[s];
       for (int v = VerseCount - 1; v > lowestVerse[s]; --v) {
         if (verses[v]) {
