@@ -62,7 +62,7 @@ std::vector<SystemReach> ReachOfSystems(const Song& song, const ScoreLayout& lay
 }
 
 float Above(const StaffReach& r, float scale) {
-  return std::max(scale * r.above, r.textAbove);
+  return r.AboveAt(scale);
 }
 
 // Places the staves of one system at staff scale `scale` with the least gaps `gaps` (written
@@ -150,7 +150,7 @@ std::vector<HeadPart> HeadOfFirstSystem(const Song& song, const ScoreLayout& lay
     StaffReaches reach{};
     AddColumnReach(s, column, reach);
     const float right = x + static_cast<float>(column.units()) * unit;
-    parts.push_back({x, right, std::max(scale * reach[0].above, reach[0].textAbove)});
+    parts.push_back({x, right, reach[0].AboveAt(scale)});
     // Tempo words of up to ten letters, bar numbers of up to four digits.
     if (s.showTempo && column.tempoMark >= 1 && column.tempoMark <= 11)
       parts.push_back({x, x + TextWidth(10, 5.0f), TempoWordAbove});

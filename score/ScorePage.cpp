@@ -8,6 +8,7 @@
 #include "score/MusicGlyphs.h"
 #include "score/ScoreLayout.h"
 #include "score/ScorePen.h"
+#include "score/StaffExtents.h"
 #include "surface/FontFaces.h"
 
 namespace quavel {
@@ -365,7 +366,10 @@ std::vector<TextRect> DrawBarAnnotations(ScorePen& pen, const ScoreLayout* layou
         if (!word) continue;
         surface.GpiSetCharSet(BoldItalicFontId);
         pen.CharBox(4.0f, 5.0f);
-        pen.Text(x, yA + g.staffTop[t] + 1.0f, word);
+        // 2 mm above the top line, or above the notes under the mark (the system's staff
+        // sizes are already scaled).
+        const float raise = DynamicsBaselineAbove(ReachUnderDynamics(g, *column, t), 1.0f);
+        pen.Text(x, yA + 3.0f + g.staffTop[t] - raise, word);
         surface.GpiSetCharSet(ScoreTextFontId);
         pen.CharBox(3.0f);
       }

@@ -30,8 +30,11 @@ struct ClefReach {
 constexpr ClefReach Clefs[8] = {{8, 11.5f, 3.0f}, {8, 11.5f, 5.0f}, {8, 9.0f, 1.0f},
                                 {10, 9.0f, 1.0f}, {12, 9.0f, 1.0f}, {10, 9.0f, 1.0f},
                                 {8, 9.0f, 1.0f},  {6, 9.0f, 1.0f}};
-// Fixed-size texts above a staff: dynamics 2 mm above the top line in a 5 mm box.
-constexpr float DynamicsAbove = 2.0f + 0.75f * 5.0f;
+// Dynamics: a 5 mm box whose text reaches 3.75 mm above its baseline and 1.25 below; the
+// baseline 2 mm above the top line, or higher to clear the notes under the mark by 0.5 mm.
+constexpr float DynamicsAscent = 0.75f * 5.0f;
+constexpr float DynamicsDescent = 0.25f * 5.0f;
+constexpr float DynamicsRaise = 2.0f;
 
 struct Span {
   float top = 0.0f;
@@ -206,9 +209,35 @@ void AddColumnReach(const ScoreSettings& settings, const BarColumn& column, Staf
                           0.25f * 0.7f * H - H;
       reach[s].below = std::max(reach[s].below, below);
     }
-    if (column.dynamics[s] != 0 && settings.showDynamics)
-      reach[s].textAbove = std::max(reach[s].textAbove, DynamicsAbove);
+    if (column.dynamics[s] != 0 && settings.showDynamics) {
+      reach[s].textAbove = std::max(reach[s].textAbove, DynamicsRaise + DynamicsAscent);
+      reach[s].underDynamics =
+          std::max(reach[s].underDynamics, ReachUnderDynamics(settings, column, s));
+    }
   }
+}
+
+float StaffReach::AboveAt(float scale) const {
+  float top = std::max(scale * above, textAbove);
+  if (underDynamics > 0.0f)
+    top = std::max(top, DynamicsBaselineAbove(underDynamics, scale) + DynamicsAscent);
+  return top;
+}
+
+float DynamicsBaselineAbove(float under, float scale) {
+  return std::max(DynamicsRaise, scale * under + 0.5f + DynamicsDescent);
+}
+
+float ReachUnderDynamics(const ScoreSettings& settings, const BarColumn& column, int staff) {
+  // The mark stands at the start of the bar; a shown time signature takes that place, so only
+  // a first slot without one lies under it.
+  if (column.showTimeSignature || column.slots.empty() || staff < 0 || staff >= MaxStaves)
+    return 0.0f;
+  const PieceList& pieces = column.slots.front()->staffNotes[staff];
+  if (pieces.empty()) return 0.0f;
+  Span span;
+  AddPieces(span, pieces);
+  return std::max(0.0f, -span.top * settings.staffSpace[staff] / 2.0f);
 }
 
 }  // namespace quavel
