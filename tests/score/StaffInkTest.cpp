@@ -426,6 +426,30 @@ TEST(StaffInk, TrackNamesEndBeforeTheBrace) {
   EXPECT_LT(nameRight + 1.0f, braceLeft);
 }
 
+// A dynamic mark at a bar whose first note stands high above the staff is set above that note.
+TEST(StaffInk, DynamicMarksStandAboveTheNotesUnderThem) {
+  auto song = NewTestSong();
+  AddBar(*song, 0, {{0, 64, 40}});
+  AddBar(*song, 0, {{0, 64, 88}}, BarShape{4, 4, 100, 40, 0});  // a new dynamic, "ppp"
+  ASSERT_TRUE(BuildScoreLayout(*song));
+  const auto page = DrawPage(*song, 1);
+  const std::vector<Ink> inks = InkOf(*page);
+  const Ink* mark = nullptr;
+  float noteTop = 1e9f;
+  for (const Ink& ink : inks) {
+    if (ink.what == "ppp") mark = &ink;
+  }
+  ASSERT_NE(mark, nullptr);
+  for (const Ink& ink : inks) {
+    if (ink.charSet == 53 && ink.left < mark->right && mark->left < ink.right &&
+        ink.what.size() == 1 && ink.what[0] >= 'A' && ink.what[0] <= 'm')
+      noteTop = std::min(noteTop, ink.top);
+  }
+  ASSERT_LT(noteTop, 1e9f);
+  EXPECT_LE(mark->bottom, noteTop);
+  CheckScore(*song, "dynamic over a high note");
+}
+
 // Every clef with every key: each sign of the key signature stands on the staff or in the
 // space just above or below it.
 TEST(StaffInk, KeySignaturesStayOnTheStaffForEveryClef) {
