@@ -176,10 +176,14 @@ void DrawNote(const BarFrame& frame, const ScoreNote& note, float x, RunStem run
 
 void DrawBarColumn(const Song& song, DrawingSurface& surface, int column, float systemTop,
                    float left, float unit, const ScoreTarget& target) {
+  DrawBarColumn(song, song.settings, surface, column, systemTop, left, unit, target);
+}
+
+void DrawBarColumn(const Song& song, const ScoreSettings& s, DrawingSurface& surface, int column,
+                   float systemTop, float left, float unit, const ScoreTarget& target) {
   const ScoreLayout* layout = LayoutOf(song);
   if (!layout || column < 0 || column >= static_cast<int>(layout->columns.size())) return;
   const BarColumn& bar = layout->columns[column];
-  const ScoreSettings& s = song.settings;
   ScorePen pen(surface, s, target);
 
   DrawBarSigns(pen, bar, systemTop, left, unit);

@@ -14,5 +14,8 @@ namespace quavel {
 // leaves font 53 selected with the music box of the last staff.
 void DrawBarColumn(const Song& song, DrawingSurface& surface, int column, float systemTop,
                    float left, float unit, const ScoreTarget& target);
+// The same with the staff places and sizes of `settings` (a system's staff geometry).
+void DrawBarColumn(const Song& song, const ScoreSettings& settings, DrawingSurface& surface,
+                   int column, float systemTop, float left, float unit, const ScoreTarget& target);
 
 }  // namespace quavel

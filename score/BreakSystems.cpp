@@ -1,5 +1,5 @@
-// System and page breaking: staff positions inside a system, the track-name column, bars into
-// systems under the capacity `maxNotesPerLine`, systems into pages, and vertical spreading.
+// System breaking: the written staff positions inside a system, the track-name column and the
+// bars into systems under the capacity `maxNotesPerLine`; PlaceSystems does the vertical side.
 #include <algorithm>
 
 #include "score/SystemBreaking.h"
@@ -46,22 +46,17 @@ bool MeasureLabels(Song& song) {
   return present;
 }
 
-void BreakIntoSystems(Song& song, const std::vector<BarColumn>& columns, bool labels,
-                      bool titleBand) {
+void BreakIntoSystems(Song& song, const std::vector<BarColumn>& columns, bool labels) {
   ScoreSettings& settings = song.settings;
   std::vector<ScoreSystem>& systems = LayoutOf(song)->systems;
   // More units than the byte of a system holds would not fit its width; a capacity below 0
   // (damaged file) puts every bar on its own line like 0 does.
   const int capacity = std::clamp(settings.maxNotesPerLine, 0, MaxSystemUnits);
   const int labelCapacity = capacity - settings.labelChars / 2;
-  const float pageBottom = settings.pageHeight - settings.marginBottom;
 
-  int page = 1;
-  float top = settings.marginTop + (titleBand ? TitleBandHeight : 0.0f);
   ScoreSystem open;
   int openUnits = 0;
   auto close = [&] {
-    open.page = page;
     open.units = static_cast<uint8_t>(std::min(openUnits, MaxSystemUnits));
     systems.push_back(open);
   };
@@ -74,11 +69,6 @@ void BreakIntoSystems(Song& song, const std::vector<BarColumn>& columns, bool la
       open.firstColumn = c;
       open.columnCount = 1;
       openUnits = width;
-      top = top + SystemDistance + settings.systemHeight;
-      if (top + settings.systemHeight > pageBottom) {
-        ++page;
-        top = settings.marginTop;
-      }
     } else {
       if (open.columnCount == 0) open.firstColumn = c;
       ++open.columnCount;
@@ -86,32 +76,8 @@ void BreakIntoSystems(Song& song, const std::vector<BarColumn>& columns, bool la
     }
   }
   if (!columns.empty()) close();
-  settings.pageCount = page;
+  settings.pageCount = 1;
   settings.currentPage = 1;
-}
-
-// Every full page ends its last system on the bottom margin; the last page keeps the systems
-// at their plain distance.
-void SpreadSystems(Song& song, bool titleBand) {
-  const ScoreSettings& settings = song.settings;
-  std::vector<ScoreSystem>& systems = LayoutOf(song)->systems;
-  size_t first = 0;
-  while (first < systems.size()) {
-    const int page = systems[first].page;
-    size_t end = first;
-    while (end < systems.size() && systems[end].page == page) ++end;
-    float gap = SystemDistance;
-    const int n = static_cast<int>(end - first);
-    // A page with a single system puts it at the top; its gap is never used.
-    if (page != settings.pageCount && n > 1) {
-      float avail =
-          settings.pageHeight - settings.marginTop - settings.marginBottom - settings.systemHeight;
-      if (page == 1 && titleBand) avail -= TitleBandHeight;
-      gap = avail / static_cast<float>(n - 1) - settings.systemHeight;
-    }
-    for (size_t i = first; i < end; ++i) systems[i].gap = gap;
-    first = end;
-  }
 }
 
 }  // namespace
@@ -127,8 +93,8 @@ void BreakSystemsLocked(Song& song, EventSem* layoutDone) {
   PlaceStaves(settings);
   const bool labels = MeasureLabels(song);
   const bool titleBand = settings.showTitle || settings.showSubtitle;
-  BreakIntoSystems(song, layout.columns, labels, titleBand);
-  SpreadSystems(song, titleBand);
+  BreakIntoSystems(song, layout.columns, labels);
+  PlaceSystems(song, titleBand, labels);
   const NoteArea area = NoteAreaOf(settings, song.info.key);
   settings.notesLeft = area.left;
   settings.noteAreaWidth = area.width;

@@ -128,6 +128,14 @@ struct BarColumn {
   int units() const { return slotCount + showTimeSignature; }
 };
 
+// Where one staff of a system lies, as drawn: its top line below the system's top, and how far
+// its ink reaches above its top line and below its bottom line, in mm.
+struct StaffPlace {
+  float top = 0.0f;
+  float above = 0.0f;
+  float below = 0.0f;
+};
+
 // One system (line of staves), in order of bars.
 struct ScoreSystem {
   int32_t page = 1;         // page number, from 1
@@ -135,12 +143,18 @@ struct ScoreSystem {
   int32_t columnCount = 0;  // number of bars in the system
   uint8_t units = 0;        // width in units: the sum of its bars' units (at most 255)
   float gap = 0.0f;         // extra mm from the bottom of this system to the top of the next
+  float top = 0.0f;         // mm from the top of the sheet to its top line
+  float height = 0.0f;      // mm from its top line to the bottom line of its last staff
+  std::array<StaffPlace, MaxStaves> staves{};  // widened where notes would meet
 };
 
 // The layout results of a song, kept in `Song::layout`.
 struct ScoreLayout : ScoreLayoutData {
   std::vector<BarColumn> columns;    // `settings.columnCount` entries while `layoutBuilt` is 1
   std::vector<ScoreSystem> systems;  // in order of bars
+  // The staves are drawn this much smaller than their written size so that the tallest
+  // system fits the page; the settings keep the written sizes.
+  float staffScale = 1.0f;
 };
 
 // The layout of a song, or nullptr before the first run.

@@ -4,15 +4,15 @@
 #include <string>
 
 #include "score/BarColumnDrawing.h"
+#include "score/KeySignaturePlaces.h"
 #include "score/MusicGlyphs.h"
 #include "score/ScoreLayout.h"
 #include "score/ScorePen.h"
+#include "score/StaffExtents.h"
 #include "surface/FontFaces.h"
 
 namespace quavel {
 namespace {
-
-constexpr float TitleBand = 30.0f;
 
 // Brackets the drawing may use: both staves exist and the first is not after the last.
 bool BracketShown(const Bracket& b, int staffCount) {
@@ -28,35 +28,82 @@ bool Titled(const ScoreSettings& s, int page) {
   return page == 1 && (s.showTitle || s.showSubtitle);
 }
 
-// The systems of one page with their top y and label offset.
+// The systems of one page with their top y, label offset and the staff geometry they are drawn
+// with: the staff places of the system and the sizes of the staff scale.
 struct PageSystem {
   const ScoreSystem* system;
   float top;
   float offset;
   bool lastOfSong;
+  ScoreSettings geometry;
 };
 
-std::vector<PageSystem> SystemsOfPage(const Song& song, const ScoreLayout* layout, int page) {
+ScoreSettings GeometryOf(const ScoreSettings& s, const ScoreLayout& layout,
+                         const ScoreSystem& system) {
+  ScoreSettings g = s;
+  const float k = layout.staffScale;
+  for (int t = 0; t < MaxStaves; ++t) {
+    g.staffTop[t] = system.staves[t].top;
+    g.staffHeight[t] = s.staffHeight[t] * k;
+    g.staffSpace[t] = s.staffSpace[t] * k;
+  }
+  g.maxStaffHeight = s.maxStaffHeight * k;
+  g.systemHeight = system.height;
+  g.lyricFirstLine = s.lyricFirstLine * k;
+  g.lyricLineSpacing = s.lyricLineSpacing * k;
+  return g;
+}
+
+// Room between a track name and the bracket or brace in front of the first system, in mm.
+constexpr float LabelClearance = 1.5f;
+
+// The label column holds the widest shown track name as the text font draws it, and the part
+// of a brace that reaches left of its staves.
+float LabelColumnWidth(ScorePen& pen, const Song& song, const ScoreSettings& g) {
+  DrawingSurface& surface = pen.surface;
+  surface.GpiSetCharSet(ScoreTextFontId);
+  float widest = 0.0f;
+  int staff = 0;
+  for (const Track& track : song.tracks) {
+    if (!track.visible || track.bars.empty()) continue;
+    if (staff >= MaxStaves) break;
+    if (track.showLabel) {
+      pen.CharBox(g.staffHeight[staff] * 0.72f);
+      const int32_t w = surface.GpiQueryTextBox(track.name.ToUtf8())[TxtboxTopRight].x;
+      if (pen.k > 0.0f) widest = std::max(widest, static_cast<float>(w) / pen.k);
+    }
+    ++staff;
+  }
+  float brace = 0.0f;
+  for (const Bracket& b : ListOrder(g.brackets)) {
+    if (!BracketShown(b, g.staffCount) || !b.isBrace) continue;
+    const float h = g.staffTop[b.lastStaff] + g.staffHeight[b.lastStaff] - g.staffTop[b.firstStaff];
+    brace = std::max(brace, 0.08f * h);
+  }
+  surface.GpiSetCharSet(MusicFontId);
+  pen.MusicBox(g.maxStaffHeight);
+  return widest + LabelClearance + 1.0f + brace;
+}
+
+std::vector<PageSystem> SystemsOfPage(ScorePen& pen, const Song& song, const ScoreLayout* layout,
+                                      int page) {
   std::vector<PageSystem> result;
   if (!layout) return result;
   const ScoreSettings& s = song.settings;
-  const float yShift = Titled(s, page) ? TitleBand : 0.0f;
   const bool labels = LabelsPresent(song);
-  int i = 0;
   for (size_t n = 0; n < layout->systems.size(); ++n) {
     const ScoreSystem& sys = layout->systems[n];
     if (sys.page != page) continue;
-    const float top = s.marginTop + static_cast<float>(i) * (s.systemHeight + sys.gap) + yShift;
-    const float offset = n == 0 && labels ? s.labelWidth : 0.0f;
-    result.push_back({&sys, top, offset, n + 1 == layout->systems.size()});
-    ++i;
+    ScoreSettings geometry = GeometryOf(s, *layout, sys);
+    const float offset = n == 0 && labels ? LabelColumnWidth(pen, song, geometry) : 0.0f;
+    result.push_back({&sys, sys.top, offset, n + 1 == layout->systems.size(), std::move(geometry)});
   }
   return result;
 }
 
 // The width of one unit in a system: its share of the note area, at most two staff heights.
-float UnitOf(const ScoreSettings& s, const NoteArea& area, const PageSystem& ps) {
-  const float most = 2.0f * s.maxStaffHeight;
+float UnitOf(const NoteArea& area, const PageSystem& ps) {
+  const float most = 2.0f * ps.geometry.maxStaffHeight;
   if (ps.system->units == 0) return most;
   return std::min((area.width - ps.offset) / static_cast<float>(ps.system->units), most);
 }
@@ -66,8 +113,8 @@ const BarColumn* ColumnAt(const ScoreLayout* layout, int c) {
   return &layout->columns[c];
 }
 
-void DrawBrackets(ScorePen& pen, const Song& song, const PageSystem& ps) {
-  const ScoreSettings& s = song.settings;
+void DrawBrackets(ScorePen& pen, const PageSystem& ps) {
+  const ScoreSettings& s = ps.geometry;
   const float x = s.marginLeft - 1.0f + ps.offset;
   for (const Bracket& b : ListOrder(s.brackets)) {
     if (!BracketShown(b, s.staffCount)) continue;
@@ -79,8 +126,8 @@ void DrawBrackets(ScorePen& pen, const Song& song, const PageSystem& ps) {
       pen.FilledBox(x, top + 0.5f, x + 0.45f, bottom);
       continue;
     }
-    float h = s.staffHeight[b.lastStaff];
-    for (int t = b.firstStaff; t < b.lastStaff; ++t) h += s.staffHeight[t] + s.staffGapBracketed;
+    // The brace spans its staves as they are placed, widened gaps included.
+    const float h = bottom - top;
     pen.surface.GpiSetCharBox(FixedFromFloat(h * pen.k * 0.5f + 0.5f),
                               FixedFromFloat(h * pen.k * 1.05f + 0.5f));
     pen.Text(x - h * 0.08f, bottom, std::string(1, GlyphBrace));
@@ -121,8 +168,8 @@ void DrawFinalBar(ScorePen& pen, const ScoreSettings& s, float top, float xb) {
 
 void DrawBars(ScorePen& pen, const Song& song, const ScoreLayout* layout, const NoteArea& area,
               const PageSystem& ps) {
-  const ScoreSettings& s = song.settings;
-  const float unit = UnitOf(s, area, ps);
+  const ScoreSettings& s = ps.geometry;
+  const float unit = UnitOf(area, ps);
   float x = area.left + ps.offset;
   if (s.staffCount > 0) {
     const int n = s.staffCount;
@@ -133,7 +180,7 @@ void DrawBars(ScorePen& pen, const Song& song, const ScoreLayout* layout, const 
     const int c = ps.system->firstColumn + b;
     const BarColumn* column = ColumnAt(layout, c);
     if (!column) break;
-    DrawBarColumn(song, pen.surface, c, ps.top, x, unit, pen.target);
+    DrawBarColumn(song, s, pen.surface, c, ps.top, x, unit, pen.target);
     x += static_cast<float>(column->units()) * unit;
     const float xb = x - 0.35f * unit;
     if (b + 1 < ps.system->columnCount) {
@@ -144,16 +191,15 @@ void DrawBars(ScorePen& pen, const Song& song, const ScoreLayout* layout, const 
   }
 }
 
-void DrawTrackNames(ScorePen& pen, const Song& song, float yShift) {
-  const ScoreSettings& s = song.settings;
+void DrawTrackNames(ScorePen& pen, const Song& song, const PageSystem& first) {
+  const ScoreSettings& s = first.geometry;
   int staff = 0;
   for (const Track& track : song.tracks) {
     if (!track.visible || track.bars.empty()) continue;
     if (staff >= MaxStaves) break;
     if (track.showLabel) {
       pen.CharBox(s.staffHeight[staff] * 0.72f);
-      pen.Text(s.marginLeft,
-               s.marginTop + s.staffTop[staff] + 0.75f * s.staffHeight[staff] + yShift,
+      pen.Text(s.marginLeft, first.top + s.staffTop[staff] + 0.75f * s.staffHeight[staff],
                track.name.ToUtf8());
     }
     ++staff;
@@ -210,10 +256,31 @@ void TextCentred(ScorePen& pen, float x, float y, const std::string& text) {
   pen.surface.GpiCharStringAt(p, text);
 }
 
-void DrawPageNumber(ScorePen& pen, const ScoreSettings& s, int page, bool titled) {
+// A text box on the page in mm: left, top, right, bottom.
+struct TextRect {
+  float left, top, right, bottom;
+  bool Meets(const TextRect& o, float roomX, float roomY) const {
+    return left < o.right + roomX && o.left < right + roomX && top < o.bottom + roomY &&
+           o.top < bottom + roomY;
+  }
+};
+
+TextRect RectOf(ScorePen& pen, float x, float baseline, float height, const std::string& text) {
+  const float w = pen.k > 0.0f
+                      ? static_cast<float>(pen.surface.GpiQueryTextBox(text)[TxtboxTopRight].x) / pen.k
+                      : 0.0f;
+  return {x, baseline - 0.75f * height, x + w, baseline + 0.25f * height};
+}
+
+// The page number stands 10 mm below the top of the sheet at the outer margin. Where a bar
+// number or tempo word of the first system stands beside it there (less than 10 mm apart on
+// about the same line), it would read as one more number of the score: it moves to the middle
+// of the sheet, or failing that above them.
+void DrawPageNumber(ScorePen& pen, const ScoreSettings& s, int page, bool titled,
+                    const std::vector<TextRect>& head) {
   pen.CharBox(PageTextSize);
   const std::string number = std::to_string(page);
-  const float y = 10.0f;
+  float y = 10.0f;
   bool left;
   if (s.pageUsage == 0 && !titled) {
     left = true;
@@ -225,11 +292,24 @@ void DrawPageNumber(ScorePen& pen, const ScoreSettings& s, int page, bool titled
     if (titled) return;
     left = false;
   }
-  if (left) {
-    pen.Text(s.marginLeft, y, number);
-  } else {
-    TextRightAligned(pen, s.pageWidth - s.marginRight, y, number);
+  const TextRect plain = RectOf(pen, 0.0f, y, PageTextSize, number);
+  const float w = plain.right;
+  auto at = [&](float x) { return TextRect{x, plain.top, x + w, plain.bottom}; };
+  auto clear = [&](const TextRect& r) {
+    return std::none_of(head.begin(), head.end(), [&](const TextRect& h) { return r.Meets(h, 10.0f, 2.0f); });
+  };
+  float x = left ? s.marginLeft : s.pageWidth - s.marginRight - w;
+  if (!clear(at(x))) {
+    const float middle = (s.pageWidth - w) / 2.0f;
+    if (clear(at(middle))) {
+      x = middle;
+    } else {
+      float top = y;
+      for (const TextRect& h : head) top = std::min(top, h.top - 1.5f - 0.25f * PageTextSize);
+      y = std::max(top, 0.75f * PageTextSize + 1.0f);
+    }
   }
+  pen.Text(x, y, number);
 }
 
 void DrawTitleBlock(ScorePen& pen, const ScoreSettings& s) {
@@ -247,43 +327,64 @@ void DrawTitleBlock(ScorePen& pen, const ScoreSettings& s) {
   }
 }
 
-void DrawBarAnnotations(ScorePen& pen, const Song& song, const ScoreLayout* layout,
-                        const NoteArea& area, const std::vector<PageSystem>& systems) {
-  const ScoreSettings& s = song.settings;
-  if (!s.showBarNumbers && !s.showDynamics && !s.showTempo) return;
+// Bar numbers, tempo words and dynamics; returns the boxes of the bar numbers and tempo words
+// of the page's first system. A tempo word that would run into the one before it in its
+// system moves right to follow it.
+std::vector<TextRect> DrawBarAnnotations(ScorePen& pen, const ScoreLayout* layout,
+                                         const NoteArea& area,
+                                         const std::vector<PageSystem>& systems) {
+  std::vector<TextRect> head;
+  if (systems.empty()) return head;
+  const ScoreSettings& s = systems.front().geometry;
+  if (!s.showBarNumbers && !s.showDynamics && !s.showTempo) return head;
   DrawingSurface& surface = pen.surface;
   const int interval = std::max<int>(s.barNumberInterval, 1);
   pen.CharBox(3.0f);
   for (const PageSystem& ps : systems) {
-    const float unit = UnitOf(s, area, ps);
+    const ScoreSettings& g = ps.geometry;
+    const bool first = &ps == &systems.front();
+    const float unit = UnitOf(area, ps);
     float x = area.left + ps.offset;
+    float wordEnd = -1.0e9f;
     const float yA = ps.top - 3.0f;
     for (int b = 0; b < ps.system->columnCount; ++b) {
       const int c = ps.system->firstColumn + b;
       const BarColumn* column = ColumnAt(layout, c);
       if (!column) break;
       const int n = c + 1;
-      if (const char* word = TempoWord(column->tempoMark); word && s.showTempo) {
+      if (const char* word = TempoWord(column->tempoMark); word && g.showTempo) {
         pen.CharBox(5.0f);
-        pen.Text(x, yA - 3.0f, word);
+        const float wx = std::max(x, wordEnd + 1.5f);
+        const TextRect r = RectOf(pen, wx, yA - 3.0f, 5.0f, word);
+        pen.Text(wx, yA - 3.0f, word);
+        wordEnd = r.right;
+        if (first) head.push_back(r);
         pen.CharBox(3.0f);
       }
-      for (int t = 0; t < s.staffCount && s.showDynamics; ++t) {
+      for (int t = 0; t < g.staffCount && g.showDynamics; ++t) {
         const char* word = DynamicWord(column->dynamics[t]);
         if (!word) continue;
         surface.GpiSetCharSet(BoldItalicFontId);
         pen.CharBox(4.0f, 5.0f);
-        pen.Text(x, yA + s.staffTop[t] + 1.0f, word);
+        // 2 mm above the top line, or above the notes under the mark (the system's staff
+        // sizes are already scaled).
+        const float raise = DynamicsBaselineAbove(ReachUnderDynamics(g, *column, t), 1.0f);
+        pen.Text(x, yA + 3.0f + g.staffTop[t] - raise, word);
         surface.GpiSetCharSet(ScoreTextFontId);
         pen.CharBox(3.0f);
       }
-      if (s.showBarNumbers) {
-        const bool numbered = s.barNumbersAtLineStart ? b == 0 : n % interval == 0;
-        if (numbered) pen.Text(x - unit / 2.0f, yA, std::to_string(n));
+      if (g.showBarNumbers) {
+        const bool numbered = g.barNumbersAtLineStart ? b == 0 : n % interval == 0;
+        if (numbered) {
+          const std::string number = std::to_string(n);
+          if (first) head.push_back(RectOf(pen, x - unit / 2.0f, yA, 3.0f, number));
+          pen.Text(x - unit / 2.0f, yA, number);
+        }
       }
       x += static_cast<float>(column->units()) * unit;
     }
   }
+  return head;
 }
 
 }  // namespace
@@ -300,7 +401,11 @@ FontAttributes BoldItalicFont() {
 
 void DrawStaff(const Song& song, DrawingSurface& surface, int staff, float y, int clef,
                float offset, const ScoreTarget& target) {
-  const ScoreSettings& s = song.settings;
+  DrawStaff(song, song.settings, surface, staff, y, clef, offset, target);
+}
+
+void DrawStaff(const Song& song, const ScoreSettings& s, DrawingSurface& surface, int staff,
+               float y, int clef, float offset, const ScoreTarget& target) {
   ScorePen pen(surface, s, target);
   const float h = s.staffHeight[staff], l = s.staffSpace[staff];
   pen.MusicBox(h);
@@ -313,11 +418,13 @@ void DrawStaff(const Song& song, DrawingSurface& surface, int staff, float y, in
   pen.Text(s.marginLeft + 1.0f + offset, y + shape.baseline * l, std::string(1, shape.glyph));
   float x = s.marginLeft + 5.0f + offset;
   const float half = l / 2.0f;
+  // Each sign at its usual place for the clef (the treble, bass and alto places the table
+  // gives; the other clefs' signs kept on the staff the same way).
   for (int i = 0; i < SharpsOfKey(song.info.key); ++i, x += 1.8f)
-    pen.Text(x, y + static_cast<float>(SharpPositions[i] + shape.keyShift) * half,
+    pen.Text(x, y + static_cast<float>(KeySignPlace(clef, i, false)) * half,
              std::string(1, GlyphSharp));
   for (int i = 0; i < FlatsOfKey(song.info.key); ++i, x += 1.8f)
-    pen.Text(x, y + static_cast<float>(FlatPositions[i] + shape.keyShift) * half,
+    pen.Text(x, y + static_cast<float>(KeySignPlace(clef, i, true)) * half,
              std::string(1, GlyphFlat));
 }
 
@@ -327,29 +434,33 @@ void DrawPageContent(const Song& song, DrawingSurface& surface, int page,
   const ScoreLayout* layout = s.layoutBuilt ? LayoutOf(song) : nullptr;
   ScorePen pen(surface, s, target);
   const bool titled = Titled(s, page);
-  const float yShift = titled ? TitleBand : 0.0f;
-  const std::vector<PageSystem> systems = SystemsOfPage(song, layout, page);
+  const std::vector<PageSystem> systems = SystemsOfPage(pen, song, layout, page);
 
   // Staves, clefs, key signatures, brackets and braces.
   for (const PageSystem& ps : systems) {
-    for (int t = 0; t < s.staffCount; ++t) {
-      pen.MusicBox(s.staffHeight[t]);
-      DrawStaff(song, surface, t, ps.top + s.staffTop[t], s.staffClef[t], ps.offset, target);
+    const ScoreSettings& g = ps.geometry;
+    for (int t = 0; t < g.staffCount; ++t) {
+      pen.MusicBox(g.staffHeight[t]);
+      DrawStaff(song, g, surface, t, ps.top + g.staffTop[t], g.staffClef[t], ps.offset, target);
     }
-    DrawBrackets(pen, song, ps);
+    DrawBrackets(pen, ps);
   }
 
   // The bars start after the widest clef and key signature.
-  const NoteArea area = NoteAreaOf(s, song.info.key);
-  for (const PageSystem& ps : systems) DrawBars(pen, song, layout, area, ps);
+  for (const PageSystem& ps : systems) {
+    DrawBars(pen, song, layout, NoteAreaOf(ps.geometry, song.info.key), ps);
+  }
 
   surface.GpiSetCharSet(ScoreTextFontId);
   surface.GpiSetCharMode(CmMode2);
-  if (page == 1 && LabelsPresent(song)) DrawTrackNames(pen, song, yShift);
+  const bool firstOfSong = !systems.empty() && layout && systems.front().system == &layout->systems.front();
+  if (firstOfSong && LabelsPresent(song)) DrawTrackNames(pen, song, systems.front());
   DrawPageTexts(pen, song, page);
-  DrawPageNumber(pen, s, page, titled);
   if (titled) DrawTitleBlock(pen, s);
-  DrawBarAnnotations(pen, song, layout, area, systems);
+  const NoteArea area =
+      NoteAreaOf(systems.empty() ? s : systems.front().geometry, song.info.key);
+  const std::vector<TextRect> head = DrawBarAnnotations(pen, layout, area, systems);
+  DrawPageNumber(pen, s, page, titled, head);
 }
 
 void DrawScorePage(const Song& song, DrawingSurface& surface, const GpiRect& paint,

@@ -29,6 +29,9 @@ void DrawPageContent(const Song& song, DrawingSurface& surface, int page,
 // The five lines of staff `staff` with its top line at `y` (mm), its clef and the key signature.
 void DrawStaff(const Song& song, DrawingSurface& surface, int staff, float y, int clef,
                float offset, const ScoreTarget& target);
+// The same with the staff sizes of `settings` (a system's staff geometry).
+void DrawStaff(const Song& song, const ScoreSettings& settings, DrawingSurface& surface, int staff,
+               float y, int clef, float offset, const ScoreTarget& target);
 
 // The score text font and the bold italic font of a song's score, as face names.
 FontAttributes ScoreTextFont(const Song& song);

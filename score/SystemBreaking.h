@@ -15,6 +15,15 @@ inline constexpr float LabelCharWidth = 2.2f;
 // The `units` byte of a system holds at most this many units.
 inline constexpr int MaxSystemUnits = 255;
 
+// Clear room between the ink of neighbouring staves and systems, in mm.
+inline constexpr float InkClearance = 0.6f;
+
 void BreakSystemsLocked(Song& song, EventSem* layoutDone);
+
+// Gives every system of the layout its page, its top, its gap to the next system and the
+// places of its staves: the written staff distances, widened where the ink of neighbouring
+// staves would meet; when the tallest system does not fit the page, the distances shrink to a
+// minimum and then the whole score is drawn smaller. Full pages end on the bottom margin.
+void PlaceSystems(Song& song, bool titleBand, bool labels);
 
 }  // namespace quavel

@@ -284,5 +284,28 @@ TEST(BreakSystems, WithoutAnyLayoutGivesOneEmptyPage) {
   EXPECT_TRUE(LayoutOf(*song)->systems.empty());
 }
 
+// Staves keep their written distance unless what hangs below one and what rises above the next
+// would meet, and only the system where that happens is widened.
+TEST(BreakSystems, OnlyTheSystemWhereNotesWouldMeetIsWidened) {
+  auto song = NewTestSong();
+  song->settings.showTitle = 0;
+  song->settings.showSubtitle = 0;
+  for (int t = 0; t < 2; ++t) song->tracks[t].showLabel = 0;
+  // Bar 0 has a note far below staff 0 and far above staff 1; 40 bars make several systems.
+  for (int b = 0; b < 40; ++b) {
+    AddBar(*song, 0, {{0, 64, b == 0 ? 14 : 40}});
+    AddBar(*song, 1, {{0, 64, b == 0 ? 90 : 40}});
+  }
+  ASSERT_TRUE(BuildScoreLayout(*song));
+  const auto& systems = LayoutOf(*song)->systems;
+  ASSERT_GE(systems.size(), 2u);
+  const float written = song->settings.staffTop[1];
+  EXPECT_GT(systems[0].staves[1].top, written + 10.0f);
+  EXPECT_FLOAT_EQ(systems[1].staves[1].top, written);
+  EXPECT_FLOAT_EQ(systems[1].height, song->settings.systemHeight);
+  // What the song stores stays as written.
+  EXPECT_FLOAT_EQ(song->settings.staffTop[1], 5.5f + 13.0f);
+}
+
 }  // namespace
 }  // namespace quavel::test

@@ -92,7 +92,10 @@ TEST(ScorePage, PageNumbersTitleAndBarNumbers) {
   auto second = DrawSong(build, 2);
   const auto two = second->Words("2");
   ASSERT_FALSE(two.empty());
-  EXPECT_EQ(two[0].points[0], second->At(10.0f, 10.0f));
+  // An even page numbers at the left margin; where the first system's bar number stands
+  // beside it there, the number moves to the middle of the sheet.
+  EXPECT_EQ(two[0].points[0].y, second->At(10.0f, 10.0f).y);
+  EXPECT_NEAR(two[0].points[0].x + WidthOf(two[0]) / 2, second->At(105.0f, 10.0f).x, 1);
   auto third = DrawSong(build, 3);
   const auto three = third->Words("3");
   ASSERT_FALSE(three.empty());
