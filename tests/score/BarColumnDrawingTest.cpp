@@ -148,9 +148,9 @@ TEST(BarColumnDrawing, BeamedEighthsRaiseTheBeamAboveTheHighestNote) {
   ExpectNear(stems[1].points[0], page->At(SlotX(1) + o, T + 19.0f * L - (b1 - 0.1f) * Half),
              "stem 1");
   ExpectNear(stems[1].points[1], page->At(SlotX(1) + o + 0.123f, T + 23.0f * L - 43.0f * Half));
-  // The full beam, and the second note's hook of level 0, which lies on it.
+  // The full beam alone: a hook of level 0 would lie on it and add nothing.
   const auto bands = Bands(page->surface);
-  ASSERT_EQ(bands.size(), 2u);
+  ASSERT_EQ(bands.size(), 1u);
   ExpectNear(bands[0].leftTop, page->At(SlotX(0) + o, T + 19.0f * L - b0 * Half), "beam");
   ExpectNear(bands[0].rightTop, page->At(SlotX(1) + o + 0.123f, T + 19.0f * L - b1 * Half));
   EXPECT_EQ(bands[0].thickness, 6);  // 0.4 L = 0.55 mm
@@ -166,11 +166,11 @@ TEST(BarColumnDrawing, EighthAndSixteenthShareOneBeamAndAHook) {
     return T + (19.0f + 0.8f * static_cast<float>(level)) * L - (39.0f + t) * Half;
   };
   const auto bands = Bands(page->surface);
-  ASSERT_EQ(bands.size(), 3u);  // the full beam and the 16th's hooks of level 0 and 1
+  ASSERT_EQ(bands.size(), 2u);  // the full beam and the 16th's hook of level 1
   ExpectNear(bands[0].leftTop, page->At(SlotX(0) + o, edge(0, 0)), "full");
   ExpectNear(bands[0].rightTop, page->At(SlotX(1) + o + 0.123f, edge(0, 1)));
-  ExpectNear(bands[2].leftTop, page->At(SlotX(1) + o, edge(1, 1)), "hook");
-  ExpectNear(bands[2].rightTop, page->At(SlotX(1) + o - 0.4f * U + 0.123f, edge(1, 0.6f)));
+  ExpectNear(bands[1].leftTop, page->At(SlotX(1) + o, edge(1, 1)), "hook");
+  ExpectNear(bands[1].rightTop, page->At(SlotX(1) + o - 0.4f * U + 0.123f, edge(1, 0.6f)));
 }
 
 TEST(BarColumnDrawing, DownBeamsHangBelowTheLowestNote) {
@@ -180,7 +180,7 @@ TEST(BarColumnDrawing, DownBeamsHangBelowTheLowestNote) {
   EXPECT_EQ(page->Glyphs("h").size(), 2u);
   // Falling from 47 to 44: the line goes down by 3 steps to 44 .. 41.
   const auto bands = Bands(page->surface);
-  ASSERT_EQ(bands.size(), 2u);
+  ASSERT_EQ(bands.size(), 1u);
   ExpectNear(bands[0].leftTop, page->At(SlotX(0), T + 27.0f * L - 44.0f * Half), "beam");
   ExpectNear(bands[0].rightTop, page->At(SlotX(1) + 0.123f, T + 27.0f * L - 41.0f * Half));
 }
