@@ -4,6 +4,7 @@
 #include <string>
 
 #include "score/BarRuns.h"
+#include "score/ChordLayout.h"
 #include "score/MusicGlyphs.h"
 #include "score/ScoreLayout.h"
 #include "score/ScorePen.h"
@@ -151,25 +152,47 @@ void DrawMarks(const BarFrame& frame, const ScoreNote& note, float x, float y) {
   if (a & NoteStaccato) step(0.15f), pen.Dot(x, y, H * pen.k * 0.04f + 0.5f);
 }
 
-void DrawNote(const BarFrame& frame, const ScoreNote& note, float x, RunStem run) {
-  const int p = note.step;
-  DrawLedgerLines(frame, p, x);
-  char glyph;
+// The glyph of one note of a chord: in a beamed run the run's stemmed head (its stem joins the
+// beam), else the full glyph of its value on the note that carries the stem and the head alone
+// on the others; a head moved across the stem is always drawn alone.
+char ChordNoteGlyph(const ScoreNote& note, const ChordHead& head, RunStem run) {
+  if (head.headShift != 0.0f) return HeadGlyph(note.duration);
   if (run != RunStem::None) {
     static constexpr int Plain[] = {1, 2, 4, 8, 16, 32, 64};
     const bool plain =
         std::find(std::begin(Plain), std::end(Plain), note.duration) != std::end(Plain);
-    glyph = static_cast<char>((plain ? 'H' : 'I') + (run == RunStem::Up ? 0 : 'a' - 'A'));
-  } else {
-    glyph = NoteGlyph(note.duration, p <= 40);
+    return static_cast<char>((plain ? 'H' : 'I') + (run == RunStem::Up ? 0 : 'a' - 'A'));
   }
-  const float y = frame.NoteY(p);
-  if (note.accidental >= AccidentalSharp && note.accidental <= AccidentalFlat) {
-    frame.pen.Text(x - frame.height / 3.6666f, y,
-                   Glyph(static_cast<char>(AccidentalGlyphBase + note.accidental)));
+  return head.carriesStem ? NoteGlyph(note.duration, head.stemUp) : HeadGlyph(note.duration);
+}
+
+void DrawNotes(const BarFrame& frame, const PieceList& pieces, float x, RunStem run) {
+  const ForcedStem forced = run == RunStem::Up     ? ForcedStem::Up
+                            : run == RunStem::Down ? ForcedStem::Down
+                                                   : ForcedStem::None;
+  const SlotChord chord = ChordOf(pieces, forced);
+  const float H = frame.height, L = frame.space, T = frame.top, half = L / 2.0f;
+  // The stem that joins the heads of a chord, where the stems of the note glyphs stand.
+  for (const ChordStem& stem : chord.stems) {
+    const float sx = stem.up ? x + HeadWidth * H : x;
+    const float y1 = T + 23.0f * L - static_cast<float>(stem.farStep + 1) * half;
+    const float y2 = T + 23.0f * L - static_cast<float>(stem.carrierStep + 1) * half;
+    frame.pen.FilledBox(sx, y1, sx + 0.123f, y2);
   }
-  if (glyph) frame.pen.Text(x, y, Glyph(glyph));
-  DrawMarks(frame, note, x, y);
+  for (const ChordHead& head : chord.heads) {
+    const ScoreNote& note = pieces[head.index];
+    const int p = note.step;
+    const float xh = x + head.headShift * H;
+    DrawLedgerLines(frame, p, xh);
+    const char glyph = ChordNoteGlyph(note, head, run);
+    const float y = frame.NoteY(p);
+    if (note.accidental >= AccidentalSharp && note.accidental <= AccidentalFlat) {
+      frame.pen.Text(x - (AccidentalOffset + head.accidentalShift) * H, y,
+                     Glyph(static_cast<char>(AccidentalGlyphBase + note.accidental)));
+    }
+    if (glyph) frame.pen.Text(xh, y, Glyph(glyph));
+    DrawMarks(frame, note, xh, y);
+  }
 }
 
 }  // namespace
@@ -194,12 +217,9 @@ void DrawBarColumn(const Song& song, DrawingSurface& surface, int column, float 
       const float x = frame.SlotX(j);
       DrawLyrics(frame, slot, x);
       for (const ScoreNote& piece : slot.staffNotes[t]) {
-        if (piece.attributes & NoteRest) {
-          DrawRest(frame, piece, x);
-        } else {
-          DrawNote(frame, piece, x, runs[j]);
-        }
+        if (piece.attributes & NoteRest) DrawRest(frame, piece, x);
       }
+      DrawNotes(frame, slot.staffNotes[t], x, runs[j]);
       if (slot.triplet[t] > 0) DrawTriplet(frame, j, slot.triplet[t]);
       if (slot.binding[t][BindingCount] > 0) DrawBindingRun(frame, j);
       if (slot.legato[t][LegatoCount] > 0) DrawLegatoSlur(frame, j);
