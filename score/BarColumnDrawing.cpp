@@ -17,7 +17,7 @@ std::string Glyph(char c) {
 }
 
 BarFrame FrameOf(ScorePen& pen, const BarColumn& column, float systemTop, float left, float unit,
-                 int staff) {
+                 int staff, const std::vector<int>& offsets) {
   const ScoreSettings& s = pen.settings;
   return {pen,
           column,
@@ -27,7 +27,19 @@ BarFrame FrameOf(ScorePen& pen, const BarColumn& column, float systemTop, float 
           systemTop + s.staffTop[staff],
           s.staffHeight[staff],
           s.staffSpace[staff],
-          staff};
+          staff,
+          offsets};
+}
+
+// Units from the bar's left end to each slot: the time signature and any room before the first
+// slot, then every slot's own units.
+std::vector<int> SlotOffsets(const BarColumn& column) {
+  std::vector<int> offsets(column.slots.size() + 1);
+  offsets[0] = column.leadUnits();
+  for (size_t j = 0; j < column.slots.size(); ++j) {
+    offsets[j + 1] = offsets[j] + column.slots[j]->units;
+  }
+  return offsets;
 }
 
 // Double lines, repeat starts and repeat ends, each on every staff in turn.
@@ -46,7 +58,7 @@ void DrawBarSigns(ScorePen& pen, const BarColumn& column, float systemTop, float
   }
   if (column.flags & BarRepeatStart) {
     // A time signature stands before the repeat sign, not under it.
-    const float s0 = c + static_cast<float>(column.showTimeSignature) * u - a;
+    const float s0 = c + static_cast<float>(column.leadUnits()) * u - a;
     eachStaff([&](float T, float H) {
       pen.FilledBox(s0, T, s0 + 0.15f * H, T + H);
       pen.FilledBox(s0 + 0.25f * H, T, s0 + 0.3f * H, T + H);
@@ -116,9 +128,10 @@ void DrawRest(const BarFrame& frame, const ScoreNote& rest, float x) {
   const char glyph = RestGlyph(rest.duration);
   const BarColumn& column = frame.column;
   if (glyph == 'Z' && column.length == 64) {
-    // A whole-bar rest sits in the middle of the bar.
-    x = frame.left + ((static_cast<float>(column.slotCount) - 1.0f) * 0.5f + 0.075f) * frame.unit;
-    if (column.showTimeSignature) x += frame.unit;
+    // A whole-bar rest sits in the middle of the bar's slots.
+    const int lead = frame.offsets.front();
+    const float slotUnits = static_cast<float>(frame.offsets.back() - lead);
+    x = frame.left + (static_cast<float>(lead) + (slotUnits - 1.0f) * 0.5f + 0.075f) * frame.unit;
   }
   frame.pen.Text(x, frame.top + 4.2181818f * frame.space, Glyph(glyph));
 }
@@ -208,8 +221,9 @@ void DrawBarColumn(const Song& song, DrawingSurface& surface, int column, float 
   DrawBarSigns(pen, bar, systemTop, left, unit);
   if (bar.showTimeSignature) DrawTimeSignature(pen, bar, systemTop, left);
 
+  const std::vector<int> offsets = SlotOffsets(bar);
   for (int t = 0; t < s.staffCount; ++t) {
-    const BarFrame frame = FrameOf(pen, bar, systemTop, left, unit, t);
+    const BarFrame frame = FrameOf(pen, bar, systemTop, left, unit, t, offsets);
     pen.MusicBox(frame.height);
     const std::vector<RunStem> runs = BindingRunsOf(frame);
     for (int j = 0; j < static_cast<int>(bar.slots.size()); ++j) {

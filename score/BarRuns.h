@@ -20,11 +20,11 @@ struct BarFrame {
   float height;     // H
   float space;      // L
   int staff;
+  // Units from the bar's left end to every slot, and to the bar's right end at index slotCount.
+  const std::vector<int>& offsets;
 
-  // x_j, the left end of slot j.
-  float SlotX(int j) const {
-    return left + static_cast<float>(j + column.showTimeSignature) * unit;
-  }
+  // x_j, the left end of slot j; j = slotCount gives the bar's right end.
+  float SlotX(int j) const { return left + static_cast<float>(offsets[j]) * unit; }
   // yN(p), the note point of step p.
   float NoteY(int step) const {
     return top + 23.0f * space - static_cast<float>(step) * space / 2.0f;

@@ -6,7 +6,9 @@
 
 #include "score/LayoutPasses.h"
 #include "score/ScoreLayout.h"
+#include "score/SlotWidths.h"
 #include "score/SystemBreaking.h"
+#include "score/TextWidths.h"
 
 namespace quavel {
 
@@ -167,6 +169,8 @@ bool BuildScoreLayout(Song& song, const LayoutSignals& signals) {
     }
 
     if (settings.showLyrics) AttachLyrics(song, layout.columns);
+    const bool serif = IsSerifFace(settings.textFace.ToUtf8());
+    for (BarColumn& column : layout.columns) CollectWidthNeeds(column, settings, serif);
     BreakSystemsLocked(song, signals.layoutDone);
     inScoreMode = song.editMode == ScoreMode;
   }

@@ -11,9 +11,12 @@ constexpr int kAccidentalClearSteps = 6;
 // Right edges of what a note glyph draws, in staff heights from the slot x (the music font's
 // heads, flags and dots).
 constexpr float kHeadRight = 0.34f;
-constexpr float kFlagRight = 0.6f;
-constexpr float kDotRight = 0.55f;
-constexpr float kDotAfterFlagRight = 0.7f;
+constexpr float kFlagRight = 0.55f;
+constexpr float kDotRight = 0.52f;
+constexpr float kDotAfterFlagRight = 0.66f;
+constexpr float kRestRight = 0.36f;
+// A sharp reaches a little further left than where it is placed.
+constexpr float kAccidentalOverhang = 0.04f;
 
 bool Dotted(int duration) {
   return duration == 3 || duration == 6 || duration == 12 || duration == 24 || duration == 48 ||
@@ -25,6 +28,35 @@ bool Stemmed(int duration) {
 }
 
 }  // namespace
+
+SlotReach ReachOf(const PieceList& pieces) {
+  SlotReach reach;
+  if (pieces.empty()) return reach;
+  reach.any = true;
+  int notes = 0;
+  for (const ScoreNote& piece : pieces) {
+    if (piece.attributes & NoteRest) {
+      reach.right = std::max(reach.right, kRestRight);
+    } else {
+      ++notes;
+    }
+  }
+  if (notes == 0) return reach;
+  if (notes == 1 && pieces.size() == 1) {
+    const ScoreNote& note = pieces.front();
+    const bool flags = note.duration < 16 && StemUpFor(note.step, note.step);
+    float right = flags ? kFlagRight : kHeadRight;
+    if (Dotted(note.duration)) right = flags ? kDotAfterFlagRight : kDotRight;
+    reach.right = right;
+    const bool sign = note.accidental >= AccidentalSharp && note.accidental <= AccidentalFlat;
+    reach.left = sign ? AccidentalOffset + kAccidentalOverhang : 0.0f;
+    return reach;
+  }
+  const SlotChord chord = ChordOf(pieces);
+  reach.left = chord.leftReach;
+  reach.right = std::max(reach.right, chord.rightReach);
+  return reach;
+}
 
 bool StemUpFor(int lowStep, int highStep) {
   return (lowStep + highStep) / 2 <= 40;
@@ -116,7 +148,7 @@ SlotChord ChordOf(const PieceList& pieces, ForcedStem forced) {
     }
     const bool flags = duration < 16 && up && forced == ForcedStem::None;
     if (flags) right = std::max(right, kFlagRight);
-    if (Dotted(duration)) right = std::max(right + 0.2f, flags ? kDotAfterFlagRight : kDotRight);
+    if (Dotted(duration)) right = std::max(right + 0.18f, flags ? kDotAfterFlagRight : kDotRight);
     chord.rightReach = std::max(chord.rightReach, right);
   }
 
@@ -147,8 +179,8 @@ SlotChord ChordOf(const PieceList& pieces, ForcedStem forced) {
   }
   chord.leftReach = leftHeads ? HeadWidth : 0.0f;
   if (!columns.empty()) {
-    chord.leftReach =
-        base + AccidentalOffset + static_cast<float>(columns.size() - 1) * AccidentalColumn;
+    chord.leftReach = base + AccidentalOffset + kAccidentalOverhang +
+                      static_cast<float>(columns.size() - 1) * AccidentalColumn;
   }
   return chord;
 }

@@ -52,3 +52,16 @@ bool StemUpFor(int lowStep, int highStep);
 SlotChord ChordOf(const PieceList& pieces, ForcedStem forced = ForcedStem::None);
 
 }  // namespace quavel
+
+namespace quavel {
+
+// How far the notes and rests of one staff in one slot reach left and right of the slot x, in
+// staff heights; the same as `ChordOf` gives, without building the chord for a lone piece.
+struct SlotReach {
+  float left = 0.0f;
+  float right = 0.0f;
+  bool any = false;  // the staff has a piece here
+};
+SlotReach ReachOf(const PieceList& pieces);
+
+}  // namespace quavel

@@ -1,0 +1,192 @@
+#include "score/SlotWidths.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "score/ChordLayout.h"
+#include "score/SystemBreaking.h"
+#include "score/TextWidths.h"
+
+namespace quavel {
+namespace {
+
+// The least white between two things on a staff, in staff heights.
+constexpr float kStaffGap = 0.15f;
+// Bar lines stand this many units left of the bar's end.
+constexpr float kBarLineUnits = 0.35f;
+// Width of the signs that stand left of a bar line, in staff heights.
+constexpr float kRepeatSignWidth = 0.45f;
+constexpr float kDoubleLineWidth = 0.2f;
+// The music font's time signs, and the digits of the text font in the box of 2.909 spaces
+// (half an em each), in staff heights.
+constexpr float kTimeSignWidth = 0.45f;
+constexpr float kDigitWidth = 0.5f * 2.9090909f / 4.0f;
+// The lyric character box is 0.6 staff heights wide.
+constexpr float kLyricBoxWidth = 0.6f;
+
+int Digits(int value) {
+  return static_cast<int>(std::to_string(value).size());
+}
+
+float TimeSignatureWidth(const BarColumn& column, const ScoreSettings& settings) {
+  const bool sign = (column.numerator == 2 && column.denominator == 2) ||
+                    (column.numerator == 4 && column.denominator == 4);
+  const float perHeight =
+      sign ? kTimeSignWidth
+           : kDigitWidth * static_cast<float>(
+                               std::max(Digits(column.numerator), Digits(column.denominator)));
+  float widest = 0.0f;
+  for (int s = 0; s < settings.staffCount; ++s) {
+    widest = std::max(widest, perHeight * settings.staffHeight[s]);
+  }
+  return widest;
+}
+
+// Where a syllable reaches, relative to its slot x, as the drawing places it.
+struct Extent {
+  float left, right;
+};
+Extent SyllableExtent(float width, float H, int align) {
+  if (align == 1) return {0.2f * H - width / 2.0f, 0.2f * H + width / 2.0f};
+  if (align == 0) return {0.0f, width};
+  return {0.4f * H - width, 0.4f * H};
+}
+
+void AddNeed(std::vector<WidthNeed>& needs, int from, int to, float mm, float units = 0.0f) {
+  needs.push_back({static_cast<int16_t>(from), static_cast<int16_t>(to), mm, units});
+}
+
+}  // namespace
+
+void CollectWidthNeeds(BarColumn& column, const ScoreSettings& settings, bool serif) {
+  std::vector<WidthNeed>& needs = column.widthNeeds;
+  needs.clear();
+  const int n = static_cast<int>(column.slots.size());
+  const float signature = column.showTimeSignature ? TimeSignatureWidth(column, settings) : 0.0f;
+  const bool repeatStart = (column.flags & BarRepeatStart) && n > 0 &&
+                           column.slots.front()->position < 0;
+  const float endSign = (column.flags & BarRepeatEnd)    ? kRepeatSignWidth
+                        : (column.flags & BarDoubleLine) ? kDoubleLineWidth
+                                                         : 0.0f;
+  if (repeatStart && column.showTimeSignature) {
+    // The repeat sign stands a bar-line offset left of its slot, after the time signature.
+    AddNeed(needs, -1, 0, signature + kStaffGap * settings.maxStaffHeight, kBarLineUnits);
+  }
+
+  for (int s = 0; s < settings.staffCount; ++s) {
+    const float H = settings.staffHeight[s];
+    const float gap = kStaffGap * H;
+    // Notes and rests: each piece clears the staff's previous piece, the first one the start
+    // of the bar (time signature, repeat sign or bar line), the last one the end.
+    int last = -1;
+    float lastRight = 0.0f;
+    for (int j = 0; j < n; ++j) {
+      const SlotReach reach = ReachOf(column.slots[j]->staffNotes[s]);
+      if (!reach.any) continue;
+      const float left = reach.left * H;
+      if (last >= 0) {
+        AddNeed(needs, last, j, lastRight + gap + left);
+      } else if (repeatStart && j > 0) {
+        AddNeed(needs, 0, j, kRepeatSignWidth * H + gap + left, -kBarLineUnits);
+      } else if (column.showTimeSignature) {
+        AddNeed(needs, -1, j, signature + gap + left);
+      } else if (left > 0.0f) {
+        AddNeed(needs, -1, j, left + gap, -kBarLineUnits);
+      }
+      last = j;
+      lastRight = reach.right * H;
+    }
+    if (last >= 0) AddNeed(needs, last, n, lastRight + gap + endSign * H, kBarLineUnits);
+
+    // Syllables: each verse's syllables keep at least a space between them, and none reaches
+    // out of its bar, so the neighbouring bar's syllables keep their space as well.
+    const float box = kLyricBoxWidth * H;
+    const float space = TextWidth(" ", box, serif);
+    for (int v = 0; v < VerseCount; ++v) {
+      int previous = -1;
+      float previousRight = 0.0f;
+      for (int j = 0; j < n; ++j) {
+        const char* text = column.slots[j]->lyrics[s][v];
+        if (!text) continue;
+        const Extent e = SyllableExtent(TextWidth(text, box, serif), H, settings.lyricAlign);
+        if (previous >= 0) {
+          AddNeed(needs, previous, j, previousRight + space - e.left);
+        } else if (e.left < 0.0f) {
+          AddNeed(needs, -1, j, -e.left);
+        }
+        previous = j;
+        previousRight = e.right;
+      }
+      if (previous >= 0) AddNeed(needs, previous, n, previousRight + space);
+    }
+  }
+  std::sort(needs.begin(), needs.end(),
+            [](const WidthNeed& a, const WidthNeed& b) { return a.to < b.to; });
+}
+
+void AssignColumnUnits(BarColumn& column, float unit) {
+  const int n = static_cast<int>(column.slots.size());
+  for (auto& slot : column.slots) slot->units = 1;
+  column.leadRoom = 0;
+  column.extraUnits = 0;
+  if (!(unit > 0.0f) || !std::isfinite(unit)) return;
+
+  // x of every slot in units from the bar's left end; index 0 is the left end itself, j + 1
+  // slot j, n + 1 the right end. A need that is not met widens the slot just before its target
+  // (or the room before the first slot): widening only ever adds, so a need once met stays met.
+  std::vector<int> x(n + 2, 0);
+  x[1] = column.showTimeSignature;
+  size_t k = 0;
+  for (int t = 0; t <= n; ++t) {
+    if (t > 0) x[t + 1] = x[t] + column.slots[t - 1]->units;
+    for (; k < column.widthNeeds.size() && column.widthNeeds[k].to <= t; ++k) {
+      const WidthNeed& need = column.widthNeeds[k];
+      if (need.to != t || need.from >= t) continue;
+      const float required = need.mm + need.units * unit;
+      const float have = static_cast<float>(x[t + 1] - x[need.from + 1]) * unit;
+      if (have >= required) continue;
+      const int more = static_cast<int>(std::ceil((required - have) / unit - 1e-4f));
+      if (more <= 0) continue;
+      if (t == 0) {
+        column.leadRoom = static_cast<uint8_t>(std::min(column.leadRoom + more, 255));
+      } else {
+        TimeSlot& slot = *column.slots[t - 1];
+        slot.units = static_cast<uint8_t>(std::min(slot.units + more, 255));
+      }
+      x[t + 1] += more;
+    }
+  }
+
+  int extra = column.leadRoom;
+  for (const auto& slot : column.slots) extra += slot->units - 1;
+  // A bar must fit the units a system counts: share out what room is left.
+  const int room = MaxSystemUnits - column.slotCount - column.showTimeSignature;
+  if (extra > room) {
+    const float keep = room > 0 ? static_cast<float>(room) / static_cast<float>(extra) : 0.0f;
+    column.leadRoom = static_cast<uint8_t>(static_cast<float>(column.leadRoom) * keep);
+    extra = column.leadRoom;
+    for (auto& slot : column.slots) {
+      slot->units = static_cast<uint8_t>(1 + static_cast<int>(static_cast<float>(slot->units - 1) * keep));
+      extra += slot->units - 1;
+    }
+  }
+  column.extraUnits = extra;
+}
+
+}  // namespace quavel
+
+namespace quavel {
+
+void AssignSlotUnits(Song& song) {
+  ScoreLayout* layout = LayoutOf(song);
+  if (!layout) return;
+  const ScoreSettings& settings = song.settings;
+  // The narrowest unit a full system gets: the note area shared by the most units a line holds.
+  const int most = std::min(settings.maxNotesPerLine, MaxSystemUnits);
+  const float unit =
+      most > 0 ? NoteAreaOf(settings, song.info.key).width / static_cast<float>(most) : 0.0f;
+  for (BarColumn& column : layout->columns) AssignColumnUnits(column, unit);
+}
+
+}  // namespace quavel
