@@ -36,7 +36,7 @@ char BaseLetter(uint32_t code) {
     case 0xD6: return 'O';
     case 0xDC: return 'U';
     case 0xE7: return 'c';
-    case 0xDF: return 'B';  // sharp s, about as wide as a capital B in both faces
+    case 0xDF: return 'h';  // sharp s, about as wide as an h
     default: return '0';
   }
 }
