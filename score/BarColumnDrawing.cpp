@@ -42,15 +42,18 @@ std::vector<int> SlotOffsets(const BarColumn& column) {
   return offsets;
 }
 
-// Double lines, repeat starts and repeat ends, each on every staff in turn.
-void DrawBarSigns(ScorePen& pen, const BarColumn& column, float systemTop, float c, float u) {
+// Double lines, repeat starts and repeat ends, each on every staff in turn. The song's last bar
+// ends with the final bar line, a thin and a thick line: a double line there would double it,
+// and a repeat end adds only its dots, which make the final bar a final repeat sign.
+void DrawBarSigns(ScorePen& pen, const BarColumn& column, float systemTop, float c, float u,
+                  bool finalBar) {
   const ScoreSettings& s = pen.settings;
   const float X = c + static_cast<float>(column.units()) * u, a = 0.35f * u;
   auto eachStaff = [&](auto draw) {
     for (int t = 0; t < s.staffCount; ++t) draw(systemTop + s.staffTop[t], s.staffHeight[t]);
   };
   auto dot = [&](float x, float y, float H) { pen.Dot(x, y, H * pen.k * 0.05f + 0.5f); };
-  if (column.flags & BarDoubleLine) {
+  if ((column.flags & BarDoubleLine) && !finalBar) {
     eachStaff([&](float T, float H) {
       pen.FilledBox(X - a, T, X - a - 0.05f * H, T + H);
       pen.FilledBox(X - a - 0.15f * H, T, X - a - 0.2f * H, T + H);
@@ -66,7 +69,12 @@ void DrawBarSigns(ScorePen& pen, const BarColumn& column, float systemTop, float
       dot(s0 + 0.4f * H, T + 0.625f * H, H);
     });
   }
-  if (column.flags & BarRepeatEnd) {
+  if ((column.flags & BarRepeatEnd) && finalBar) {
+    eachStaff([&](float T, float H) {
+      dot(X - a - 0.15f * H, T + 0.375f * H, H);
+      dot(X - a - 0.15f * H, T + 0.625f * H, H);
+    });
+  } else if (column.flags & BarRepeatEnd) {
     eachStaff([&](float T, float H) {
       pen.FilledBox(X - a, T, X - a - 0.15f * H, T + H);
       pen.FilledBox(X - a - 0.25f * H, T, X - a - 0.3f * H, T + H);
@@ -218,7 +226,8 @@ void DrawBarColumn(const Song& song, DrawingSurface& surface, int column, float 
   const ScoreSettings& s = song.settings;
   ScorePen pen(surface, s, target);
 
-  DrawBarSigns(pen, bar, systemTop, left, unit);
+  const bool finalBar = column + 1 == static_cast<int>(layout->columns.size());
+  DrawBarSigns(pen, bar, systemTop, left, unit, finalBar);
   if (bar.showTimeSignature) DrawTimeSignature(pen, bar, systemTop, left);
 
   const std::vector<int> offsets = SlotOffsets(bar);

@@ -239,13 +239,34 @@ TEST(BarColumnDrawing, RepeatSignsAndLyrics) {
   ASSERT_EQ(dots.size(), 4u);
   // The repeat start follows the time signature.
   ExpectNear(dots[0].points[0], page->At(c + U - a + 0.4f * H, T + 0.375f * H), "start dot");
-  ExpectNear(dots[2].points[0], page->At(X - a - 0.4f * H, T + 0.375f * H), "end dot");
+  // The song's last bar: the repeat end's dots stand before the final bar line.
+  ExpectNear(dots[2].points[0], page->At(X - a - 0.15f * H, T + 0.375f * H), "end dot");
   const auto la = page->Words("la");
   ASSERT_EQ(la.size(), 1u);
   const GpiPoint centre = page->At(SlotX(1) + 0.2f * H, T + 11.0f + 3.4375f);
   const int32_t width = static_cast<int32_t>(std::lround(0.5 * la[0].boxWidth / 65536.0 * 2));
   ExpectNear(la[0].points[0], GpiPoint{centre.x - width / 2, centre.y}, "lyric");
   EXPECT_EQ(la[0].boxHeight, FixedFromFloat(0.7f * H * 10.0f));
+}
+
+TEST(BarColumnDrawing, ARepeatEndAtTheEndIsOneFinalRepeatSign) {
+  auto page = DrawSong([](Song& song) {
+    AddBar(song, 0, {{0, 64, PitchOfStep41}}, {.flags = BarRepeatEnd});
+    AddBar(song, 0, {{0, 64, PitchOfStep41}}, {.flags = BarRepeatEnd | BarDoubleLine});
+  });
+  // Staff-high boxes: the first bar's repeat sign (thick and thin), then only the final bar
+  // line's thin and thick line; no second thick line, no double line.
+  const auto boxes = page->surface.Calls([&](const GpiCall& c) {
+    return c.op == GpiOp::Box && c.value == DroFill &&
+           std::abs(std::abs(c.points[1].y - c.points[0].y) - 55) <= 1;
+  });
+  ASSERT_EQ(boxes.size(), 4u);
+  const int32_t thin = std::min(boxes[2].points[0].x, boxes[2].points[1].x);
+  // The last bar's dots stand just left of the final bar's thin line.
+  const auto dots = page->surface.Calls(GpiOp::FullArc);
+  ASSERT_EQ(dots.size(), 4u);
+  EXPECT_LT(dots[3].points[0].x, thin);
+  EXPECT_GT(dots[3].points[0].x, thin - static_cast<int32_t>(0.3f * H * 10.0f));
 }
 
 }  // namespace
