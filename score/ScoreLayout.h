@@ -90,6 +90,8 @@ class SlotLyrics {
     return table_ ? table_->pointers[staff] : kNoVerses;
   }
   void Set(int staff, int verse, const Cp850String& text);
+  // False when no staff has a syllable here.
+  bool any() const { return table_ != nullptr; }
 
  private:
   struct Table {

@@ -1,6 +1,7 @@
 #include "score/SlotWidths.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -53,7 +54,17 @@ Extent SyllableExtent(float width, float H, int align) {
   return {0.4f * H - width, 0.4f * H};
 }
 
-void AddNeed(std::vector<WidthNeed>& needs, int from, int to, float mm, float units = 0.0f) {
+// Adds a need, or raises the one already there for the same pair of slots: the needs of one
+// target slot come together while the slots are walked, so only those are looked through.
+void AddNeed(std::vector<WidthNeed>& needs, size_t sameTarget, int from, int to, float mm,
+             float units = 0.0f) {
+  for (size_t i = sameTarget; i < needs.size(); ++i) {
+    WidthNeed& need = needs[i];
+    if (need.from == from && need.to == to && need.units == units) {
+      need.mm = std::max(need.mm, mm);
+      return;
+    }
+  }
   needs.push_back({static_cast<int16_t>(from), static_cast<int16_t>(to), mm, units});
 }
 
@@ -63,6 +74,7 @@ void CollectWidthNeeds(BarColumn& column, const ScoreSettings& settings, bool se
   std::vector<WidthNeed>& needs = column.widthNeeds;
   needs.clear();
   const int n = static_cast<int>(column.slots.size());
+  const int staves = settings.staffCount;
   const float signature = column.showTimeSignature ? TimeSignatureWidth(column, settings) : 0.0f;
   const bool repeatStart = (column.flags & BarRepeatStart) && n > 0 &&
                            column.slots.front()->position < 0;
@@ -71,58 +83,81 @@ void CollectWidthNeeds(BarColumn& column, const ScoreSettings& settings, bool se
                                                          : 0.0f;
   if (repeatStart && column.showTimeSignature) {
     // The repeat sign stands a bar-line offset left of its slot, after the time signature.
-    AddNeed(needs, -1, 0, signature + kStaffGap * settings.maxStaffHeight, kBarLineUnits);
+    AddNeed(needs, 0, -1, 0, signature + kStaffGap * settings.maxStaffHeight, kBarLineUnits);
   }
 
-  for (int s = 0; s < settings.staffCount; ++s) {
-    const float H = settings.staffHeight[s];
-    const float gap = kStaffGap * H;
-    // Notes and rests: each piece clears the staff's previous piece, the first one the start
-    // of the bar (time signature, repeat sign or bar line), the last one the end.
-    int last = -1;
-    float lastRight = 0.0f;
-    for (int j = 0; j < n; ++j) {
-      const SlotReach reach = ReachOf(column.slots[j]->staffNotes[s]);
-      if (!reach.any) continue;
-      const float left = reach.left * H;
-      if (last >= 0) {
-        AddNeed(needs, last, j, lastRight + gap + left);
-      } else if (repeatStart && j > 0) {
-        AddNeed(needs, 0, j, kRepeatSignWidth * H + gap + left, -kBarLineUnits);
-      } else if (column.showTimeSignature) {
-        AddNeed(needs, -1, j, signature + gap + left);
-      } else if (left > 0.0f) {
-        AddNeed(needs, -1, j, left + gap, -kBarLineUnits);
-      }
-      last = j;
-      lastRight = reach.right * H;
-    }
-    if (last >= 0) AddNeed(needs, last, n, lastRight + gap + endSign * H, kBarLineUnits);
+  // Per staff: the last slot with a piece and how far it reaches right (mm); per staff and
+  // verse: the last syllable's slot and right end.
+  std::array<int, MaxStaves> last;
+  std::array<float, MaxStaves> lastRight{};
+  std::array<std::array<int, VerseCount>, MaxStaves> syllable;
+  std::array<std::array<float, VerseCount>, MaxStaves> syllableRight{};
+  last.fill(-1);
+  for (auto& verses : syllable) verses.fill(-1);
+  std::array<float, MaxStaves> space{};
+  for (int s = 0; s < staves; ++s) {
+    space[s] = TextWidth(" ", kLyricBoxWidth * settings.staffHeight[s], serif);
+  }
 
+  for (int j = 0; j < n; ++j) {
+    const TimeSlot& slot = *column.slots[j];
+    const size_t target = needs.size();
+    for (int s = 0; s < staves; ++s) {
+      // Notes and rests: each piece clears the staff's previous piece, the first one the start
+      // of the bar (time signature, repeat sign or bar line).
+      const SlotReach reach = ReachOf(slot.staffNotes[s]);
+      if (!reach.any) continue;
+      const float H = settings.staffHeight[s];
+      const float gap = kStaffGap * H;
+      const float left = reach.left * H;
+      if (last[s] >= 0) {
+        AddNeed(needs, target, last[s], j, lastRight[s] + gap + left);
+      } else if (repeatStart && j > 0) {
+        AddNeed(needs, target, 0, j, kRepeatSignWidth * H + gap + left, -kBarLineUnits);
+      } else if (column.showTimeSignature) {
+        AddNeed(needs, target, -1, j, signature + gap + left);
+      } else if (left > 0.0f) {
+        AddNeed(needs, target, -1, j, left + gap, -kBarLineUnits);
+      }
+      last[s] = j;
+      lastRight[s] = reach.right * H;
+    }
+    if (!slot.lyrics.any()) continue;
     // Syllables: each verse's syllables keep at least a space between them, and none reaches
     // out of its bar, so the neighbouring bar's syllables keep their space as well.
-    const float box = kLyricBoxWidth * H;
-    const float space = TextWidth(" ", box, serif);
-    for (int v = 0; v < VerseCount; ++v) {
-      int previous = -1;
-      float previousRight = 0.0f;
-      for (int j = 0; j < n; ++j) {
-        const char* text = column.slots[j]->lyrics[s][v];
+    for (int s = 0; s < staves; ++s) {
+      const float H = settings.staffHeight[s];
+      for (int v = 0; v < VerseCount; ++v) {
+        const char* text = slot.lyrics[s][v];
         if (!text) continue;
-        const Extent e = SyllableExtent(TextWidth(text, box, serif), H, settings.lyricAlign);
-        if (previous >= 0) {
-          AddNeed(needs, previous, j, previousRight + space - e.left);
+        const Extent e =
+            SyllableExtent(TextWidth(text, kLyricBoxWidth * H, serif), H, settings.lyricAlign);
+        if (syllable[s][v] >= 0) {
+          AddNeed(needs, target, syllable[s][v], j, syllableRight[s][v] + space[s] - e.left);
         } else if (e.left < 0.0f) {
-          AddNeed(needs, -1, j, -e.left);
+          AddNeed(needs, target, -1, j, -e.left);
         }
-        previous = j;
-        previousRight = e.right;
+        syllable[s][v] = j;
+        syllableRight[s][v] = e.right;
       }
-      if (previous >= 0) AddNeed(needs, previous, n, previousRight + space);
     }
   }
-  std::sort(needs.begin(), needs.end(),
-            [](const WidthNeed& a, const WidthNeed& b) { return a.to < b.to; });
+
+  // The bar's end: the last piece clears the bar line and the sign before it, the last
+  // syllable keeps a space to the bar's end.
+  const size_t target = needs.size();
+  for (int s = 0; s < staves; ++s) {
+    const float H = settings.staffHeight[s];
+    if (last[s] >= 0) {
+      AddNeed(needs, target, last[s], n, lastRight[s] + kStaffGap * H + endSign * H,
+              kBarLineUnits);
+    }
+    for (int v = 0; v < VerseCount; ++v) {
+      if (syllable[s][v] >= 0) {
+        AddNeed(needs, target, syllable[s][v], n, syllableRight[s][v] + space[s]);
+      }
+    }
+  }
 }
 
 void AssignColumnUnits(BarColumn& column, float unit) {
@@ -135,7 +170,8 @@ void AssignColumnUnits(BarColumn& column, float unit) {
   // x of every slot in units from the bar's left end; index 0 is the left end itself, j + 1
   // slot j, n + 1 the right end. A need that is not met widens the slot just before its target
   // (or the room before the first slot): widening only ever adds, so a need once met stays met.
-  std::vector<int> x(n + 2, 0);
+  thread_local std::vector<int> x;
+  x.assign(n + 2, 0);
   x[1] = column.showTimeSignature;
   size_t k = 0;
   for (int t = 0; t <= n; ++t) {

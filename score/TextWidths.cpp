@@ -52,10 +52,14 @@ bool IsSerifFace(std::string_view faceName) {
          face.find("roman") != std::string::npos || face.find("serif") != std::string::npos;
 }
 
-float TextWidth(std::string_view text, float boxWidth, bool serif) {
+namespace {
+
+// Sums the advances of a UTF-8 text; `more(i)` says whether byte i is still part of it.
+template <typename More>
+float SumAdvances(const char* text, const More& more, float boxWidth, bool serif) {
   const auto& table = serif ? kSerif : kSans;
   uint32_t thousandths = 0;
-  for (size_t i = 0; i < text.size();) {
+  for (size_t i = 0; more(i);) {
     const auto lead = static_cast<unsigned char>(text[i]);
     uint32_t code = lead;
     size_t length = 1;
@@ -65,13 +69,27 @@ float TextWidth(std::string_view text, float boxWidth, bool serif) {
       length = 3;
     } else if (lead >= 0xC0) {
       length = 2;
-      if (i + 1 < text.size()) code = ((lead & 0x1Fu) << 6) | (text[i + 1] & 0x3Fu);
+      if (more(i + 1)) code = ((lead & 0x1Fu) << 6) | (text[i + 1] & 0x3Fu);
     }
-    i += length;
+    // A sequence cut short at the end counts as one character.
+    for (size_t k = 1; k < length && more(i + 1); ++k) ++i;
+    ++i;
     const char c = code >= 0x20 && code < 0x7F ? static_cast<char>(code) : BaseLetter(code);
     thousandths += table[static_cast<size_t>(c - 0x20)];
   }
   return static_cast<float>(thousandths) / 1000.0f * boxWidth;
+}
+
+}  // namespace
+
+float TextWidth(std::string_view text, float boxWidth, bool serif) {
+  return SumAdvances(
+      text.data(), [&](size_t i) { return i < text.size(); }, boxWidth, serif);
+}
+
+float TextWidth(const char* text, float boxWidth, bool serif) {
+  return SumAdvances(
+      text, [&](size_t i) { return text[i] != '\0'; }, boxWidth, serif);
 }
 
 }  // namespace quavel

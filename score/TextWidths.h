@@ -15,5 +15,7 @@ bool IsSerifFace(std::string_view faceName);
 // The width of a UTF-8 text in a character box `boxWidth` wide (any unit; the result is in the
 // same unit).
 float TextWidth(std::string_view text, float boxWidth, bool serif);
+// The same for a NUL-terminated text, read once.
+float TextWidth(const char* text, float boxWidth, bool serif);
 
 }  // namespace quavel
