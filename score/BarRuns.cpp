@@ -185,10 +185,17 @@ void DrawLegatoSlur(const BarFrame& frame, int j) {
   const float lift = below ? 0.3f * H : -0.3f * H;
   const float xj = frame.SlotX(j);
   const GpiPoint p0 = pen.Map(xj + 0.15f * H, frame.NoteY(a) + lift);
-  const float xEnd = frame.SlotX(RunSlots(frame, j, n).back());
-  const GpiPoint p3 = pen.Map(xEnd + 0.15f * H, frame.NoteY(z) + lift);
+  const int last = RunSlots(frame, j, n).back();
+  // A slur that runs on into the next bar ends at the bar line.
+  const float xEnd = last < static_cast<int>(frame.column.slots.size())
+                         ? frame.SlotX(last) + 0.15f * H
+                         : frame.SlotX(last) - 0.35f * frame.unit;
+  const GpiPoint p3 = pen.Map(xEnd, frame.NoteY(z) + lift);
   const float dx = static_cast<float>(p3.x - p0.x), dy = static_cast<float>(p3.y - p0.y);
-  const float bend = below ? -dx / 5.0f : dx / 5.0f;
+  // The bow rises a fifth of the slur's length, but no more than a staff height: a tie across
+  // a whole bar would otherwise reach into the next staff.
+  const float rise = std::min(dx / 5.0f, H * pen.k);
+  const float bend = below ? -rise : rise;
   const GpiPoint m{DeviceUnits(static_cast<float>(p0.x) + dx / 2.0f),
                    DeviceUnits(static_cast<float>(p0.y) + dy / 2.0f + bend)};
   const GpiPoint m2{m.x, DeviceUnits(static_cast<float>(m.y) - (pen.k / 2.0f + 0.5f))};
