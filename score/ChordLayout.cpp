@@ -83,8 +83,11 @@ SlotChord ChordOf(const PieceList& pieces, ForcedStem forced) {
     for (int i : v) h = std::max<int>(h, pieces[i].step);
     return h;
   };
+  // Voices with the same top note: the shorter value takes the upper voice.
   std::stable_sort(voices.begin(), voices.end(), [&](const auto& a, const auto& b) {
-    return highest(a) > highest(b);
+    const int ha = highest(a), hb = highest(b);
+    if (ha != hb) return ha > hb;
+    return pieces[a.front()].duration < pieces[b.front()].duration;
   });
 
   bool leftHeads = false;
@@ -164,8 +167,15 @@ SlotChord ChordOf(const PieceList& pieces, ForcedStem forced) {
   });
   std::vector<std::vector<int>> columns;
   const float base = leftHeads ? HeadWidth : 0.0f;
-  for (ChordHead* head : signed_) {
+  for (size_t k = 0; k < signed_.size(); ++k) {
+    ChordHead* head = signed_[k];
     const int step = pieces[head->index].step;
+    // Notes of one pitch in two voices share their sign.
+    if (k > 0 && pieces[signed_[k - 1]->index].step == step &&
+        pieces[signed_[k - 1]->index].accidental == pieces[head->index].accidental) {
+      head->accidentalShift = signed_[k - 1]->accidentalShift;
+      continue;
+    }
     size_t c = 0;
     for (; c < columns.size(); ++c) {
       const bool clear = std::all_of(columns[c].begin(), columns[c].end(), [&](int other) {

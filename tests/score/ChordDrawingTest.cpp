@@ -1,6 +1,8 @@
 // Notes that sound together on one staff: a chord of one value hangs on one stem with one set
 // of flags, the upper head of a second crosses the stem, accidentals stand in columns, and
 // notes of different values are two voices with opposite stems.
+#include <set>
+
 #include "score/ChordLayout.h"
 #include "tests/score/ScoreDrawTestSupport.h"
 #include "tests/support/SongBuilder.h"
@@ -56,6 +58,10 @@ TEST(ChordDrawing, ChordsSecondsAccidentalColumnsAndVoices) {
        {{0, 32, G39}, {0, 16, E44}},
        {{"H", 44, 0.0f}, {"j", 39, 0.0f}},
        0},
+      {"one pitch in two voices: one sign",
+       {{0, 16, Cis42}, {0, 32, Cis42}},
+       {{"H", 42, 0.0f}, {"j", 42, 0.0f}, {"5", 42, acc}},
+       0},
       {"whole notes in a second: no stem, heads side by side",
        {{0, 64, G39}, {0, 64, A40}},
        {{"L", 39, 0.0f}, {"L", 40, HeadWidth}},
@@ -78,6 +84,17 @@ TEST(ChordDrawing, ChordsSecondsAccidentalColumnsAndVoices) {
       EXPECT_TRUE(there) << d.glyph << " at step " << d.step;
       if (d.glyph != "5") ++heads;
     }
+    // Accidentals only in the expected columns.
+    std::set<int32_t> signColumns, expectedColumns;
+    for (const GpiCall& g : page->surface.Calls(GpiOp::CharStringAt)) {
+      if (g.charSet == 53 && (g.text == "5" || g.text == "6" || g.text == "7")) {
+        signColumns.insert(g.points[0].x);
+      }
+    }
+    for (const Drawn& d : c.drawn) {
+      if (d.glyph == "5") expectedColumns.insert(page->At(slotX + d.dx * H, 0).x);
+    }
+    EXPECT_EQ(signColumns.size(), expectedColumns.size());
     // Nothing else: no stray note glyphs (each with its own stem and flags).
     size_t noteGlyphs = 0;
     for (const GpiCall& g : page->surface.Calls(GpiOp::CharStringAt)) {
