@@ -112,7 +112,7 @@ struct TimeSlot {
   std::array<std::array<uint8_t, 3>, MaxStaves> legato{};   // count, start step, end step
   std::array<std::array<uint8_t, 3>, MaxStaves> binding{};  // count, end step, extreme step
   std::array<uint8_t, MaxStaves> triplet{};  // consecutive triplet slots beginning here
-  uint8_t units = 1;                          // width in units
+  uint8_t units = 1;                         // width in units
 };
 
 // What a bar needs in width, in mm on the sheet, kept from the layout run so that the units can

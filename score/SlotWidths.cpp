@@ -35,8 +35,8 @@ float TimeSignatureWidth(const BarColumn& column, const ScoreSettings& settings)
                     (column.numerator == 4 && column.denominator == 4);
   const float perHeight =
       sign ? kTimeSignWidth
-           : kDigitWidth * static_cast<float>(
-                               std::max(Digits(column.numerator), Digits(column.denominator)));
+           : kDigitWidth *
+                 static_cast<float>(std::max(Digits(column.numerator), Digits(column.denominator)));
   float widest = 0.0f;
   for (int s = 0; s < settings.staffCount; ++s) {
     widest = std::max(widest, perHeight * settings.staffHeight[s]);
@@ -76,8 +76,8 @@ void CollectWidthNeeds(BarColumn& column, const ScoreSettings& settings, bool se
   const int n = static_cast<int>(column.slots.size());
   const int staves = settings.staffCount;
   const float signature = column.showTimeSignature ? TimeSignatureWidth(column, settings) : 0.0f;
-  const bool repeatStart = (column.flags & BarRepeatStart) && n > 0 &&
-                           column.slots.front()->position < 0;
+  const bool repeatStart =
+      (column.flags & BarRepeatStart) && n > 0 && column.slots.front()->position < 0;
   const float endSign = (column.flags & BarRepeatEnd)    ? kRepeatSignWidth
                         : (column.flags & BarDoubleLine) ? kDoubleLineWidth
                                                          : 0.0f;
@@ -149,8 +149,7 @@ void CollectWidthNeeds(BarColumn& column, const ScoreSettings& settings, bool se
   for (int s = 0; s < staves; ++s) {
     const float H = settings.staffHeight[s];
     if (last[s] >= 0) {
-      AddNeed(needs, target, last[s], n, lastRight[s] + kStaffGap * H + endSign * H,
-              kBarLineUnits);
+      AddNeed(needs, target, last[s], n, lastRight[s] + kStaffGap * H + endSign * H, kBarLineUnits);
     }
     for (int v = 0; v < VerseCount; ++v) {
       if (syllable[s][v] >= 0) {
@@ -203,7 +202,8 @@ void AssignColumnUnits(BarColumn& column, float unit) {
     column.leadRoom = static_cast<uint8_t>(static_cast<float>(column.leadRoom) * keep);
     extra = column.leadRoom;
     for (auto& slot : column.slots) {
-      slot->units = static_cast<uint8_t>(1 + static_cast<int>(static_cast<float>(slot->units - 1) * keep));
+      slot->units =
+          static_cast<uint8_t>(1 + static_cast<int>(static_cast<float>(slot->units - 1) * keep));
       extra += slot->units - 1;
     }
   }

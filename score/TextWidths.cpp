@@ -10,6 +10,7 @@ namespace quavel {
 namespace {
 
 // Advances in thousandths of the em for the printable ASCII characters 0x20..0x7E.
+// clang-format off
 constexpr std::array<uint16_t, 95> kSerif = {
     250, 333, 408, 500, 500, 833, 778, 180, 333, 333, 500, 564, 250, 333, 250, 278,  // ' '../
     500, 500, 500, 500, 500, 500, 500, 500, 500, 500, 278, 278, 564, 564, 564, 444,  // 0..?
@@ -40,6 +41,7 @@ char BaseLetter(uint32_t code) {
     default: return '0';
   }
 }
+// clang-format on
 
 }  // namespace
 

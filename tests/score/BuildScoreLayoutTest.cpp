@@ -275,7 +275,8 @@ TEST(BuildScoreLayout, TempoWordsOnlyWhereTheTempoChanges) {
   };
   auto song = NewTestSong();
   for (const BarTempo& b : bars) {
-    AddBar(*song, 0, {}, {.numerator = b.numerator, .denominator = b.denominator, .tempo = b.tempo});
+    AddBar(*song, 0, {},
+           {.numerator = b.numerator, .denominator = b.denominator, .tempo = b.tempo});
   }
   ASSERT_TRUE(BuildScoreLayout(*song));
   std::vector<int> marks;

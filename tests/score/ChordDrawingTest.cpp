@@ -11,8 +11,8 @@ namespace quavel::test {
 namespace {
 
 // Pitches of the treble staff with the steps they are written on.
-constexpr int C35 = 48, Cis35 = 49, E37 = 52, Fis38 = 54, G39 = 55, A40 = 57, Cis42 = 61,
-              E44 = 64, F45 = 65;
+constexpr int C35 = 48, Cis35 = 49, E37 = 52, Fis38 = 54, G39 = 55, A40 = 57, Cis42 = 61, E44 = 64,
+              F45 = 65;
 
 struct Drawn {
   std::string glyph;
@@ -22,7 +22,7 @@ struct Drawn {
 
 struct ChordCase {
   const char* name;
-  std::vector<N> notes;  // all at position 0
+  std::vector<N> notes;      // all at position 0
   std::vector<Drawn> drawn;  // every note head and accidental glyph of the slot
   int stems;                 // stem boxes that join the heads of a chord
 };

@@ -26,10 +26,9 @@ namespace {
 constexpr float Scale = 10.0f;  // device units per mm
 
 // Syllables in the order they are put under the notes: long ones, short ones, punctuation.
-const std::vector<std::string> kWords = {"sprossen,", "wunderbar,", "ja.", "Mond,",
-                                         "er",        "Ab-",        "end-", "lied",
-                                         "Frühlings-", "zeit",     "o",    "Wäl-",
-                                         "der",       "schließ-",   "lich"};
+const std::vector<std::string> kWords = {"sprossen,", "wunderbar,", "ja.",  "Mond,",      "er",
+                                         "Ab-",       "end-",       "lied", "Frühlings-", "zeit",
+                                         "o",         "Wäl-",       "der",  "schließ-",   "lich"};
 
 // Puts a syllable in verses 1 and 2 under every note of the first track that has notes.
 void AddSyllables(Song& song) {
@@ -135,14 +134,12 @@ size_t ExpectSyllablesApart(Song& song, const std::string& name) {
     for (auto& [key, syllables] : lines) {
       std::sort(syllables.begin(), syllables.end(),
                 [](const Syllable& a, const Syllable& b) { return a.x < b.x; });
-      const float space =
-          TextWidth(" ", static_cast<float>(std::get<1>(key)) / 65536.0f, serif);
+      const float space = TextWidth(" ", static_cast<float>(std::get<1>(key)) / 65536.0f, serif);
       for (size_t i = 0; i + 1 < syllables.size(); ++i) {
         const Syllable& a = syllables[i];
         const Syllable& b = syllables[i + 1];
         EXPECT_GE(b.x - (a.x + a.width), static_cast<int32_t>(space / 2.0f))
-            << name << " page " << page << ": \"" << a.text << "\" runs into \"" << b.text
-            << "\"";
+            << name << " page " << page << ": \"" << a.text << "\" runs into \"" << b.text << "\"";
       }
       drawn += syllables.size();
     }

@@ -18,8 +18,8 @@ TEST(TextWidths, TheTableMatchesTheDrawnFonts) {
   PainterSurface surface(painter, 100);
   // The lyric box of a 5.5 mm staff at 10 device units per mm: 0.6 H wide, 0.7 H high.
   const float width = 33.0f * 8.0f, height = 38.5f * 8.0f;
-  const char* syllables[] = {"Der", "Mond,", "sprossen,", "wunderbar,", "ja.", "Frühlings-",
-                             "schließ-", "Wäl-", "KIN-", "mmm", "il", "1234"};
+  const char* syllables[] = {"Der",      "Mond,", "sprossen,", "wunderbar,", "ja.", "Frühlings-",
+                             "schließ-", "Wäl-",  "KIN-",      "mmm",        "il",  "1234"};
   for (const char* face : {"Times New Roman", "Tms Rmn", "Helvetica"}) {
     SCOPED_TRACE(face);
     const bool serif = IsSerifFace(face);
