@@ -180,9 +180,11 @@ void AssignColumnUnits(BarColumn& column, float unit) {
       if (need.to != t || need.from >= t) continue;
       const float required = need.mm + need.units * unit;
       const float have = static_cast<float>(x[t + 1] - x[need.from + 1]) * unit;
-      if (have >= required) continue;
-      const int more = static_cast<int>(std::ceil((required - have) / unit - 1e-4f));
-      if (more <= 0) continue;
+      // Sizes of a damaged song may be huge or not numbers: such a need widens by the most a
+      // slot can take, or not at all.
+      const float missing = std::ceil((required - have) / unit - 1e-4f);
+      if (!(missing > 0.0f)) continue;
+      const int more = static_cast<int>(std::min(missing, 255.0f));
       if (t == 0) {
         column.leadRoom = static_cast<uint8_t>(std::min(column.leadRoom + more, 255));
       } else {
@@ -218,10 +220,13 @@ void AssignSlotUnits(Song& song) {
   ScoreLayout* layout = LayoutOf(song);
   if (!layout) return;
   const ScoreSettings& settings = song.settings;
-  // The narrowest unit a full system gets: the note area shared by the most units a line holds.
+  // The narrowest unit a full system gets: the note area shared by the most units a line holds,
+  // and never more than the two staff heights the page drawing allows a unit.
   const int most = std::min(settings.maxNotesPerLine, MaxSystemUnits);
   const float unit =
-      most > 0 ? NoteAreaOf(settings, song.info.key).width / static_cast<float>(most) : 0.0f;
+      most > 0 ? std::min(NoteAreaOf(settings, song.info.key).width / static_cast<float>(most),
+                          2.0f * settings.maxStaffHeight)
+               : 0.0f;
   for (BarColumn& column : layout->columns) AssignColumnUnits(column, unit);
 }
 
