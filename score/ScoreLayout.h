@@ -130,7 +130,7 @@ struct WidthNeed {
 struct BarColumn {
   std::vector<std::unique_ptr<TimeSlot>> slots;  // sorted by position ascending
   std::vector<int16_t> slotPositions;            // the slots' positions, for a quick search
-  int32_t slotCount = 0;                         // slots.size(); one unit of width each
+  int32_t slotCount = 0;                         // slots.size(); each slot at least a unit wide
   uint8_t length = 0;                            // bar length in 64ths
   std::array<uint8_t, MaxStaves> dynamics{};     // per staff: 1..7 ("ppp".."fff"), 0 none
   uint8_t tempoMark = 0;                         // tempo word 1..11, 0 none
