@@ -212,7 +212,17 @@ void DrawNotes(const BarFrame& frame, const PieceList& pieces, float x, RunStem 
                      Glyph(static_cast<char>(AccidentalGlyphBase + note.accidental)));
     }
     if (glyph) frame.pen.Text(xh, y, Glyph(glyph));
-    DrawMarks(frame, note, xh, y);
+  }
+  // The marks of a chord stand once above it: every mark any of its notes carries, from its
+  // highest head (the last of the voice, which runs lowest first).
+  for (size_t i = 0; i < chord.heads.size(); ++i) {
+    const ChordHead& head = chord.heads[i];
+    if (i + 1 < chord.heads.size() && chord.heads[i + 1].voice == head.voice) continue;
+    ScoreNote marked = pieces[head.index];
+    for (const ChordHead& other : chord.heads) {
+      if (other.voice == head.voice) marked.attributes |= pieces[other.index].attributes;
+    }
+    DrawMarks(frame, marked, x + head.headShift * H, frame.NoteY(marked.step));
   }
 }
 

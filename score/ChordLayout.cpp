@@ -137,6 +137,7 @@ SlotChord ChordOf(const PieceList& pieces, ForcedStem forced) {
     for (size_t k = 0; k < notes.size(); ++k) {
       ChordHead head;
       head.index = notes[k];
+      head.voice = static_cast<int>(v);
       head.stemUp = up;
       head.carriesStem = static_cast<int>(k) == carrier;
       head.headShift = shift[k];

@@ -24,6 +24,7 @@ enum class ForcedStem : uint8_t { None, Up, Down };
 
 struct ChordHead {
   int index = 0;             // the piece's index in the slot's list of the staff
+  int voice = 0;             // the notes of one value; voice 0 is the highest
   bool stemUp = true;        // the direction of its voice
   bool carriesStem = false;  // drawn with the glyph of its value (stem and flags); else the head
   float headShift = 0.0f;    // right of the slot x (negative: left), in staff heights

@@ -112,5 +112,19 @@ TEST(ChordDrawing, ChordsSecondsAccidentalColumnsAndVoices) {
   }
 }
 
+TEST(ChordDrawing, AChordCarriesItsMarksOnce) {
+  auto page = DrawSong([](Song& song) {
+    AddBar(song, 0, {{0, 16, E44, NoteFermata}, {0, 16, G39, NoteFermata | NoteStaccato}});
+  });
+  // One fermata and one staccato dot, above the chord's highest note.
+  const auto fermatas = page->Glyphs("&");
+  ASSERT_EQ(fermatas.size(), 1u);
+  EXPECT_EQ(page->surface.Calls(GpiOp::FullArc).size(), 1u);
+  const auto stem = page->Glyphs("h");  // the lower note carries the down stem
+  ASSERT_EQ(stem.size(), 1u);
+  const float slotX = static_cast<float>(stem[0].points[0].x) / 10.0f;
+  ExpectNear(fermatas[0].points[0], page->At(slotX - 0.3f * H, T - L), "fermata");
+}
+
 }  // namespace
 }  // namespace quavel::test
