@@ -161,6 +161,7 @@ struct ScoreSystem {
 struct ScoreLayout : ScoreLayoutData {
   std::vector<BarColumn> columns;    // `settings.columnCount` entries while `layoutBuilt` is 1
   std::vector<ScoreSystem> systems;  // in order of bars
+  float unitsCountedFor = 0.0f;      // the unit width the slots' units were counted for
 };
 
 // The layout of a song, or nullptr before the first run.

@@ -227,7 +227,10 @@ void AssignSlotUnits(Song& song) {
       most > 0 ? std::min(NoteAreaOf(settings, song.info.key).width / static_cast<float>(most),
                           2.0f * settings.maxStaffHeight)
                : 0.0f;
+  // The units depend on nothing else: a new break for the same unit keeps them.
+  if (unit == layout->unitsCountedFor && unit > 0.0f) return;
   for (BarColumn& column : layout->columns) AssignColumnUnits(column, unit);
+  layout->unitsCountedFor = unit;
 }
 
 }  // namespace quavel
