@@ -52,6 +52,34 @@ SlotReach ReachOf(const PieceList& pieces) {
     reach.left = sign ? AccidentalOffset + kAccidentalOverhang : 0.0f;
     return reach;
   }
+  // Notes of different values only (a held note beside a new one): each is a voice of its
+  // own, without seconds inside it; the signs are counted as if each needed its own column.
+  bool distinct = pieces.size() <= 4;
+  for (size_t i = 0; distinct && i < pieces.size(); ++i) {
+    for (size_t k = i + 1; k < pieces.size(); ++k) {
+      if (!(pieces[i].attributes & NoteRest) && !(pieces[k].attributes & NoteRest) &&
+          pieces[i].duration == pieces[k].duration) {
+        distinct = false;
+      }
+    }
+  }
+  if (distinct) {
+    int signs = 0;
+    for (const ScoreNote& note : pieces) {
+      if (note.attributes & NoteRest) continue;
+      // Any voice may be the upper one, which stems up and shows its flags to the right.
+      const bool flags = note.duration < 16;
+      float right = flags ? kFlagRight : kHeadRight;
+      if (Dotted(note.duration)) right = flags ? kDotAfterFlagRight : kDotRight;
+      reach.right = std::max(reach.right, right);
+      if (note.accidental >= AccidentalSharp && note.accidental <= AccidentalFlat) ++signs;
+    }
+    if (signs > 0) {
+      reach.left = AccidentalOffset + kAccidentalOverhang +
+                   static_cast<float>(signs - 1) * AccidentalColumn;
+    }
+    return reach;
+  }
   const SlotChord chord = ChordOf(pieces);
   reach.left = chord.leftReach;
   reach.right = std::max(reach.right, chord.rightReach);

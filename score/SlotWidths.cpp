@@ -74,6 +74,7 @@ void CollectWidthNeeds(BarColumn& column, const ScoreSettings& settings, bool se
   std::vector<WidthNeed>& needs = column.widthNeeds;
   needs.clear();
   const int n = static_cast<int>(column.slots.size());
+  needs.reserve(static_cast<size_t>(2 * n + 4));
   const int staves = settings.staffCount;
   const float signature = column.showTimeSignature ? TimeSignatureWidth(column, settings) : 0.0f;
   const bool repeatStart =

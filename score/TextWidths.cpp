@@ -90,8 +90,19 @@ float TextWidth(std::string_view text, float boxWidth, bool serif) {
 }
 
 float TextWidth(const char* text, float boxWidth, bool serif) {
-  return SumAdvances(
-      text, [&](size_t i) { return text[i] != '\0'; }, boxWidth, serif);
+  // Plain ASCII, the usual syllable, straight from the table.
+  const auto& table = serif ? kSerif : kSans;
+  uint32_t thousandths = 0;
+  const char* at = text;
+  for (; *at; ++at) {
+    const auto c = static_cast<unsigned char>(*at);
+    if (c >= 0x7F) break;
+    thousandths += table[c >= 0x20 ? c - 0x20u : '0' - 0x20u];
+  }
+  if (!*at) return static_cast<float>(thousandths) / 1000.0f * boxWidth;
+  return static_cast<float>(thousandths) / 1000.0f * boxWidth +
+         SumAdvances(
+             at, [&](size_t i) { return at[i] != '\0'; }, boxWidth, serif);
 }
 
 }  // namespace quavel
