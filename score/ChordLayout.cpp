@@ -75,8 +75,8 @@ SlotReach ReachOf(const PieceList& pieces) {
       if (note.accidental >= AccidentalSharp && note.accidental <= AccidentalFlat) ++signs;
     }
     if (signs > 0) {
-      reach.left = AccidentalOffset + kAccidentalOverhang +
-                   static_cast<float>(signs - 1) * AccidentalColumn;
+      reach.left =
+          AccidentalOffset + kAccidentalOverhang + static_cast<float>(signs - 1) * AccidentalColumn;
     }
     return reach;
   }
