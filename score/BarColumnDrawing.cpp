@@ -4,6 +4,7 @@
 #include <string>
 
 #include "score/BarRuns.h"
+#include "score/ChordLayout.h"
 #include "score/MusicGlyphs.h"
 #include "score/ScoreLayout.h"
 #include "score/ScorePen.h"
@@ -16,7 +17,7 @@ std::string Glyph(char c) {
 }
 
 BarFrame FrameOf(ScorePen& pen, const BarColumn& column, float systemTop, float left, float unit,
-                 int staff) {
+                 int staff, const std::vector<int>& offsets) {
   const ScoreSettings& s = pen.settings;
   return {pen,
           column,
@@ -26,18 +27,33 @@ BarFrame FrameOf(ScorePen& pen, const BarColumn& column, float systemTop, float 
           systemTop + s.staffTop[staff],
           s.staffHeight[staff],
           s.staffSpace[staff],
-          staff};
+          staff,
+          offsets};
 }
 
-// Double lines, repeat starts and repeat ends, each on every staff in turn.
-void DrawBarSigns(ScorePen& pen, const BarColumn& column, float systemTop, float c, float u) {
+// Units from the bar's left end to each slot: the time signature and any room before the first
+// slot, then every slot's own units.
+std::vector<int> SlotOffsets(const BarColumn& column) {
+  std::vector<int> offsets(column.slots.size() + 1);
+  offsets[0] = column.leadUnits();
+  for (size_t j = 0; j < column.slots.size(); ++j) {
+    offsets[j + 1] = offsets[j] + column.slots[j]->units;
+  }
+  return offsets;
+}
+
+// Double lines, repeat starts and repeat ends, each on every staff in turn. The song's last bar
+// ends with the final bar line, a thin and a thick line: a double line there would double it,
+// and a repeat end adds only its dots, which make the final bar a final repeat sign.
+void DrawBarSigns(ScorePen& pen, const BarColumn& column, float systemTop, float c, float u,
+                  bool finalBar) {
   const ScoreSettings& s = pen.settings;
   const float X = c + static_cast<float>(column.units()) * u, a = 0.35f * u;
   auto eachStaff = [&](auto draw) {
     for (int t = 0; t < s.staffCount; ++t) draw(systemTop + s.staffTop[t], s.staffHeight[t]);
   };
   auto dot = [&](float x, float y, float H) { pen.Dot(x, y, H * pen.k * 0.05f + 0.5f); };
-  if (column.flags & BarDoubleLine) {
+  if ((column.flags & BarDoubleLine) && !finalBar) {
     eachStaff([&](float T, float H) {
       pen.FilledBox(X - a, T, X - a - 0.05f * H, T + H);
       pen.FilledBox(X - a - 0.15f * H, T, X - a - 0.2f * H, T + H);
@@ -45,7 +61,7 @@ void DrawBarSigns(ScorePen& pen, const BarColumn& column, float systemTop, float
   }
   if (column.flags & BarRepeatStart) {
     // A time signature stands before the repeat sign, not under it.
-    const float s0 = c + static_cast<float>(column.showTimeSignature) * u - a;
+    const float s0 = c + static_cast<float>(column.leadUnits()) * u - a;
     eachStaff([&](float T, float H) {
       pen.FilledBox(s0, T, s0 + 0.15f * H, T + H);
       pen.FilledBox(s0 + 0.25f * H, T, s0 + 0.3f * H, T + H);
@@ -53,7 +69,12 @@ void DrawBarSigns(ScorePen& pen, const BarColumn& column, float systemTop, float
       dot(s0 + 0.4f * H, T + 0.625f * H, H);
     });
   }
-  if (column.flags & BarRepeatEnd) {
+  if ((column.flags & BarRepeatEnd) && finalBar) {
+    eachStaff([&](float T, float H) {
+      dot(X - a - 0.15f * H, T + 0.375f * H, H);
+      dot(X - a - 0.15f * H, T + 0.625f * H, H);
+    });
+  } else if (column.flags & BarRepeatEnd) {
     eachStaff([&](float T, float H) {
       pen.FilledBox(X - a, T, X - a - 0.15f * H, T + H);
       pen.FilledBox(X - a - 0.25f * H, T, X - a - 0.3f * H, T + H);
@@ -115,9 +136,10 @@ void DrawRest(const BarFrame& frame, const ScoreNote& rest, float x) {
   const char glyph = RestGlyph(rest.duration);
   const BarColumn& column = frame.column;
   if (glyph == 'Z' && column.length == 64) {
-    // A whole-bar rest sits in the middle of the bar.
-    x = frame.left + ((static_cast<float>(column.slotCount) - 1.0f) * 0.5f + 0.075f) * frame.unit;
-    if (column.showTimeSignature) x += frame.unit;
+    // A whole-bar rest sits in the middle of the bar's slots.
+    const int lead = frame.offsets.front();
+    const float slotUnits = static_cast<float>(frame.offsets.back() - lead);
+    x = frame.left + (static_cast<float>(lead) + (slotUnits - 1.0f) * 0.5f + 0.075f) * frame.unit;
   }
   frame.pen.Text(x, frame.top + 4.2181818f * frame.space, Glyph(glyph));
 }
@@ -151,25 +173,57 @@ void DrawMarks(const BarFrame& frame, const ScoreNote& note, float x, float y) {
   if (a & NoteStaccato) step(0.15f), pen.Dot(x, y, H * pen.k * 0.04f + 0.5f);
 }
 
-void DrawNote(const BarFrame& frame, const ScoreNote& note, float x, RunStem run) {
-  const int p = note.step;
-  DrawLedgerLines(frame, p, x);
-  char glyph;
+// The glyph of one note of a chord: in a beamed run the run's stemmed head (its stem joins the
+// beam), else the full glyph of its value on the note that carries the stem and the head alone
+// on the others; a head moved across the stem is always drawn alone.
+char ChordNoteGlyph(const ScoreNote& note, const ChordHead& head, RunStem run) {
+  if (head.headShift != 0.0f) return HeadGlyph(note.duration);
   if (run != RunStem::None) {
     static constexpr int Plain[] = {1, 2, 4, 8, 16, 32, 64};
     const bool plain =
         std::find(std::begin(Plain), std::end(Plain), note.duration) != std::end(Plain);
-    glyph = static_cast<char>((plain ? 'H' : 'I') + (run == RunStem::Up ? 0 : 'a' - 'A'));
-  } else {
-    glyph = NoteGlyph(note.duration, p <= 40);
+    return static_cast<char>((plain ? 'H' : 'I') + (run == RunStem::Up ? 0 : 'a' - 'A'));
   }
-  const float y = frame.NoteY(p);
-  if (note.accidental >= AccidentalSharp && note.accidental <= AccidentalFlat) {
-    frame.pen.Text(x - frame.height / 3.6666f, y,
-                   Glyph(static_cast<char>(AccidentalGlyphBase + note.accidental)));
+  return head.carriesStem ? NoteGlyph(note.duration, head.stemUp) : HeadGlyph(note.duration);
+}
+
+void DrawNotes(const BarFrame& frame, const PieceList& pieces, float x, RunStem run) {
+  const ForcedStem forced = run == RunStem::Up     ? ForcedStem::Up
+                            : run == RunStem::Down ? ForcedStem::Down
+                                                   : ForcedStem::None;
+  const SlotChord chord = ChordOf(pieces, forced);
+  const float H = frame.height, L = frame.space, T = frame.top, half = L / 2.0f;
+  // The stem that joins the heads of a chord, where the stems of the note glyphs stand.
+  for (const ChordStem& stem : chord.stems) {
+    const float sx = stem.up ? x + HeadWidth * H : x;
+    const float y1 = T + 23.0f * L - static_cast<float>(stem.farStep + 1) * half;
+    const float y2 = T + 23.0f * L - static_cast<float>(stem.carrierStep + 1) * half;
+    frame.pen.FilledBox(sx, y1, sx + 0.123f, y2);
   }
-  if (glyph) frame.pen.Text(x, y, Glyph(glyph));
-  DrawMarks(frame, note, x, y);
+  for (const ChordHead& head : chord.heads) {
+    const ScoreNote& note = pieces[head.index];
+    const int p = note.step;
+    const float xh = x + head.headShift * H;
+    DrawLedgerLines(frame, p, xh);
+    const char glyph = ChordNoteGlyph(note, head, run);
+    const float y = frame.NoteY(p);
+    if (note.accidental >= AccidentalSharp && note.accidental <= AccidentalFlat) {
+      frame.pen.Text(x - (AccidentalOffset + head.accidentalShift) * H, y,
+                     Glyph(static_cast<char>(AccidentalGlyphBase + note.accidental)));
+    }
+    if (glyph) frame.pen.Text(xh, y, Glyph(glyph));
+  }
+  // The marks of a chord stand once above it: every mark any of its notes carries, from its
+  // highest head (the last of the voice, which runs lowest first).
+  for (size_t i = 0; i < chord.heads.size(); ++i) {
+    const ChordHead& head = chord.heads[i];
+    if (i + 1 < chord.heads.size() && chord.heads[i + 1].voice == head.voice) continue;
+    ScoreNote marked = pieces[head.index];
+    for (const ChordHead& other : chord.heads) {
+      if (other.voice == head.voice) marked.attributes |= pieces[other.index].attributes;
+    }
+    DrawMarks(frame, marked, x + head.headShift * H, frame.NoteY(marked.step));
+  }
 }
 
 }  // namespace
@@ -186,11 +240,13 @@ void DrawBarColumn(const Song& song, const ScoreSettings& s, DrawingSurface& sur
   const BarColumn& bar = layout->columns[column];
   ScorePen pen(surface, s, target);
 
-  DrawBarSigns(pen, bar, systemTop, left, unit);
+  const bool finalBar = column + 1 == static_cast<int>(layout->columns.size());
+  DrawBarSigns(pen, bar, systemTop, left, unit, finalBar);
   if (bar.showTimeSignature) DrawTimeSignature(pen, bar, systemTop, left);
 
+  const std::vector<int> offsets = SlotOffsets(bar);
   for (int t = 0; t < s.staffCount; ++t) {
-    const BarFrame frame = FrameOf(pen, bar, systemTop, left, unit, t);
+    const BarFrame frame = FrameOf(pen, bar, systemTop, left, unit, t, offsets);
     pen.MusicBox(frame.height);
     const std::vector<RunStem> runs = BindingRunsOf(frame);
     for (int j = 0; j < static_cast<int>(bar.slots.size()); ++j) {
@@ -198,12 +254,9 @@ void DrawBarColumn(const Song& song, const ScoreSettings& s, DrawingSurface& sur
       const float x = frame.SlotX(j);
       DrawLyrics(frame, slot, x);
       for (const ScoreNote& piece : slot.staffNotes[t]) {
-        if (piece.attributes & NoteRest) {
-          DrawRest(frame, piece, x);
-        } else {
-          DrawNote(frame, piece, x, runs[j]);
-        }
+        if (piece.attributes & NoteRest) DrawRest(frame, piece, x);
       }
+      DrawNotes(frame, slot.staffNotes[t], x, runs[j]);
       if (slot.triplet[t] > 0) DrawTriplet(frame, j, slot.triplet[t]);
       if (slot.binding[t][BindingCount] > 0) DrawBindingRun(frame, j);
       if (slot.legato[t][LegatoCount] > 0) DrawLegatoSlur(frame, j);

@@ -43,9 +43,21 @@ int BeamValue(const ScoreNote* piece) {
 
 }  // namespace
 
+std::vector<int> RunSlots(const BarFrame& frame, int j, int count) {
+  std::vector<int> slots{j};
+  const int n = static_cast<int>(frame.column.slots.size());
+  for (int b = j + 1; b < n && static_cast<int>(slots.size()) <= count; ++b) {
+    if (!frame.column.slots[b]->staffNotes[frame.staff].empty()) slots.push_back(b);
+  }
+  if (static_cast<int>(slots.size()) <= count) slots.push_back(n);
+  return slots;
+}
+
 int BindingReach(const BarFrame& frame, int j) {
   const int m = frame.column.slots[j]->binding[frame.staff][BindingCount];
-  return std::min(m, frame.column.slotCount - 1 - j);
+  std::vector<int> slots = RunSlots(frame, j, m);
+  if (slots.back() >= static_cast<int>(frame.column.slots.size())) slots.pop_back();
+  return static_cast<int>(slots.size()) - 1;
 }
 
 std::vector<RunStem> BindingRunsOf(const BarFrame& frame) {
@@ -56,22 +68,23 @@ std::vector<RunStem> BindingRunsOf(const BarFrame& frame) {
     if (m <= 0) continue;
     const int f = slot.legato[frame.staff][LegatoStart], l = slot.binding[frame.staff][BindingEnd];
     const RunStem stem = (f + l) / 2 > 40 ? RunStem::Down : RunStem::Up;
-    for (int r = 0; r <= m; ++r) runs[j + r] = stem;
+    for (int b : RunSlots(frame, j, m)) runs[b] = stem;
   }
   return runs;
 }
 
 void DrawTriplet(const BarFrame& frame, int j, int count) {
   ScorePen& pen = frame.pen;
-  const float T = frame.top, H = frame.height, u = frame.unit;
+  const float T = frame.top, H = frame.height;
   const Fixed box = FixedFromFloat(0.5f * H * pen.k);
   pen.surface.GpiSetCharBox(box, box);
   // The bracket reaches from the first to the last of the `count` triplet slots.
-  const float span = static_cast<float>(count - 1) * u;
-  const float x3 = frame.SlotX(j) + span / 2.0f;
+  const float xa = frame.SlotX(j);
+  const float xLast = frame.SlotX(RunSlots(frame, j, std::max(count - 1, 0)).back());
+  const float x3 = (xa + xLast) / 2.0f;
   pen.surface.GpiCharStringAt(pen.Map(x3, T - 0.5f * H), std::string(1, GlyphTriplet3));
   pen.MusicBox(H);
-  const float xa = frame.SlotX(j), xb = xa + span + 0.3f * H;
+  const float xb = xLast + 0.3f * H;
   pen.Line(xa, T - 0.4f * H, xa, T - 0.2f * H);
   pen.Line(xb, T - 0.4f * H, xb, T - 0.2f * H);
   FillBand(pen, xa, T - 0.4f * H, xb, T - 0.4f * H, DeviceThickness(pen, 0.2f * frame.space));
@@ -82,6 +95,7 @@ void DrawBindingRun(const BarFrame& frame, int j) {
   const int s = frame.staff;
   const int m = BindingReach(frame, j);
   if (m <= 0) return;
+  const std::vector<int> run = RunSlots(frame, j, m);
   const TimeSlot& first = *frame.column.slots[j];
   const int f = first.legato[s][LegatoStart], l = first.binding[s][BindingEnd],
             e = first.binding[s][BindingExtreme];
@@ -95,17 +109,27 @@ void DrawBindingRun(const BarFrame& frame, int j) {
   }
   const float f1 = static_cast<float>(down ? f - delta : f + delta);
   const float l1 = static_cast<float>(down ? l - delta : l + delta);
-  const float slope = (l1 - f1) / static_cast<float>(m);
-  auto beamAt = [&](float t) { return f1 + t * slope; };
+  // The beam is a straight line from the first to the last stem, so its level follows x; with
+  // evenly spaced slots this is f' + r x slope at the r-th note.
+  const float x0 = frame.SlotX(run.front()), xm = frame.SlotX(run.back());
+  const float slope = xm > x0 ? (l1 - f1) / (xm - x0) : 0.0f;
+  auto beamAt = [&](float x) { return f1 + (x - x0) * slope; };
 
   const float T = frame.top, H = frame.height, L = frame.space, half = L / 2.0f;
   const float stemWidth = 0.123f;
   for (int r = 0; r <= m; ++r) {
-    const ScoreNote* piece = FirstPiece(*frame.column.slots[j + r], s);
+    const TimeSlot& slot = *frame.column.slots[run[r]];
+    const ScoreNote* piece = FirstPiece(slot, s);
     if (!piece || (piece->attributes & NoteRest)) continue;  // no note, no stem
-    const float x = frame.SlotX(j + r);
-    const float q = beamAt(static_cast<float>(r)) - 0.1f;
-    const float head = T + 23.0f * L - static_cast<float>(piece->step + 1) * half;
+    // The stem reaches the note farthest from the beam, so a chord hangs on one stem.
+    int far = piece->step;
+    for (const ScoreNote& n : slot.staffNotes[s]) {
+      if (n.attributes & NoteRest) continue;
+      far = down ? std::max<int>(far, n.step) : std::min<int>(far, n.step);
+    }
+    const float x = frame.SlotX(run[r]);
+    const float q = beamAt(x) - 0.1f;
+    const float head = T + 23.0f * L - static_cast<float>(far + 1) * half;
     if (!down) {
       pen.FilledBox(x + 0.3075f * H, T + 19.0f * L - q * half, x + 0.3075f * H + stemWidth, head);
     } else {
@@ -114,33 +138,35 @@ void DrawBindingRun(const BarFrame& frame, int j) {
   }
 
   std::vector<int> w(m + 2);
-  for (int r = 0; r <= m; ++r) w[r] = BeamValue(FirstPiece(*frame.column.slots[j + r], s));
+  for (int r = 0; r <= m; ++r) w[r] = BeamValue(FirstPiece(*frame.column.slots[run[r]], s));
   w[m + 1] = 100;
   const float o = down ? 0.0f : 0.3075f * H;
   const int32_t thickness = DeviceThickness(pen, 0.4f * L);
-  auto edge = [&](int level, float t) {
+  auto edge = [&](int level, float x) {
     const float lines = down ? 27.0f - 0.8f * level : 19.0f + 0.8f * level;
-    return T + lines * L - beamAt(t) * half;
+    return T + lines * L - beamAt(x) * half;
   };
-  auto segment = [&](int level, float t1, float x1, float t2, float x2) {
-    FillBand(pen, x1, edge(level, t1), x2, edge(level, t2), thickness);
+  // A segment between two slot x values; its ends lie at the stem offset, the right one a stem
+  // width further.
+  auto segment = [&](int level, float x1, float x2, float extra) {
+    FillBand(pen, x1 + o, edge(level, x1), x2 + o + extra, edge(level, x2), thickness);
   };
   for (int r = 0; r < m; ++r) {
     for (int i = 0; (w[r] << i) <= 8 && (w[r + 1] << i) <= 8; ++i) {
-      segment(i, static_cast<float>(r), frame.SlotX(j + r) + o, static_cast<float>(r + 1),
-              frame.SlotX(j + r + 1) + o + stemWidth);
+      segment(i, frame.SlotX(run[r]), frame.SlotX(run[r + 1]), stemWidth);
     }
   }
   const float u = frame.unit;
   for (int r = 0; r <= m; ++r) {
     if (w[r] >= w[r + 1]) continue;
-    const float x = frame.SlotX(j + r) + o;
-    for (int i = 0; (w[r] << i) <= 8; ++i) {
+    const float x = frame.SlotX(run[r]);
+    // A hook of a level that a full beam already draws at this stem adds nothing.
+    const bool joined = (r > 0 && w[r - 1] <= 8) || (r < m && w[r + 1] <= 8);
+    for (int i = joined ? 1 : 0; (w[r] << i) <= 8; ++i) {
       if (r > 0) {
-        segment(i, static_cast<float>(r), x, static_cast<float>(r) - 0.4f,
-                x - 0.4f * u + stemWidth);
+        segment(i, x, x - 0.4f * u, stemWidth);
       } else {
-        segment(i, 0.0f, x, 0.4f, x + 0.4f * u + stemWidth);
+        segment(i, x, x + 0.4f * u, stemWidth);
       }
     }
   }
@@ -159,10 +185,17 @@ void DrawLegatoSlur(const BarFrame& frame, int j) {
   const float lift = below ? 0.3f * H : -0.3f * H;
   const float xj = frame.SlotX(j);
   const GpiPoint p0 = pen.Map(xj + 0.15f * H, frame.NoteY(a) + lift);
-  const GpiPoint p3 =
-      pen.Map(xj + static_cast<float>(n) * frame.unit + 0.15f * H, frame.NoteY(z) + lift);
+  const int last = RunSlots(frame, j, n).back();
+  // A slur that runs on into the next bar ends at the bar line.
+  const float xEnd = last < static_cast<int>(frame.column.slots.size())
+                         ? frame.SlotX(last) + 0.15f * H
+                         : frame.SlotX(last) - 0.35f * frame.unit;
+  const GpiPoint p3 = pen.Map(xEnd, frame.NoteY(z) + lift);
   const float dx = static_cast<float>(p3.x - p0.x), dy = static_cast<float>(p3.y - p0.y);
-  const float bend = below ? -dx / 5.0f : dx / 5.0f;
+  // The bow rises a fifth of the slur's length, but no more than a staff height: a tie across
+  // a whole bar would otherwise reach into the next staff.
+  const float rise = std::min(dx / 5.0f, H * pen.k);
+  const float bend = below ? -rise : rise;
   const GpiPoint m{DeviceUnits(static_cast<float>(p0.x) + dx / 2.0f),
                    DeviceUnits(static_cast<float>(p0.y) + dy / 2.0f + bend)};
   const GpiPoint m2{m.x, DeviceUnits(static_cast<float>(m.y) - (pen.k / 2.0f + 0.5f))};

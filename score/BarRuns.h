@@ -20,11 +20,11 @@ struct BarFrame {
   float height;     // H
   float space;      // L
   int staff;
+  // Units from the bar's left end to every slot, and to the bar's right end at index slotCount.
+  const std::vector<int>& offsets;
 
-  // x_j, the left end of slot j.
-  float SlotX(int j) const {
-    return left + static_cast<float>(j + column.showTimeSignature) * unit;
-  }
+  // x_j, the left end of slot j; j = slotCount gives the bar's right end.
+  float SlotX(int j) const { return left + static_cast<float>(offsets[j]) * unit; }
   // yN(p), the note point of step p.
   float NoteY(int step) const {
     return top + 23.0f * space - static_cast<float>(step) * space / 2.0f;
@@ -37,7 +37,14 @@ enum class RunStem : uint8_t { None, Up, Down };
 // The run direction of every slot of the bar on the frame's staff.
 std::vector<RunStem> BindingRunsOf(const BarFrame& frame);
 
-// The number of slots after `j` that a binding run starting there covers, within the bar.
+// A run's count (legato, binding, triplet) counts the staff's own slots: those where it has a
+// piece. Slots that only other staves use lie inside a run without belonging to it. Returns the
+// column indices of slot `j` and of the `count` own slots after it; when the bar holds fewer,
+// the missing end is the index `slotCount`, whose x is the bar's right end (a tie into the next
+// bar ends there).
+std::vector<int> RunSlots(const BarFrame& frame, int j, int count);
+
+// The number of own slots after `j` that a binding run starting there covers, within the bar.
 int BindingReach(const BarFrame& frame, int j);
 
 void DrawTriplet(const BarFrame& frame, int j, int count);

@@ -90,6 +90,7 @@ void BreakSystemsLocked(Song& song, EventSem* layoutDone) {
   layout.systems.clear();
 
   ScoreSettings& settings = song.settings;
+  AssignSlotUnits(song);
   PlaceStaves(settings);
   const bool labels = MeasureLabels(song);
   const bool titleBand = settings.showTitle || settings.showSubtitle;

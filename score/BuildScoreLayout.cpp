@@ -6,7 +6,9 @@
 
 #include "score/LayoutPasses.h"
 #include "score/ScoreLayout.h"
+#include "score/SlotWidths.h"
 #include "score/SystemBreaking.h"
+#include "score/TextWidths.h"
 
 namespace quavel {
 
@@ -55,13 +57,41 @@ void AssignStaves(Song& song) {
   }
 }
 
+// A note that runs past the end of its bar is written as its part in the bar, tied into the
+// next bar, which takes the rest from its start (and passes on what still runs over). Only the
+// score reads it so: the song keeps the note as it is, for playback and export. Without a next
+// bar the note ends with its bar. A note that starts outside the bar is split as it is.
+void SplitWithinBar(const ScoreSettings& settings, BarColumn& column, int staff, const Note& note,
+                    bool nextBar, std::vector<Note>& carried) {
+  const int length = column.length;
+  const int end = note.position + note.duration;
+  if (note.position < 0 || note.position >= length || end <= length) {
+    SplitNote(settings, column, staff, note);
+    return;
+  }
+  Note part = note;
+  part.duration = static_cast<uint8_t>(length - note.position);
+  if (nextBar) {
+    part.attributes |= NoteLegato;
+    Note rest = note;
+    rest.position = 0;
+    rest.duration = static_cast<uint8_t>(end - length);
+    // Beams, triplets and marks belong to where the note starts.
+    rest.attributes = note.attributes & (NoteLegato | NoteRest);
+    carried.push_back(rest);
+  }
+  SplitNote(settings, column, staff, part);
+}
+
 // Bar values, tempo words, dynamics and the note pieces of every shown bar.
 void FillColumns(Song& song, std::vector<BarColumn>& columns) {
   const ScoreSettings& settings = song.settings;
   for (const Track& track : song.tracks) {
     if (!track.visible) continue;
     const int staff = track.staffIndex;
-    int previousTempo = 0;
+    std::vector<Note> carried;  // the parts of notes that run on into the next bar
+    int previousTempo = -1;     // no bar yet: the first bar shows its word
+    int shownWord = 0;
     int previousDynamic = 200;  // no class: the first bar of a staff always shows its mark
     for (int c = 0; c < track.barCount(); ++c) {
       const Bar& bar = *track.bars[c];
@@ -71,15 +101,27 @@ void FillColumns(Song& song, std::vector<BarColumn>& columns) {
       column.denominator = bar.denominator;
       column.flags = bar.flags;
       column.showTimeSignature = 0;
-      const int tempo = TempoClass(bar.tempo * bar.denominator);
-      column.tempoMark = static_cast<uint8_t>(tempo != previousTempo ? tempo : 0);
-      previousTempo = tempo;
+      // The word follows from tempo x denominator, but a new one is printed only where the
+      // tempo itself changes (a change of metre alone keeps the pace), and not when the word
+      // would be the one already standing.
+      const int word = TempoClass(bar.tempo * bar.denominator);
+      const bool newWord = bar.tempo != previousTempo && word != shownWord;
+      column.tempoMark = static_cast<uint8_t>(newWord ? word : 0);
+      if (newWord) shownWord = word;
+      previousTempo = bar.tempo;
       const int dynamic = DynamicClass(bar.volume);
       if (staff < settings.staffCount) {
         column.dynamics[staff] = static_cast<uint8_t>(dynamic != previousDynamic ? dynamic : 0);
       }
       previousDynamic = dynamic;
-      for (const Note& note : ListOrder(bar.notes)) SplitNote(settings, column, staff, note);
+      // What the previous bar's notes hold over comes first, from the start of this bar.
+      std::vector<Note> held = std::move(carried);
+      carried.clear();
+      const bool nextBar = c + 1 < track.barCount();
+      for (const Note& note : held) SplitWithinBar(settings, column, staff, note, nextBar, carried);
+      for (const Note& note : ListOrder(bar.notes)) {
+        SplitWithinBar(settings, column, staff, note, nextBar, carried);
+      }
     }
   }
 }
@@ -167,6 +209,8 @@ bool BuildScoreLayout(Song& song, const LayoutSignals& signals) {
     }
 
     if (settings.showLyrics) AttachLyrics(song, layout.columns);
+    const bool serif = IsSerifFace(settings.textFace.ToUtf8());
+    for (BarColumn& column : layout.columns) CollectWidthNeeds(column, settings, serif);
     BreakSystemsLocked(song, signals.layoutDone);
     inScoreMode = song.editMode == ScoreMode;
   }

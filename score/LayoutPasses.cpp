@@ -60,14 +60,18 @@ struct ArcRun {
   int extreme = kRunMark;
 };
 
-// Walks the run that starts at slot `first`: every marked slot counts and loses its mark; the
-// first unmarked slot closes the run and is measured too. Arcs sit below runs that start in
-// the lower half of the staff, so their ends take the lowest notes there, else the highest.
+// Walks the run that starts at slot `first`, over the slots where the staff has a piece: slots
+// that only other staves use neither count nor close it. Every marked slot counts and loses its
+// mark; the first unmarked one closes the run and is measured too. The count is thus a number of
+// the staff's own slots after the first; the drawing finds them again by skipping the others.
+// Arcs sit below runs that start in the lower half of the staff, so their ends take the lowest
+// notes there, else the highest.
 ArcRun WalkArcRun(BarColumn& column, size_t first, int staff, bool binding) {
   ArcRun run;
   bool closed = false;
   for (size_t b = first; b < column.slots.size(); ++b) {
     TimeSlot& slot = *column.slots[b];
+    if (b != first && slot.staffNotes[staff].empty()) continue;
     uint8_t& mark = binding ? slot.binding[staff][BindingCount] : slot.legato[staff][LegatoCount];
     const bool marked = mark == kRunMark;
     if (marked) {
@@ -248,9 +252,13 @@ void CountTripletRuns(BarColumn& column, int staffCount) {
   for (int s = 0; s < staffCount; ++s) {
     for (size_t a = 0; a < column.slots.size(); ++a) {
       if (column.slots[a]->triplet[s] != kRunMark) continue;
+      // Counted over the staff's own slots, like the arc runs.
       int count = 0;
-      for (size_t b = a; b < column.slots.size() && column.slots[b]->triplet[s] == kRunMark; ++b) {
-        column.slots[b]->triplet[s] = 0;
+      for (size_t b = a; b < column.slots.size(); ++b) {
+        TimeSlot& slot = *column.slots[b];
+        if (slot.staffNotes[s].empty()) continue;
+        if (slot.triplet[s] != kRunMark) break;
+        slot.triplet[s] = 0;
         ++count;
       }
       column.slots[a]->triplet[s] = static_cast<uint8_t>(count);

@@ -35,6 +35,25 @@ char NoteGlyph(int duration, bool stemUp) {
   return 0;
 }
 
+char HeadGlyph(int duration) {
+  switch (duration) {
+    case 64:
+    case 96:
+      return NoteGlyph(duration, true);
+    case 32:
+      return GlyphHeadWhite;
+    case 48:
+      return GlyphHeadWhiteDotted;
+    case 3:
+    case 6:
+    case 12:
+    case 24:
+      return GlyphHeadBlackDotted;
+    default:
+      return GlyphHeadBlack;
+  }
+}
+
 char RestGlyph(int duration) {
   switch (duration) {
     case 1:

@@ -34,6 +34,14 @@ inline constexpr char AccidentalGlyphBase = 0x34;
 // The note glyph of a written value in 64ths, upper case with the stem up ('A'..'M'); 0 for a
 // value that has none.
 char NoteGlyph(int duration, bool stemUp);
+// Heads alone, black or white, plain or dotted: the notes of a chord that hang on another
+// note's stem.
+inline constexpr char GlyphHeadBlack = 'N';
+inline constexpr char GlyphHeadWhite = 'O';
+inline constexpr char GlyphHeadBlackDotted = 'P';
+inline constexpr char GlyphHeadWhiteDotted = 'Q';
+// The head alone of a written value in 64ths; whole notes have no stem and keep their glyph.
+char HeadGlyph(int duration);
 // The rest glyph of a value: 1 'T', 2 'U', 4 'V', 8 'W', 16 'X', 32 'Y', any other 'Z'.
 char RestGlyph(int duration);
 

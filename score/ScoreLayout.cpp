@@ -61,7 +61,10 @@ NoteArea NoteAreaOf(const ScoreSettings& settings, int key) {
 }
 
 void FreeScoreLayout(Song& song) {
-  if (ScoreLayout* layout = LayoutOf(song)) layout->columns.clear();
+  if (ScoreLayout* layout = LayoutOf(song)) {
+    layout->columns.clear();
+    layout->unitsCountedFor = 0.0f;
+  }
   song.settings.layoutBuilt = 0;
 }
 

@@ -90,6 +90,8 @@ class SlotLyrics {
     return table_ ? table_->pointers[staff] : kNoVerses;
   }
   void Set(int staff, int verse, const Cp850String& text);
+  // False when no staff has a syllable here.
+  bool any() const { return table_ != nullptr; }
 
  private:
   struct Table {
@@ -100,7 +102,8 @@ class SlotLyrics {
   std::unique_ptr<Table> table_;
 };
 
-// One position inside a bar column, shared by all staves. One unit of width.
+// One position inside a bar column, shared by all staves. A whole number of units wide: one,
+// or more when its notes, accidentals, flags or syllables need the room.
 struct TimeSlot {
   // Per staff: the pieces and rests that start here, newest first.
   std::array<PieceList, MaxStaves> staffNotes;
@@ -109,13 +112,25 @@ struct TimeSlot {
   std::array<std::array<uint8_t, 3>, MaxStaves> legato{};   // count, start step, end step
   std::array<std::array<uint8_t, 3>, MaxStaves> binding{};  // count, end step, extreme step
   std::array<uint8_t, MaxStaves> triplet{};  // consecutive triplet slots beginning here
+  uint8_t units = 1;                         // width in units
+};
+
+// What a bar needs in width, in mm on the sheet, kept from the layout run so that the units can
+// be counted again for a new page width or line capacity: the x of slot `to` lies at least
+// `mm` + `units` x (the unit width) right of the x of slot `from`. Slot -1 stands for the bar's
+// left end, slot `slotCount` for its right end.
+struct WidthNeed {
+  int16_t from = 0;
+  int16_t to = 0;
+  float mm = 0.0f;
+  float units = 0.0f;
 };
 
 // One bar index across all staves.
 struct BarColumn {
   std::vector<std::unique_ptr<TimeSlot>> slots;  // sorted by position ascending
   std::vector<int16_t> slotPositions;            // the slots' positions, for a quick search
-  int32_t slotCount = 0;                         // slots.size(); one unit of width each
+  int32_t slotCount = 0;                         // slots.size(); each slot at least a unit wide
   uint8_t length = 0;                            // bar length in 64ths
   std::array<uint8_t, MaxStaves> dynamics{};     // per staff: 1..7 ("ppp".."fff"), 0 none
   uint8_t tempoMark = 0;                         // tempo word 1..11, 0 none
@@ -123,9 +138,14 @@ struct BarColumn {
   uint8_t denominator = 0;
   uint8_t showTimeSignature = 0;  // 1: the time signature is printed here (one unit of width)
   uint8_t flags = 0;              // the bar's BarRepeatStart, BarRepeatEnd, BarDoubleLine
+  uint8_t leadRoom = 0;           // units before the first slot beyond the time signature's
+  int32_t extraUnits = 0;         // leadRoom plus every slot's units beyond its first
+  std::vector<WidthNeed> widthNeeds;
 
-  // Width of the bar in units: its slots plus a shown time signature.
-  int units() const { return slotCount + showTimeSignature; }
+  // Width of the bar in units: its slots plus a shown time signature, plus the extra room.
+  int units() const { return slotCount + showTimeSignature + extraUnits; }
+  // Units before the first slot.
+  int leadUnits() const { return showTimeSignature + leadRoom; }
 };
 
 // Where one staff of a system lies, as drawn: its top line below the system's top, and how far
@@ -155,6 +175,7 @@ struct ScoreLayout : ScoreLayoutData {
   // The staves are drawn this much smaller than their written size so that the tallest
   // system fits the page; the settings keep the written sizes.
   float staffScale = 1.0f;
+  float unitsCountedFor = 0.0f;      // the unit width the slots' units were counted for
 };
 
 // The layout of a song, or nullptr before the first run.
@@ -184,6 +205,9 @@ bool BuildScoreLayout(Song& song, const LayoutSignals& signals = {});
 // the systems over every full page, and stores where the notes start. Keeps the bar columns;
 // a song whose layout was never built gets the full run.
 void BreakSystems(Song& song, const LayoutSignals& signals = {});
+// Counts every slot's units (and the room before a bar's first slot) from the widths its bar
+// needs, for the unit a full system gets: the note area's width over `maxNotesPerLine`.
+void AssignSlotUnits(Song& song);
 // Frees every column with its slots and pieces; `layoutBuilt` becomes 0.
 void FreeScoreLayout(Song& song);
 

@@ -5,7 +5,8 @@ The outlines come from LilyPond's music font (Debian package lilypond-fonts,
 SIL Open Font License 1.1). Each source glyph is drawn through a transform pen
 into a fresh charstring, so nothing of the source font's subroutines or names
 is carried over. The glyphs the score needs are composed here: complete notes
-with stem, flags and dot, and the marks the source lacks.
+with stem, flags and dot, heads alone for chords, and the marks the source
+lacks.
 
 Metrics. The score sets a character box of 1.10909 staff heights and the em
 square fills it, so with 1220 units per em one staff space is exactly 275
@@ -111,6 +112,15 @@ NOTES = [
     ("M", 96, "noteheads.s0", 0, True, "WholeDotted"),
 ]
 
+# Heads alone, for the notes of a chord that hang on another note's stem and for the head of a
+# second that stands on the other side of the stem: code, head, dotted, name
+HEADS = [
+    ("N", "noteheads.s2", False, "headBlack"),
+    ("O", "noteheads.s1", False, "headWhite"),
+    ("P", "noteheads.s2", True, "headBlackDotted"),
+    ("Q", "noteheads.s1", True, "headWhiteDotted"),
+]
+
 # Rests: code, source glyph, staff line its origin sits on (0 = bottom line), name
 RESTS = [
     ("T", "rests.6", 2, "restSixtyfourth"),
@@ -180,12 +190,12 @@ def place_centred(glyph, font, name, centre_x, bottom_y, height):
     glyph.add_source(font, name, (s, s), (centre_x - s * (x0 + x1) / 2, bottom_y - s * y0))
 
 
-def make_note(sources, head, flags, dotted, stem_up):
+def make_note(sources, head, flags, dotted, stem_up, stem=True):
     g = Glyph(sources)
     g.add_source("music", head, offset=(0, HEAD_CENTRE_Y))
     hx0, hy0, hx1, hy1 = source_bounds(sources, "music", head)
     head_right = hx1 * SCALE
-    if head != "noteheads.s0":
+    if stem and head != "noteheads.s0":
         # The stem starts where the head is widest, which lies off-centre on
         # the tilted heads, so no corner of the stem shows below the head.
         attach = 0.19 * SPACE
@@ -346,6 +356,8 @@ def build_glyphs(sources):
     ]
     for code, _, head, flags, dotted, name in NOTES:
         glyphs.append(("note%sUp" % name, ord(code), make_note(sources, head, flags, dotted, True)))
+    for code, head, dotted, name in HEADS:
+        glyphs.append((name, ord(code), make_note(sources, head, 0, dotted, True, stem=False)))
     for code, source, line, name in RESTS:
         glyphs.append((name, ord(code), make_rest(sources, source, line)))
     for code, _, head, flags, dotted, name in NOTES:

@@ -21,7 +21,7 @@ HEAD_CENTRE = SPACE / 2
 
 # The font's own character set, no more and no less. That every code the score drawing uses is
 # in it is checked from score/MusicGlyphs.h by music_font_tests (MusicGlyphsInFontTest.cpp).
-EXPECTED_CODES = set(b"!\"#$%&'*+0123567<>") | set(range(0x41, 0x4E)) \
+EXPECTED_CODES = set(b"!\"#$%&'*+0123567<>") | set(range(0x41, 0x52)) \
     | set(range(0x54, 0x5B)) | set(range(0x61, 0x6E))
 RESERVED = ("emmentaler", "feta")
 NOTE_CODES = "ABCDEFGHIJKLM"
@@ -170,6 +170,16 @@ class MusicFontTest(unittest.TestCase):
         # whole notes have no stem
         for code in "LMlm":
             self.assertLess(self.bounds(code)[3] - self.bounds(code)[1], 1.2 * SPACE)
+
+    def test_chord_heads_have_no_stem(self):
+        # The heads alone match the heads of the quarter and the half note, dotted or not.
+        for head, note in (("N", "H"), ("O", "J"), ("P", "I"), ("Q", "K")):
+            with self.subTest(glyph=head):
+                x0, y0, x1, y1 = self.bounds(head)
+                self.assertLess(y1 - y0, 1.2 * SPACE)
+                self.assertAlmostEqual(self.head_contour(head)[2], self.head_contour(note)[2],
+                                       delta=1.5)
+        self.assertEqual(len(self.contours("P")), len(self.contours("N")) + 1)
 
     def test_flags_and_dots_by_value(self):
         # Up stems: count the flags crossed by a vertical line just right of the stem.

@@ -148,9 +148,9 @@ TEST(BarColumnDrawing, BeamedEighthsRaiseTheBeamAboveTheHighestNote) {
   ExpectNear(stems[1].points[0], page->At(SlotX(1) + o, T + 19.0f * L - (b1 - 0.1f) * Half),
              "stem 1");
   ExpectNear(stems[1].points[1], page->At(SlotX(1) + o + 0.123f, T + 23.0f * L - 43.0f * Half));
-  // The full beam, and the second note's hook of level 0, which lies on it.
+  // The full beam alone: a hook of level 0 would lie on it and add nothing.
   const auto bands = Bands(page->surface);
-  ASSERT_EQ(bands.size(), 2u);
+  ASSERT_EQ(bands.size(), 1u);
   ExpectNear(bands[0].leftTop, page->At(SlotX(0) + o, T + 19.0f * L - b0 * Half), "beam");
   ExpectNear(bands[0].rightTop, page->At(SlotX(1) + o + 0.123f, T + 19.0f * L - b1 * Half));
   EXPECT_EQ(bands[0].thickness, 6);  // 0.4 L = 0.55 mm
@@ -166,11 +166,11 @@ TEST(BarColumnDrawing, EighthAndSixteenthShareOneBeamAndAHook) {
     return T + (19.0f + 0.8f * static_cast<float>(level)) * L - (39.0f + t) * Half;
   };
   const auto bands = Bands(page->surface);
-  ASSERT_EQ(bands.size(), 3u);  // the full beam and the 16th's hooks of level 0 and 1
+  ASSERT_EQ(bands.size(), 2u);  // the full beam and the 16th's hook of level 1
   ExpectNear(bands[0].leftTop, page->At(SlotX(0) + o, edge(0, 0)), "full");
   ExpectNear(bands[0].rightTop, page->At(SlotX(1) + o + 0.123f, edge(0, 1)));
-  ExpectNear(bands[2].leftTop, page->At(SlotX(1) + o, edge(1, 1)), "hook");
-  ExpectNear(bands[2].rightTop, page->At(SlotX(1) + o - 0.4f * U + 0.123f, edge(1, 0.6f)));
+  ExpectNear(bands[1].leftTop, page->At(SlotX(1) + o, edge(1, 1)), "hook");
+  ExpectNear(bands[1].rightTop, page->At(SlotX(1) + o - 0.4f * U + 0.123f, edge(1, 0.6f)));
 }
 
 TEST(BarColumnDrawing, DownBeamsHangBelowTheLowestNote) {
@@ -180,7 +180,7 @@ TEST(BarColumnDrawing, DownBeamsHangBelowTheLowestNote) {
   EXPECT_EQ(page->Glyphs("h").size(), 2u);
   // Falling from 47 to 44: the line goes down by 3 steps to 44 .. 41.
   const auto bands = Bands(page->surface);
-  ASSERT_EQ(bands.size(), 2u);
+  ASSERT_EQ(bands.size(), 1u);
   ExpectNear(bands[0].leftTop, page->At(SlotX(0), T + 27.0f * L - 44.0f * Half), "beam");
   ExpectNear(bands[0].rightTop, page->At(SlotX(1) + 0.123f, T + 27.0f * L - 41.0f * Half));
 }
@@ -239,13 +239,34 @@ TEST(BarColumnDrawing, RepeatSignsAndLyrics) {
   ASSERT_EQ(dots.size(), 4u);
   // The repeat start follows the time signature.
   ExpectNear(dots[0].points[0], page->At(c + U - a + 0.4f * H, T + 0.375f * H), "start dot");
-  ExpectNear(dots[2].points[0], page->At(X - a - 0.4f * H, T + 0.375f * H), "end dot");
+  // The song's last bar: the repeat end's dots stand before the final bar line.
+  ExpectNear(dots[2].points[0], page->At(X - a - 0.15f * H, T + 0.375f * H), "end dot");
   const auto la = page->Words("la");
   ASSERT_EQ(la.size(), 1u);
   const GpiPoint centre = page->At(SlotX(1) + 0.2f * H, T + 11.0f + 3.4375f);
   const int32_t width = static_cast<int32_t>(std::lround(0.5 * la[0].boxWidth / 65536.0 * 2));
   ExpectNear(la[0].points[0], GpiPoint{centre.x - width / 2, centre.y}, "lyric");
   EXPECT_EQ(la[0].boxHeight, FixedFromFloat(0.7f * H * 10.0f));
+}
+
+TEST(BarColumnDrawing, ARepeatEndAtTheEndIsOneFinalRepeatSign) {
+  auto page = DrawSong([](Song& song) {
+    AddBar(song, 0, {{0, 64, PitchOfStep41}}, {.flags = BarRepeatEnd});
+    AddBar(song, 0, {{0, 64, PitchOfStep41}}, {.flags = BarRepeatEnd | BarDoubleLine});
+  });
+  // Staff-high boxes: the first bar's repeat sign (thick and thin), then only the final bar
+  // line's thin and thick line; no second thick line, no double line.
+  const auto boxes = page->surface.Calls([&](const GpiCall& c) {
+    return c.op == GpiOp::Box && c.value == DroFill &&
+           std::abs(std::abs(c.points[1].y - c.points[0].y) - 55) <= 1;
+  });
+  ASSERT_EQ(boxes.size(), 4u);
+  const int32_t thin = std::min(boxes[2].points[0].x, boxes[2].points[1].x);
+  // The last bar's dots stand just left of the final bar's thin line.
+  const auto dots = page->surface.Calls(GpiOp::FullArc);
+  ASSERT_EQ(dots.size(), 4u);
+  EXPECT_LT(dots[3].points[0].x, thin);
+  EXPECT_GT(dots[3].points[0].x, thin - static_cast<int32_t>(0.3f * H * 10.0f));
 }
 
 }  // namespace

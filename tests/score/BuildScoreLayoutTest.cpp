@@ -260,6 +260,55 @@ TEST(BuildScoreLayout, TempoWordsAndDynamicsWhereTheClassChanges) {
   EXPECT_EQ(dyn1, (std::vector<int>{4, 0, 0, 0, 0}));
 }
 
+TEST(BuildScoreLayout, TempoWordsOnlyWhereTheTempoChanges) {
+  struct BarTempo {
+    int tempo, numerator, denominator;
+  };
+  const BarTempo bars[] = {
+      {100, 4, 4},  // 400: "Marcia"
+      {100, 3, 8},  // the metre alone changes (800 would be "Presto"): no word
+      {60, 3, 8},   // 480: "Vivace"
+      {60, 4, 4},   // 240 would be "Adagio": no word
+      {101, 4, 4},  // 404: "Marcia" again after "Vivace"
+      {102, 4, 4},  // 408: "Marcia" stands already
+      {120, 4, 4},  // 480: "Vivace"
+  };
+  auto song = NewTestSong();
+  for (const BarTempo& b : bars) {
+    AddBar(*song, 0, {},
+           {.numerator = b.numerator, .denominator = b.denominator, .tempo = b.tempo});
+  }
+  ASSERT_TRUE(BuildScoreLayout(*song));
+  std::vector<int> marks;
+  for (int c = 0; c < 7; ++c) marks.push_back(ColumnOf(*song, c).tempoMark);
+  EXPECT_EQ(marks, (std::vector<int>{7, 0, 10, 0, 7, 0, 10}));
+}
+
+TEST(BuildScoreLayout, ANoteRunningPastItsBarIsTiedIntoTheNextBars) {
+  auto song = NewTestSong();
+  AddBar(*song, 0, {{32, 128, E, NoteBeam | NoteStaccato}});  // 32 here, 64 and 32 after
+  AddBar(*song, 0);
+  AddBar(*song, 0, {{48, 16, G}});
+  AddBar(*song, 0, {{48, 48, C}});  // the last bar: cut at its end, no tie
+  ASSERT_TRUE(BuildScoreLayout(*song));
+  const uint16_t tie = NoteLegato;
+  EXPECT_EQ(NotesOf(ColumnOf(*song, 0), 0),
+            (std::vector<Piece>{{32, 32, 37, 0, NoteBeam | NoteStaccato | tie}}));
+  EXPECT_EQ(NotesOf(ColumnOf(*song, 1), 0), (std::vector<Piece>{{0, 64, 37, 0, tie}}));
+  EXPECT_EQ(NotesOf(ColumnOf(*song, 2), 0),
+            (std::vector<Piece>{{0, 32, 37, 0, 0}, {48, 16, 39, 0, 0}}));
+  EXPECT_EQ(NotesOf(ColumnOf(*song, 3), 0), (std::vector<Piece>{{48, 16, 35, 0, 0}}));
+  // No slot lies past a bar's end, and the tie runs from the note to the bar's end.
+  for (int c = 0; c < 4; ++c) EXPECT_LT(ColumnOf(*song, c).slots.back()->position, 64) << c;
+  EXPECT_EQ(SlotAt(ColumnOf(*song, 0), 32).legato[0], (std::array<uint8_t, 3>{1, 37, 37}));
+  EXPECT_EQ(SlotAt(ColumnOf(*song, 1), 0).legato[0][LegatoCount], 1);
+  // The song keeps the note as it was.
+  const Note& note = song->tracks[0].bars[0]->notes.front();
+  EXPECT_EQ(note.duration, 128);
+  EXPECT_EQ(note.attributes, NoteBeam | NoteStaccato);
+  EXPECT_EQ(song->tracks[0].bars[1]->notes.size(), 0u);
+}
+
 TEST(BuildScoreLayout, BeamedEighthsMeasureStartEndAndExtreme) {
   auto song = NewTestSong();
   AddBar(*song, 0, {{8, 8, C + 12}, {0, 8, F, NoteBeam}});  // steps 38 and 42
@@ -377,7 +426,8 @@ TEST(BuildScoreLayout, RepeatEndInLongBarsKeepsEveryNote) {
   auto song = NewTestSong();
   AddBar(*song, 0, {{120, 8, E}, {64, 56, D}, {0, 64, C}},
          {.numerator = 8, .denominator = 4, .flags = BarRepeatEnd});
-  // A bar of the usual length whose last note runs past 120 keeps that piece as well.
+  // A note that runs past the end of the track's last bar is written up to the bar's end; the
+  // repeat slot follows.
   AddBar(*song, 0, {{60, 68, G}, {0, 60, C}}, {.flags = BarRepeatEnd});
   ASSERT_TRUE(BuildScoreLayout(*song));
   const BarColumn& longBar = ColumnOf(*song, 0);
@@ -386,8 +436,8 @@ TEST(BuildScoreLayout, RepeatEndInLongBarsKeepsEveryNote) {
   EXPECT_TRUE(SlotAt(longBar, 128).staffNotes[0].empty());
 
   const BarColumn& overrunBar = ColumnOf(*song, 1);
-  EXPECT_EQ(SlotPositions(overrunBar), (std::vector<int>{0, 48, 60, 124, 125}));
-  EXPECT_EQ(NotesOf(overrunBar, 0).back(), (Piece{124, 4, 39, 0, 0}));
+  EXPECT_EQ(SlotPositions(overrunBar), (std::vector<int>{0, 48, 60, 120}));
+  EXPECT_EQ(NotesOf(overrunBar, 0).back(), (Piece{60, 4, 39, 0, 0}));
 }
 
 TEST(BuildScoreLayout, LyricsAttachToSlotsAndMakeTheirOwn) {
