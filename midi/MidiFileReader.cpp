@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "midi/ImportedLook.h"
 #include "midi/InstrumentList.h"
 #include "midi/MeterList.h"
 #include "midi/MidiBytes.h"
@@ -24,6 +25,10 @@ constexpr int32_t kMaxTime = INT32_MAX / 4;
 struct ImportTrack {
   std::vector<std::unique_ptr<Bar>> bars;
   std::string name;
+  std::string firstName;  // the text of the chunk's first name event
+  bool named = false;     // a name event was met
+  int key = -1;           // key code of the chunk's first usable key signature
+  PitchCounts pitches{};
   uint8_t instrument = 0;
   bool hasNoteEvents = false;
 };
@@ -52,7 +57,7 @@ class TimeBase {
 };
 
 // Walks the events of one MTrk chunk. The first pass (`track` and `meters` given) takes names,
-// instruments and time signatures and notes whether there are note events; the second passes
+// instruments, key and time signatures and notes whether there are note events; the second passes
 // note-ons and note-offs to `onNote(time in 64ths, isOff, key)`. Returns false when an event
 // runs past the end of the chunk.
 template <typename OnNote>
@@ -104,6 +109,10 @@ bool ParseTrackChunk(std::string_view data, const TimeBase& timeBase, ImportTrac
       if (!track) continue;
       if (type == 0x03) {
         track->name = std::string(body.substr(0, std::min(body.find('\0'), kMaxNameBytes)));
+        if (!track->named) track->firstName = std::string(body);
+        track->named = true;
+      } else if (type == 0x59 && length >= 1 && track->key < 0) {
+        track->key = KeyForSignature(static_cast<int8_t>(body[0]));
       } else if (type == 0x04) {
         const int index = FindInstrument(body.substr(0, body.find('\0')));
         if (index >= 0) track->instrument = static_cast<uint8_t>(index);
@@ -147,8 +156,8 @@ bool ParseTrackChunk(std::string_view data, const TimeBase& timeBase, ImportTrac
 // later note-off of the same key and lands in the bar the meters give for its time.
 class NotePlacer {
  public:
-  NotePlacer(const MeterList& meters, std::vector<std::unique_ptr<Bar>>& bars)
-      : meters_(meters), bars_(bars), barLength_(meters.BarLengthAt(0)) {}
+  NotePlacer(const MeterList& meters, std::vector<std::unique_ptr<Bar>>& bars, PitchCounts& pitches)
+      : meters_(meters), bars_(bars), pitches_(pitches), barLength_(meters.BarLengthAt(0)) {}
 
   void OnNote(int32_t time, bool off, uint8_t key) {
     if (off) {
@@ -178,6 +187,7 @@ class NotePlacer {
     pending_[key].push_back(
         {static_cast<uint32_t>(bar_), static_cast<uint32_t>(notes.size()), time});
     notes.push_back(note);
+    ++pitches_[note.pitch];
     ++noteCount_;
   }
 
@@ -214,6 +224,7 @@ class NotePlacer {
 
   const MeterList& meters_;
   std::vector<std::unique_ptr<Bar>>& bars_;
+  PitchCounts& pitches_;
   std::array<std::vector<Pending>, 256> pending_;
   int32_t barStart_ = 0;
   int barLength_;
@@ -232,7 +243,8 @@ bool HasMidiExtension(const std::string& path) {
   return ext == ".mid" || ext == ".midi";
 }
 
-MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui) {
+MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui,
+                                std::string_view fileName) {
   MidiImportResult result;
   auto refuse = [&](const char* message, bool show) {
     result.status = MidiImportStatus::Refused;
@@ -280,12 +292,19 @@ MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui
   bool complete = true;
   for (size_t i = 0; i < chunks.size(); ++i) {
     if (!records[i].hasNoteEvents) continue;
-    NotePlacer placer(meters, records[i].bars);
+    NotePlacer placer(meters, records[i].bars, records[i].pitches);
     ParseTrackChunk(chunks[i], timeBase, nullptr, nullptr,
                     [&](int32_t time, bool off, uint8_t key) { placer.OnNote(time, off, key); });
     placer.Finish();
     complete = complete && placer.complete();
     result.noteCount += placer.noteCount();
+  }
+  // The sequence name is the first chunk's name; the key the first key signature in the file.
+  Cp850String title = TitleFromMidiText(records[0].firstName);
+  if (title.empty()) title = TitleFromFileName(fileName);
+  int key = -1;
+  for (const ImportTrack& record : records) {
+    if (key < 0) key = record.key;
   }
   // Tracks with notes move to the lowest indices, in chunk order.
   for (int i = 0; i < TrackCount; ++i) {
@@ -307,7 +326,10 @@ MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui
       track.name = Cp850String::FromBytes(std::move(record.name));  // names stay byte for byte
       track.bars = std::move(record.bars);
       track.instrument = record.instrument;
+      track.clef = ClefForPitches(record.pitches);
     }
+    SetImportedTitles(song.settings, title);
+    if (key >= 0) song.info.key = static_cast<int16_t>(key);
     song.modified = 1;
   }
   if (!complete) ui.ShowMessage(FormatCount(MsgMidiTooLong, MaxImportBars));
@@ -324,7 +346,7 @@ MidiImportResult ImportMidiFile(Song& song, const std::string& path, EditorUi& u
   } else if (!ReadWholeFile(path, bytes)) {
     result.message = MsgMidiCannotOpen;
   } else {
-    return DecodeMidiFile(song, bytes, ui);
+    return DecodeMidiFile(song, bytes, ui, std::filesystem::path(path).filename().string());
   }
   ui.Beep(440, 100);
   return result;

@@ -19,23 +19,7 @@ namespace {
 using test::AddBar;
 using test::Bytes;
 using test::DumpSong;
-
-// A file with the given header values and one MTrk chunk per hex string of event data.
-std::string SmfFile(int division, const std::vector<std::string>& chunks, int announced = -1,
-                    int format = 1) {
-  std::string file = "MThd";
-  WriteBigEndian32(file, 6);
-  WriteBigEndian16(file, static_cast<uint16_t>(format));
-  WriteBigEndian16(file, static_cast<uint16_t>(announced < 0 ? chunks.size() : announced));
-  WriteBigEndian16(file, static_cast<uint16_t>(division));
-  for (const std::string& hex : chunks) {
-    const std::string data = Bytes(hex);
-    file += "MTrk";
-    WriteBigEndian32(file, static_cast<uint32_t>(data.size()));
-    file += data;
-  }
-  return file;
-}
+using test::SmfFile;
 
 struct Imported {
   Song song;
