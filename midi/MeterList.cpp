@@ -15,9 +15,25 @@ bool BarCanHold(int numerator, int denominator) {
 
 void MeterList::AddMeterChange(int32_t time, int numerator, int denominator) {
   if (!BarCanHold(numerator, denominator)) numerator = denominator = 4;
-  changes_.push_back({time, static_cast<uint16_t>(numerator), static_cast<uint16_t>(denominator),
-                      static_cast<uint16_t>(numerator * 64 / denominator)});
-  sortedValid_ = false;
+  const MeterChange change{time, static_cast<uint16_t>(numerator),
+                           static_cast<uint16_t>(denominator),
+                           static_cast<uint16_t>(numerator * 64 / denominator)};
+  changes_.push_back(change);
+  if (!sortedValid_) return;
+  if (sorted_.empty() || sorted_.back().time < time) {
+    sorted_.push_back(change);
+  } else if (sorted_.back().time == time) {
+    sorted_.back() = change;  // of changes at one time the last one met counts
+  } else if (const Meter now = MeterAt(time);
+             now.numerator == numerator && now.denominator == denominator) {
+    leftOut_ = true;
+  } else {
+    sortedValid_ = false;
+  }
+}
+
+void MeterList::Settle() {
+  if (leftOut_) sortedValid_ = false;
 }
 
 const MeterChange* MeterList::ChangeAt(int32_t time) const {
@@ -33,6 +49,7 @@ const MeterChange* MeterList::ChangeAt(int32_t time) const {
     }
     sorted_.resize(kept);
     sortedValid_ = true;
+    leftOut_ = false;
     lastFound_ = 0;
   }
   // Lookups mostly walk forward in time: try the neighbourhood of the last answer first.
