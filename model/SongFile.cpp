@@ -1,6 +1,8 @@
 #include "model/SongFile.h"
 
+#include <cstddef>
 #include <filesystem>
+#include <iterator>
 
 #include "model/BinaryIO.h"
 #include "model/ScoreSettingsBlock.h"
@@ -57,6 +59,46 @@ void WriteBar(ByteWriter& out, const Bar& bar) {
   }
 }
 
+// Walks the 9-byte note records of a bar in the file's bytes, giving each as a Note.
+class NoteRecords {
+ public:
+  using iterator_category = std::random_access_iterator_tag;
+  using value_type = Note;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const Note*;
+  using reference = Note;
+
+  explicit NoteRecords(const unsigned char* at) : at_(at) {}
+  Note operator*() const {
+    return Note{static_cast<int8_t>(at_[4]), at_[5], at_[6],
+                static_cast<uint16_t>(at_[7] | (at_[8] << 8)), 0};
+  }
+  NoteRecords& operator++() {
+    at_ += kNoteRecordSize;
+    return *this;
+  }
+  NoteRecords operator++(int) {
+    NoteRecords before = *this;
+    ++*this;
+    return before;
+  }
+  NoteRecords& operator--() {
+    at_ -= kNoteRecordSize;
+    return *this;
+  }
+  NoteRecords& operator+=(difference_type n) {
+    at_ += n * static_cast<difference_type>(kNoteRecordSize);
+    return *this;
+  }
+  difference_type operator-(const NoteRecords& other) const {
+    return (at_ - other.at_) / static_cast<difference_type>(kNoteRecordSize);
+  }
+  bool operator==(const NoteRecords& other) const { return at_ == other.at_; }
+
+ private:
+  const unsigned char* at_;
+};
+
 // A count read from the file that the rest of the data cannot hold marks the file damaged.
 bool CountFits(ByteReader& in, int32_t count, size_t minRecordSize) {
   if (count < 0 || static_cast<uint64_t>(count) * minRecordSize > in.remaining()) {
@@ -87,16 +129,12 @@ void ReadBarBody(ByteReader& in, Bar& bar) {
   if (in.failed()) return;
   const int32_t noteCount = in.I32();
   if (!CountFits(in, noteCount, kNoteRecordSize)) return;
-  // The count fits, so the records are read straight from the buffer: this loop is where a
-  // large song spends its load time.
+  // The count fits, so the records are read straight from the buffer, into a list made in one
+  // piece: this is where a large song spends its load time. Each record read is linked at the
+  // head of the list, so the list holds them in file order.
   const auto* raw = reinterpret_cast<const unsigned char*>(
       in.Bytes(static_cast<size_t>(noteCount) * kNoteRecordSize).data());
-  bar.notes.reserve(static_cast<size_t>(noteCount));
-  for (int32_t i = 0; i < noteCount; ++i, raw += kNoteRecordSize) {
-    // Each record read is linked at the head of the list.
-    LinkAtHead(bar.notes, Note{static_cast<int8_t>(raw[4]), raw[5], raw[6],
-                               static_cast<uint16_t>(raw[7] | (raw[8] << 8)), 0});
-  }
+  bar.notes.assign(NoteRecords{raw}, NoteRecords{raw + noteCount * kNoteRecordSize});
 }
 
 void ReadTrack(ByteReader& in, Track& track) {
@@ -122,13 +160,13 @@ void ReadTrack(ByteReader& in, Track& track) {
       return;
     }
     auto bar = NewBar();
-    in.Skip(12);
-    bar->tempo = in.U8();
-    bar->volume = in.U8();
-    bar->numerator = in.U8();
-    bar->denominator = in.U8();
-    bar->length = in.U8();
-    bar->flags = in.U8();
+    const auto* record = reinterpret_cast<const unsigned char*>(in.Bytes(kBarRecordSize).data());
+    bar->tempo = record[12];
+    bar->volume = record[13];
+    bar->numerator = record[14];
+    bar->denominator = record[15];
+    bar->length = record[16];
+    bar->flags = record[17];
     ReadBarBody(in, *bar);
     // A bar whose notes or lyrics broke off keeps what was read of it.
     track.bars.push_back(std::move(bar));
