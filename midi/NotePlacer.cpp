@@ -63,16 +63,15 @@ void NotePlacer::AddBar() {
 
 void NotePlacer::MakeBars(std::vector<std::unique_ptr<Bar>>& bars, PitchCounts& pitches) const {
   const size_t first = bars.size();
-  bars.reserve(first + bars_.size());
-  for (const BarMeter& meter : bars_) {
-    auto b = std::make_unique<Bar>();
-    b->numerator = meter.numerator;
-    b->denominator = meter.denominator;
-    b->length = meter.length;
-    b->tempo = 110;
-    b->volume = 128;
-    b->flags = 0;
-    bars.push_back(std::move(b));
+  AppendNewBars(bars, bars_.size());
+  for (size_t i = 0; i < bars_.size(); ++i) {
+    Bar& b = *bars[first + i];
+    b.numerator = bars_[i].numerator;
+    b.denominator = bars_[i].denominator;
+    b.length = bars_[i].length;
+    b.tempo = 110;
+    b.volume = 128;
+    b.flags = 0;
   }
   // The notes of a bar lie together in note-on order; walked backwards they go in so that the
   // bar's list, walked from its head (the vector's back), gives them in note-on order.

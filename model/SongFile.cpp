@@ -153,24 +153,28 @@ void ReadTrack(ByteReader& in, Track& track) {
   track.showLabel = in.U8();
   track.bars.clear();
   if (!CountFits(in, barCount, kBarRecordSize + 8)) return;
-  track.bars.reserve(static_cast<size_t>(barCount));
+  // The bars are made in one go; those a damaged file leaves unread are dropped again.
+  AppendNewBars(track.bars, static_cast<size_t>(barCount));
   for (int32_t i = 0; i < barCount; ++i) {
     if (!in.Has(kBarRecordSize)) {
       in.Fail();
+      track.bars.resize(static_cast<size_t>(i));
       return;
     }
-    auto bar = NewBar();
+    Bar& bar = *track.bars[static_cast<size_t>(i)];
     const auto* record = reinterpret_cast<const unsigned char*>(in.Bytes(kBarRecordSize).data());
-    bar->tempo = record[12];
-    bar->volume = record[13];
-    bar->numerator = record[14];
-    bar->denominator = record[15];
-    bar->length = record[16];
-    bar->flags = record[17];
-    ReadBarBody(in, *bar);
-    // A bar whose notes or lyrics broke off keeps what was read of it.
-    track.bars.push_back(std::move(bar));
-    if (in.failed()) return;
+    bar.tempo = record[12];
+    bar.volume = record[13];
+    bar.numerator = record[14];
+    bar.denominator = record[15];
+    bar.length = record[16];
+    bar.flags = record[17];
+    ReadBarBody(in, bar);
+    if (in.failed()) {
+      // A bar whose notes or lyrics broke off keeps what was read of it.
+      track.bars.resize(static_cast<size_t>(i) + 1);
+      return;
+    }
   }
 }
 
