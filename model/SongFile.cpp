@@ -113,18 +113,17 @@ void ReadBarBody(ByteReader& in, Bar& bar) {
   if (!CountFits(in, lyricCount, kLyricRecordSize + 8 * 4)) return;
   bar.lyrics.reserve(static_cast<size_t>(lyricCount));
   for (int32_t i = 0; i < lyricCount && !in.failed(); ++i) {
-    LyricEntry entry = NewLyricEntry();
+    // Each entry read is linked at the head of the list; one that breaks off is dropped.
+    LyricEntry& entry = bar.lyrics.emplace_back();
     in.Skip(36);
     entry.position = in.I16();
     for (Cp850String& verse : entry.verses) {
       const int32_t length = in.I32();
       if (!CountFits(in, length, 1)) break;
       const std::string_view text = in.Bytes(static_cast<size_t>(length));
-      verse = Cp850String::FromBytes(
-          std::string(text.substr(0, std::min(text.find('\0'), text.size()))));
+      verse.storedBytes().assign(text.substr(0, std::min(text.find('\0'), text.size())));
     }
-    if (in.failed()) break;
-    LinkAtHead(bar.lyrics, std::move(entry));
+    if (in.failed()) bar.lyrics.pop_back();
   }
   if (in.failed()) return;
   const int32_t noteCount = in.I32();
