@@ -5,12 +5,6 @@
 #include "midi/MidiFileReader.h"
 
 namespace quavel {
-namespace {
-
-constexpr uint8_t kUnfinishedNoteLength = 96;  // a note-on that no note-off ends: a dotted whole
-
-}  // namespace
-
 void NotePlacer::Reset() {
   notes_.clear();
   bars_.clear();
@@ -20,37 +14,20 @@ void NotePlacer::Reset() {
   complete_ = true;
 }
 
-void NotePlacer::EndNotes(int32_t time, uint8_t key) {
-  for (uint32_t i = pending_[key]; i != 0;) {
-    PlacedNote& placed = notes_[i - 1];
-    placed.note.duration = static_cast<uint8_t>(std::clamp(time - placed.onTime, 1, 255));
-    i = placed.nextPending;
-  }
-  pending_[key] = 0;
-}
-
-void NotePlacer::StartNote(int32_t time, uint8_t key) {
-  // Most notes fall into the bar of the note before.
-  if (static_cast<size_t>(bar_) >= bars_.size() || time >= barEnd_) {
-    for (;;) {
-      const bool made = static_cast<size_t>(bar_) < bars_.size();
-      const int32_t length = made ? bars_[bar_].length : meters_.BarLengthAt(barStart_);
-      if (time < barStart_ + length) break;
-      barStart_ += length;
-      if (++bar_ >= MaxImportBars) {
-        complete_ = false;
-        return;
-      }
+bool NotePlacer::FindBar(int32_t time) {
+  for (;;) {
+    const bool made = static_cast<size_t>(bar_) < bars_.size();
+    const int32_t length = made ? bars_[bar_].length : meters_.BarLengthAt(barStart_);
+    if (time < barStart_ + length) break;
+    barStart_ += length;
+    if (++bar_ >= MaxImportBars) {
+      complete_ = false;
+      return false;
     }
-    while (bars_.size() <= static_cast<size_t>(bar_)) AddBar();
-    barEnd_ = barStart_ + bars_[bar_].length;
   }
-  Note note;
-  note.position = static_cast<int8_t>(time - barStart_);
-  note.duration = kUnfinishedNoteLength;
-  note.pitch = static_cast<uint8_t>(key < 12 ? 0 : key - 12);
-  notes_.push_back({note, static_cast<uint32_t>(bar_), time, pending_[key]});
-  pending_[key] = static_cast<uint32_t>(notes_.size());
+  while (bars_.size() <= static_cast<size_t>(bar_)) AddBar();
+  barEnd_ = barStart_ + bars_[bar_].length;
+  return true;
 }
 
 void NotePlacer::AddBar() {

@@ -25,10 +25,24 @@ class NotePlacer {
 
   void OnNote(int32_t time, bool off, uint8_t key) {
     if (off) {
-      EndNotes(time, key);
-    } else if (complete_) {
-      StartNote(time, key);
+      for (uint32_t i = pending_[key]; i != 0;) {
+        PlacedNote& placed = notes_[i - 1];
+        const int32_t length = time - placed.onTime;
+        placed.note.duration = static_cast<uint8_t>(length < 1 ? 1 : length > 255 ? 255 : length);
+        i = placed.nextPending;
+      }
+      pending_[key] = 0;
+      return;
     }
+    if (!complete_) return;
+    // Most notes fall into the bar of the note before.
+    if ((static_cast<size_t>(bar_) >= bars_.size() || time >= barEnd_) && !FindBar(time)) return;
+    Note note;
+    note.position = static_cast<int8_t>(time - barStart_);
+    note.duration = kUnfinishedNoteLength;
+    note.pitch = static_cast<uint8_t>(key < 12 ? 0 : key - 12);
+    notes_.push_back({note, static_cast<uint32_t>(bar_), time, pending_[key]});
+    pending_[key] = static_cast<uint32_t>(notes_.size());
   }
 
   // Appends the bars up to the last note's to `bars` and counts the notes' pitches.
@@ -49,8 +63,11 @@ class NotePlacer {
     uint8_t numerator, denominator, length;
   };
 
-  void StartNote(int32_t time, uint8_t key);
-  void EndNotes(int32_t time, uint8_t key);
+  static constexpr uint8_t kUnfinishedNoteLength = 96;  // a note-on no note-off ends
+
+  // Moves to the bar that holds `time`, making the bars up to it; false when that lies beyond
+  // the last bar an import may have.
+  bool FindBar(int32_t time);
   void AddBar();
 
   const MeterList& meters_;
