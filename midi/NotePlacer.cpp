@@ -1,10 +1,9 @@
 #include "midi/NotePlacer.h"
 
-#include <algorithm>
-
 #include "midi/MidiFileReader.h"
 
 namespace quavel {
+
 void NotePlacer::Reset() {
   notes_.clear();
   bars_.clear();
