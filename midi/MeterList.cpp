@@ -25,15 +25,9 @@ void MeterList::AddMeterChange(int32_t time, int numerator, int denominator) {
   } else if (sorted_.back().time == time) {
     sorted_.back() = change;  // of changes at one time the last one met counts
   } else if (const Meter now = MeterAt(time);
-             now.numerator == numerator && now.denominator == denominator) {
-    leftOut_ = true;
-  } else {
+             now.numerator != numerator || now.denominator != denominator) {
     sortedValid_ = false;
   }
-}
-
-void MeterList::Settle() {
-  if (leftOut_) sortedValid_ = false;
 }
 
 const MeterChange* MeterList::ChangeAt(int32_t time) const {
@@ -49,7 +43,6 @@ const MeterChange* MeterList::ChangeAt(int32_t time) const {
     }
     sorted_.resize(kept);
     sortedValid_ = true;
-    leftOut_ = false;
     lastFound_ = 0;
   }
   // Lookups mostly walk forward in time: try the neighbourhood of the last answer first.

@@ -26,12 +26,10 @@ class MeterList {
   // Appends a change. A meter a bar cannot hold (numerator 0, a denominator that is no power of
   // two up to 64, a bar longer than 127 64ths) is stored as 4/4.
   //
-  // While changes come in, lookups answer from the changes so far; a change that comes late in
-  // time but repeats the meter already in force there is left out of those answers until
-  // `Settle`, so that files repeating their meter in every chunk are not sorted again and again.
+  // Lookups may come between additions. A change that repeats the meter already in force at its
+  // time changes no answer and is not sorted in, so that files repeating their meter in every
+  // chunk are not sorted again and again.
   void AddMeterChange(int32_t time, int numerator, int denominator);
-  // From now on lookups answer from all changes.
-  void Settle();
 
   // 4/4 (length 64) when no change applies.
   Meter MeterAt(int32_t time) const;
@@ -42,10 +40,9 @@ class MeterList {
 
   std::vector<MeterChange> changes_;
   // The changes that count, one per time, sorted by time; made again lazily after a change was
-  // added.
+  // added out of time order.
   mutable std::vector<MeterChange> sorted_;
   mutable bool sortedValid_ = true;
-  mutable bool leftOut_ = false;  // a change was left out of `sorted_`
   mutable size_t lastFound_ = 0;
 };
 

@@ -214,7 +214,6 @@ MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui
     complete = complete && placer.complete();
     result.noteCount += placer.noteCount();
   }
-  meters.Settle();
   // Where the notes stopped at the last bar, later meters could have moved that bar too.
   bool placedRight = complete;
   for (size_t i = 0; i < chunks.size() && placedRight; ++i) {

@@ -138,6 +138,13 @@ TEST(MeterList, LatestChangeNotAfterTheTimeAndAtEqualTimesTheLastMet) {
   EXPECT_EQ(meters.BarLengthAt(10), 48);  // going back in time
   meters.AddMeterChange(32, 0, 4);        // cannot be held: 4/4
   EXPECT_EQ(meters.BarLengthAt(40), 64);
+  // Lookups between additions: a repeat of the meter in force, then a change before it.
+  meters.AddMeterChange(48, 4, 4);
+  EXPECT_EQ(meters.BarLengthAt(50), 64);
+  meters.AddMeterChange(40, 3, 4);
+  EXPECT_EQ(meters.BarLengthAt(45), 48);
+  EXPECT_EQ(meters.BarLengthAt(50), 64);  // the repeat counts from 48 on
+  EXPECT_EQ(meters.BarLengthAt(70), 32);
 }
 
 TEST(MidiFileReader, MetersABarCannotHoldBecomeFourFour) {
