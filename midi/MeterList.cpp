@@ -15,9 +15,19 @@ bool BarCanHold(int numerator, int denominator) {
 
 void MeterList::AddMeterChange(int32_t time, int numerator, int denominator) {
   if (!BarCanHold(numerator, denominator)) numerator = denominator = 4;
-  changes_.push_back({time, static_cast<uint16_t>(numerator), static_cast<uint16_t>(denominator),
-                      static_cast<uint16_t>(numerator * 64 / denominator)});
-  sortedValid_ = false;
+  const MeterChange change{time, static_cast<uint16_t>(numerator),
+                           static_cast<uint16_t>(denominator),
+                           static_cast<uint16_t>(numerator * 64 / denominator)};
+  changes_.push_back(change);
+  if (!sortedValid_) return;
+  if (sorted_.empty() || sorted_.back().time < time) {
+    sorted_.push_back(change);
+  } else if (sorted_.back().time == time) {
+    sorted_.back() = change;  // of changes at one time the last one met counts
+  } else if (const Meter now = MeterAt(time);
+             now.numerator != numerator || now.denominator != denominator) {
+    sortedValid_ = false;
+  }
 }
 
 const MeterChange* MeterList::ChangeAt(int32_t time) const {

@@ -25,6 +25,10 @@ class MeterList {
  public:
   // Appends a change. A meter a bar cannot hold (numerator 0, a denominator that is no power of
   // two up to 64, a bar longer than 127 64ths) is stored as 4/4.
+  //
+  // Lookups may come between additions. A change that repeats the meter already in force at its
+  // time changes no answer and is not sorted in, so that files repeating their meter in every
+  // chunk are not sorted again and again.
   void AddMeterChange(int32_t time, int numerator, int denominator);
 
   // 4/4 (length 64) when no change applies.
@@ -36,7 +40,7 @@ class MeterList {
 
   std::vector<MeterChange> changes_;
   // The changes that count, one per time, sorted by time; made again lazily after a change was
-  // added.
+  // added out of time order.
   mutable std::vector<MeterChange> sorted_;
   mutable bool sortedValid_ = true;
   mutable size_t lastFound_ = 0;

@@ -8,22 +8,27 @@
 #include <memory>
 #include <vector>
 
+#include "midi/ImportedLook.h"
 #include "midi/InstrumentList.h"
 #include "midi/MeterList.h"
 #include "midi/MidiBytes.h"
+#include "midi/NotePlacer.h"
 #include "model/AtomicFile.h"
 
 namespace quavel {
 namespace {
 
 constexpr size_t kMaxNameBytes = 79;
-constexpr int kUnfinishedNoteLength = 96;  // a note-on that no note-off ends: a dotted whole
 constexpr int32_t kMaxTime = INT32_MAX / 4;
 
 // What a track chunk says about itself besides its notes.
 struct ImportTrack {
   std::vector<std::unique_ptr<Bar>> bars;
   std::string name;
+  std::string firstName;  // the text of the chunk's first name event
+  bool named = false;     // a name event was met
+  int key = -1;           // key code of the chunk's first usable key signature
+  PitchCounts pitches{};
   uint8_t instrument = 0;
   bool hasNoteEvents = false;
 };
@@ -34,52 +39,54 @@ std::string FormatCount(const char* text, int count) {
   return buffer;
 }
 
-// Converts absolute ticks to 64ths with the file's own division, rounded to the nearest 64th.
-class TimeBase {
+// Counts the time of a chunk in ticks and converts it to 64ths with the file's own division,
+// rounded to the nearest 64th: 64ths = (16 × ticks + division / 2) ÷ division. The quotient is
+// carried along with its remainder, so the usual small steps need no division.
+class TickClock {
  public:
-  explicit TimeBase(int division) : division_(static_cast<uint32_t>(division)) {}
-  int32_t To64ths(int64_t ticks) const {
-    if (ticks < (int64_t{1} << 27)) {  // the usual case, in faster 32-bit arithmetic
-      return static_cast<int32_t>((static_cast<uint32_t>(ticks) * 16 + division_ / 2) / division_);
-    }
-    ticks = std::min<int64_t>(ticks, int64_t{1} << 40);
-    return static_cast<int32_t>(
-        std::min<int64_t>((ticks * 16 + division_ / 2) / division_, kMaxTime));
+  explicit TickClock(int division) : division_(static_cast<uint64_t>(division)) {
+    remainder_ = division_ / 2;
   }
+  void Advance(uint32_t ticks) {
+    remainder_ += uint64_t{16} * ticks;
+    if (remainder_ < division_) return;
+    if (remainder_ < 4 * division_) {
+      do {
+        remainder_ -= division_;
+        ++quotient_;
+      } while (remainder_ >= division_);
+    } else {
+      quotient_ += remainder_ / division_;
+      remainder_ %= division_;
+    }
+  }
+  int32_t Now() const { return static_cast<int32_t>(std::min<uint64_t>(quotient_, kMaxTime)); }
 
  private:
-  uint32_t division_;
+  uint64_t division_;
+  uint64_t quotient_ = 0;
+  uint64_t remainder_;
 };
 
-// Walks the events of one MTrk chunk. The first pass (`track` and `meters` given) takes names,
-// instruments and time signatures and notes whether there are note events; the second passes
-// note-ons and note-offs to `onNote(time in 64ths, isOff, key)`. Returns false when an event
-// runs past the end of the chunk.
+// Walks the events of one MTrk chunk and passes note-ons and note-offs to `onNote(time in
+// 64ths, isOff, key)`. With `track` and `meters` given it also takes names, instruments, key
+// and time signatures and notes whether there are note events. Returns false when an event runs
+// past the end of the chunk.
 template <typename OnNote>
-bool ParseTrackChunk(std::string_view data, const TimeBase& timeBase, ImportTrack* track,
-                     MeterList* meters, OnNote&& onNote) {
+bool ParseTrackChunk(std::string_view data, int division, ImportTrack* track, MeterList* meters,
+                     OnNote&& onNote) {
   size_t pos = 0;
-  int64_t ticks = 0;
-  // The time in 64ths of `ticks`, worked out again only when the time moves.
-  int64_t convertedTicks = 0;
-  int32_t time = 0;
-  auto now = [&] {
-    if (ticks != convertedTicks) {
-      convertedTicks = ticks;
-      time = timeBase.To64ths(ticks);
-    }
-    return time;
-  };
+  TickClock clock(division);
   uint8_t running = 0;
   auto has = [&](size_t n) { return data.size() - pos >= n; };
   while (pos < data.size()) {
     bool ok = true;
     const auto first = static_cast<uint8_t>(data[pos]);
     if (first < 0x80) {  // most delta times take one byte
-      ticks += first;
+      if (first != 0) clock.Advance(first);
       ++pos;
     } else {
-      ticks += ReadVarLen(data, pos, ok);
+      clock.Advance(ReadVarLen(data, pos, ok));
     }
     if (!ok || !has(1)) return false;
     uint8_t status = static_cast<uint8_t>(data[pos]);
@@ -104,13 +111,17 @@ bool ParseTrackChunk(std::string_view data, const TimeBase& timeBase, ImportTrac
       if (!track) continue;
       if (type == 0x03) {
         track->name = std::string(body.substr(0, std::min(body.find('\0'), kMaxNameBytes)));
+        if (!track->named) track->firstName = std::string(body);
+        track->named = true;
+      } else if (type == 0x59 && length >= 1 && track->key < 0) {
+        track->key = KeyForSignature(static_cast<int8_t>(body[0]));
       } else if (type == 0x04) {
         const int index = FindInstrument(body.substr(0, body.find('\0')));
         if (index >= 0) track->instrument = static_cast<uint8_t>(index);
       } else if (type == 0x58 && length >= 2) {
         const auto exponent = static_cast<uint8_t>(body[1]);
         const int denominator = exponent <= 6 ? 1 << exponent : 0;  // 0: no meter a bar holds
-        meters->AddMeterChange(now(), static_cast<uint8_t>(body[0]), denominator);
+        meters->AddMeterChange(clock.Now(), static_cast<uint8_t>(body[0]), denominator);
       }
       // Meta and SysEx events leave the running status alone: files that go on with data bytes
       // after them mean the channel status before.
@@ -130,11 +141,8 @@ bool ParseTrackChunk(std::string_view data, const TimeBase& timeBase, ImportTrac
       if (kind == 0x90 || kind == 0x80) {
         const auto key = static_cast<uint8_t>(data[pos]);
         const auto velocity = static_cast<uint8_t>(data[pos + 1]);
-        if (track) {
-          track->hasNoteEvents = true;
-        } else {
-          onNote(now(), kind == 0x80 || velocity == 0, key);
-        }
+        if (track) track->hasNoteEvents = true;
+        onNote(clock.Now(), kind == 0x80 || velocity == 0, key);
       }
       pos += dataBytes;
       running = status;
@@ -142,86 +150,6 @@ bool ParseTrackChunk(std::string_view data, const TimeBase& timeBase, ImportTrac
   }
   return true;
 }
-
-// Turns the note events of one chunk into notes in bars: every note-on lasts until the first
-// later note-off of the same key and lands in the bar the meters give for its time.
-class NotePlacer {
- public:
-  NotePlacer(const MeterList& meters, std::vector<std::unique_ptr<Bar>>& bars)
-      : meters_(meters), bars_(bars), barLength_(meters.BarLengthAt(0)) {}
-
-  void OnNote(int32_t time, bool off, uint8_t key) {
-    if (off) {
-      for (const Pending& p : pending_[key]) {
-        bars_[p.bar]->notes[p.index].duration =
-            static_cast<uint8_t>(std::clamp(time - p.onTime, 1, 255));
-      }
-      pending_[key].clear();
-      return;
-    }
-    if (!complete_) return;
-    while (bar_ < MaxImportBars && barStart_ + barLength_ <= time) {
-      barStart_ += barLength_;
-      barLength_ = meters_.BarLengthAt(barStart_);
-      ++bar_;
-    }
-    if (bar_ >= MaxImportBars) {
-      complete_ = false;
-      return;
-    }
-    while (bars_.size() <= static_cast<size_t>(bar_)) AddBar();
-    Note note;
-    note.position = static_cast<int8_t>(time - barStart_);
-    note.duration = kUnfinishedNoteLength;
-    note.pitch = static_cast<uint8_t>(key < 12 ? 0 : key - 12);
-    auto& notes = bars_[bar_]->notes;
-    pending_[key].push_back(
-        {static_cast<uint32_t>(bar_), static_cast<uint32_t>(notes.size()), time});
-    notes.push_back(note);
-    ++noteCount_;
-  }
-
-  // The notes went in in note-on order; a bar's list walked from its head (the vector's back)
-  // gives them in that order.
-  void Finish() {
-    for (auto& bar : bars_) std::reverse(bar->notes.begin(), bar->notes.end());
-  }
-
-  bool complete() const { return complete_; }
-  int noteCount() const { return noteCount_; }
-
- private:
-  struct Pending {
-    uint32_t bar;
-    uint32_t index;
-    int32_t onTime;
-  };
-
-  void AddBar() {
-    auto b = std::make_unique<Bar>();
-    const Meter meter = meters_.MeterAt(nextBarStart_);
-    b->numerator = static_cast<uint8_t>(meter.numerator);
-    b->denominator = static_cast<uint8_t>(meter.denominator);
-    b->length = static_cast<uint8_t>(meter.numerator * 64 / meter.denominator);
-    b->tempo = 110;
-    b->volume = 128;
-    b->flags = 0;
-    nextBarStart_ += b->length;
-    // Neighbouring bars tend to hold as many notes: room for that many saves regrowing.
-    if (!bars_.empty()) b->notes.reserve(bars_.back()->notes.size());
-    bars_.push_back(std::move(b));
-  }
-
-  const MeterList& meters_;
-  std::vector<std::unique_ptr<Bar>>& bars_;
-  std::array<std::vector<Pending>, 256> pending_;
-  int32_t barStart_ = 0;
-  int barLength_;
-  int bar_ = 0;
-  int32_t nextBarStart_ = 0;
-  bool complete_ = true;
-  int noteCount_ = 0;
-};
 
 }  // namespace
 
@@ -232,7 +160,8 @@ bool HasMidiExtension(const std::string& path) {
   return ext == ".mid" || ext == ".midi";
 }
 
-MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui) {
+MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui,
+                                std::string_view fileName) {
   MidiImportResult result;
   auto refuse = [&](const char* message, bool show) {
     result.status = MidiImportStatus::Refused;
@@ -252,7 +181,6 @@ MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui
 
   std::array<ImportTrack, TrackCount> records;
   for (int i = 0; i < TrackCount; ++i) records[i].name = "Spur " + std::to_string(i);
-  const TimeBase timeBase(division);
   // The track chunks, found by their ids; chunks of other kinds are passed over by length.
   std::vector<std::string_view> chunks;
   for (size_t pos = 14; static_cast<int>(chunks.size()) < wanted;) {
@@ -269,23 +197,48 @@ MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui
     pos += available;
   }
 
-  // The meters of all chunks decide the bars of every chunk, so they are read first.
+  // The meters of all chunks decide the bars of every chunk. The notes are placed in one pass
+  // with the meters met so far (a file's meters usually come first, or again in every chunk);
+  // when the meters of later chunks move a bar made before, the notes are placed again.
   MeterList meters;
-  for (size_t i = 0; i < chunks.size(); ++i) {
-    ImportTrack& record = records[i];
-    if (!ParseTrackChunk(chunks[i], timeBase, &record, &meters, [](int32_t, bool, uint8_t) {})) {
-      result.damaged = true;
-    }
-  }
+  NotePlacer placer(meters);
   bool complete = true;
   for (size_t i = 0; i < chunks.size(); ++i) {
-    if (!records[i].hasNoteEvents) continue;
-    NotePlacer placer(meters, records[i].bars);
-    ParseTrackChunk(chunks[i], timeBase, nullptr, nullptr,
-                    [&](int32_t time, bool off, uint8_t key) { placer.OnNote(time, off, key); });
-    placer.Finish();
+    placer.Reset();
+    if (!ParseTrackChunk(
+            chunks[i], division, &records[i], &meters,
+            [&](int32_t time, bool off, uint8_t key) { placer.OnNote(time, off, key); })) {
+      result.damaged = true;
+    }
+    placer.MakeBars(records[i].bars, records[i].pitches);
     complete = complete && placer.complete();
     result.noteCount += placer.noteCount();
+  }
+  // Where the notes stopped at the last bar, later meters could have moved that bar too.
+  bool placedRight = complete;
+  for (size_t i = 0; i < chunks.size() && placedRight; ++i) {
+    placedRight = BarsFollowMeters(records[i].bars, meters);
+  }
+  if (!placedRight) {
+    complete = true;
+    result.noteCount = 0;
+    for (size_t i = 0; i < chunks.size(); ++i) {
+      records[i].bars.clear();
+      records[i].pitches = {};
+      placer.Reset();
+      ParseTrackChunk(chunks[i], division, nullptr, nullptr,
+                      [&](int32_t time, bool off, uint8_t key) { placer.OnNote(time, off, key); });
+      placer.MakeBars(records[i].bars, records[i].pitches);
+      complete = complete && placer.complete();
+      result.noteCount += placer.noteCount();
+    }
+  }
+  // The sequence name is the first chunk's name; the key the first key signature in the file.
+  Cp850String title = TitleFromMidiText(records[0].firstName);
+  if (title.empty()) title = TitleFromFileName(fileName);
+  int key = -1;
+  for (const ImportTrack& record : records) {
+    if (key < 0) key = record.key;
   }
   // Tracks with notes move to the lowest indices, in chunk order.
   for (int i = 0; i < TrackCount; ++i) {
@@ -307,7 +260,10 @@ MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui
       track.name = Cp850String::FromBytes(std::move(record.name));  // names stay byte for byte
       track.bars = std::move(record.bars);
       track.instrument = record.instrument;
+      track.clef = ClefForPitches(record.pitches);
     }
+    SetImportedTitles(song.settings, title);
+    if (key >= 0) song.info.key = static_cast<int16_t>(key);
     song.modified = 1;
   }
   if (!complete) ui.ShowMessage(FormatCount(MsgMidiTooLong, MaxImportBars));
@@ -324,7 +280,7 @@ MidiImportResult ImportMidiFile(Song& song, const std::string& path, EditorUi& u
   } else if (!ReadWholeFile(path, bytes)) {
     result.message = MsgMidiCannotOpen;
   } else {
-    return DecodeMidiFile(song, bytes, ui);
+    return DecodeMidiFile(song, bytes, ui, std::filesystem::path(path).filename().string());
   }
   ui.Beep(440, 100);
   return result;

@@ -33,8 +33,9 @@ inline constexpr int MaxImportBars = 10000;
 // it. A wrong name or an unreadable file beeps; the other messages are shown through `ui`.
 MidiImportResult ImportMidiFile(Song& song, const std::string& path, EditorUi& ui);
 
-// The same from the bytes of a file.
-MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui);
+// The same from the bytes of a file; `fileName` gives the title when the file names no sequence.
+MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui,
+                                std::string_view fileName = {});
 
 // True for a file name whose extension is ".mid" or ".midi" in any letter case.
 bool HasMidiExtension(const std::string& path);

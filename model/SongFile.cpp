@@ -1,6 +1,8 @@
 #include "model/SongFile.h"
 
+#include <cstddef>
 #include <filesystem>
+#include <iterator>
 
 #include "model/BinaryIO.h"
 #include "model/ScoreSettingsBlock.h"
@@ -57,6 +59,46 @@ void WriteBar(ByteWriter& out, const Bar& bar) {
   }
 }
 
+// Walks the 9-byte note records of a bar in the file's bytes, giving each as a Note.
+class NoteRecords {
+ public:
+  using iterator_category = std::random_access_iterator_tag;
+  using value_type = Note;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const Note*;
+  using reference = Note;
+
+  explicit NoteRecords(const unsigned char* at) : at_(at) {}
+  Note operator*() const {
+    return Note{static_cast<int8_t>(at_[4]), at_[5], at_[6],
+                static_cast<uint16_t>(at_[7] | (at_[8] << 8)), 0};
+  }
+  NoteRecords& operator++() {
+    at_ += kNoteRecordSize;
+    return *this;
+  }
+  NoteRecords operator++(int) {
+    NoteRecords before = *this;
+    ++*this;
+    return before;
+  }
+  NoteRecords& operator--() {
+    at_ -= kNoteRecordSize;
+    return *this;
+  }
+  NoteRecords& operator+=(difference_type n) {
+    at_ += n * static_cast<difference_type>(kNoteRecordSize);
+    return *this;
+  }
+  difference_type operator-(const NoteRecords& other) const {
+    return (at_ - other.at_) / static_cast<difference_type>(kNoteRecordSize);
+  }
+  bool operator==(const NoteRecords& other) const { return at_ == other.at_; }
+
+ private:
+  const unsigned char* at_;
+};
+
 // A count read from the file that the rest of the data cannot hold marks the file damaged.
 bool CountFits(ByteReader& in, int32_t count, size_t minRecordSize) {
   if (count < 0 || static_cast<uint64_t>(count) * minRecordSize > in.remaining()) {
@@ -71,32 +113,27 @@ void ReadBarBody(ByteReader& in, Bar& bar) {
   if (!CountFits(in, lyricCount, kLyricRecordSize + 8 * 4)) return;
   bar.lyrics.reserve(static_cast<size_t>(lyricCount));
   for (int32_t i = 0; i < lyricCount && !in.failed(); ++i) {
-    LyricEntry entry = NewLyricEntry();
+    // Each entry read is linked at the head of the list; one that breaks off is dropped.
+    LyricEntry& entry = bar.lyrics.emplace_back();
     in.Skip(36);
     entry.position = in.I16();
     for (Cp850String& verse : entry.verses) {
       const int32_t length = in.I32();
       if (!CountFits(in, length, 1)) break;
       const std::string_view text = in.Bytes(static_cast<size_t>(length));
-      verse = Cp850String::FromBytes(
-          std::string(text.substr(0, std::min(text.find('\0'), text.size()))));
+      verse.storedBytes().assign(text.substr(0, std::min(text.find('\0'), text.size())));
     }
-    if (in.failed()) break;
-    LinkAtHead(bar.lyrics, std::move(entry));
+    if (in.failed()) bar.lyrics.pop_back();
   }
   if (in.failed()) return;
   const int32_t noteCount = in.I32();
   if (!CountFits(in, noteCount, kNoteRecordSize)) return;
-  // The count fits, so the records are read straight from the buffer: this loop is where a
-  // large song spends its load time.
+  // The count fits, so the records are read straight from the buffer, into a list made in one
+  // piece: this is where a large song spends its load time. Each record read is linked at the
+  // head of the list, so the list holds them in file order.
   const auto* raw = reinterpret_cast<const unsigned char*>(
       in.Bytes(static_cast<size_t>(noteCount) * kNoteRecordSize).data());
-  bar.notes.reserve(static_cast<size_t>(noteCount));
-  for (int32_t i = 0; i < noteCount; ++i, raw += kNoteRecordSize) {
-    // Each record read is linked at the head of the list.
-    LinkAtHead(bar.notes, Note{static_cast<int8_t>(raw[4]), raw[5], raw[6],
-                               static_cast<uint16_t>(raw[7] | (raw[8] << 8)), 0});
-  }
+  bar.notes.assign(NoteRecords{raw}, NoteRecords{raw + noteCount * kNoteRecordSize});
 }
 
 void ReadTrack(ByteReader& in, Track& track) {
@@ -115,24 +152,28 @@ void ReadTrack(ByteReader& in, Track& track) {
   track.showLabel = in.U8();
   track.bars.clear();
   if (!CountFits(in, barCount, kBarRecordSize + 8)) return;
-  track.bars.reserve(static_cast<size_t>(barCount));
+  // The bars are made in one go; those a damaged file leaves unread are dropped again.
+  AppendNewBars(track.bars, static_cast<size_t>(barCount));
   for (int32_t i = 0; i < barCount; ++i) {
     if (!in.Has(kBarRecordSize)) {
       in.Fail();
+      track.bars.resize(static_cast<size_t>(i));
       return;
     }
-    auto bar = NewBar();
-    in.Skip(12);
-    bar->tempo = in.U8();
-    bar->volume = in.U8();
-    bar->numerator = in.U8();
-    bar->denominator = in.U8();
-    bar->length = in.U8();
-    bar->flags = in.U8();
-    ReadBarBody(in, *bar);
-    // A bar whose notes or lyrics broke off keeps what was read of it.
-    track.bars.push_back(std::move(bar));
-    if (in.failed()) return;
+    Bar& bar = *track.bars[static_cast<size_t>(i)];
+    const auto* record = reinterpret_cast<const unsigned char*>(in.Bytes(kBarRecordSize).data());
+    bar.tempo = record[12];
+    bar.volume = record[13];
+    bar.numerator = record[14];
+    bar.denominator = record[15];
+    bar.length = record[16];
+    bar.flags = record[17];
+    ReadBarBody(in, bar);
+    if (in.failed()) {
+      // A bar whose notes or lyrics broke off keeps what was read of it.
+      track.bars.resize(static_cast<size_t>(i) + 1);
+      return;
+    }
   }
 }
 

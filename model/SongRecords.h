@@ -8,11 +8,13 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "model/BarStorage.h"
 #include "model/Codepage850.h"
 
 namespace quavel {
@@ -65,6 +67,10 @@ struct Bar {
   uint8_t denominator = 4;
   uint8_t length = 64;
   uint8_t flags = 0;
+
+  // Bars are allocated through BarStorage (see there); a bar is deleted like any other object.
+  static void* operator new(std::size_t size) { return bar_storage::Allocate(size); }
+  static void operator delete(void* bar) noexcept { bar_storage::Release(bar); }
 };
 
 struct Track {

@@ -19,23 +19,7 @@ namespace {
 using test::AddBar;
 using test::Bytes;
 using test::DumpSong;
-
-// A file with the given header values and one MTrk chunk per hex string of event data.
-std::string SmfFile(int division, const std::vector<std::string>& chunks, int announced = -1,
-                    int format = 1) {
-  std::string file = "MThd";
-  WriteBigEndian32(file, 6);
-  WriteBigEndian16(file, static_cast<uint16_t>(format));
-  WriteBigEndian16(file, static_cast<uint16_t>(announced < 0 ? chunks.size() : announced));
-  WriteBigEndian16(file, static_cast<uint16_t>(division));
-  for (const std::string& hex : chunks) {
-    const std::string data = Bytes(hex);
-    file += "MTrk";
-    WriteBigEndian32(file, static_cast<uint32_t>(data.size()));
-    file += data;
-  }
-  return file;
-}
+using test::SmfFile;
 
 struct Imported {
   Song song;
@@ -116,6 +100,30 @@ TEST(MidiFileReader, MetersGiveTheBars) {
   EXPECT_EQ(change.dump(), "0 'N' i=0\n  4/4 64:\n  2/4 32:\n  2/4 32: 4+4@48\n");
 }
 
+TEST(MidiFileReader, MetersMetAfterTheNotesStillGiveTheBars) {
+  // Every case gives one track with the bars of 3/4 from the start: 64th 96 (tick 1152) starts the
+  // third bar.
+  const std::string notes = "00 90 3C 40 0C 80 3C 40 88 74 90 48 40 60 80 48 40";
+  const std::string threeFour = "00 FF 58 04 03 02 18 08";
+  const std::string expected = "\n  3/4 48: 0+1@48\n  3/4 48:\n  3/4 48: 0+8@60\n";
+  const std::vector<std::string> cases[] = {
+      {threeFour, notes},  // the usual order: meters first
+      {notes, threeFour},  // meters in a later chunk
+      {"00 90 3C 40 " + threeFour + " 0C 80 3C 40 88 74 90 48 40 60 80 48 40"},  // after a note
+      {notes, "00 FF 58 04 04 02 18 08 00 " + threeFour.substr(3)},  // 4/4, then 3/4 at one time
+  };
+  for (const auto& chunks : cases) {
+    const std::string dump = DumpSong(Imported(SmfFile(192, chunks)).song);
+    EXPECT_EQ(dump.substr(dump.find('\n')), expected) << chunks[0];
+  }
+  // A meter repeated in every chunk changes nothing; a change in a later chunk moves the bars
+  // of the chunks before it.
+  const std::string twoFourAt64 = "00 FF 58 04 04 02 18 08 86 00 FF 58 04 02 02 18 08";
+  EXPECT_EQ(DumpSong(Imported(SmfFile(192, {notes, twoFourAt64, notes})).song),
+            "0 'Spur 0' i=0\n  4/4 64: 0+1@48\n  2/4 32:\n  2/4 32: 0+8@60\n"
+            "1 'Spur 2' i=0\n  4/4 64: 0+1@48\n  2/4 32:\n  2/4 32: 0+8@60\n");
+}
+
 TEST(MeterList, LatestChangeNotAfterTheTimeAndAtEqualTimesTheLastMet) {
   MeterList meters;
   EXPECT_EQ(meters.BarLengthAt(100), 64);
@@ -130,6 +138,13 @@ TEST(MeterList, LatestChangeNotAfterTheTimeAndAtEqualTimesTheLastMet) {
   EXPECT_EQ(meters.BarLengthAt(10), 48);  // going back in time
   meters.AddMeterChange(32, 0, 4);        // cannot be held: 4/4
   EXPECT_EQ(meters.BarLengthAt(40), 64);
+  // Lookups between additions: a repeat of the meter in force, then a change before it.
+  meters.AddMeterChange(48, 4, 4);
+  EXPECT_EQ(meters.BarLengthAt(50), 64);
+  meters.AddMeterChange(40, 3, 4);
+  EXPECT_EQ(meters.BarLengthAt(45), 48);
+  EXPECT_EQ(meters.BarLengthAt(50), 64);  // the repeat counts from 48 on
+  EXPECT_EQ(meters.BarLengthAt(70), 32);
 }
 
 TEST(MidiFileReader, MetersABarCannotHoldBecomeFourFour) {

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <tuple>
 
+#include "midi/MidiBytes.h"
+
 namespace quavel::test {
 
 std::string Hex(std::string_view bytes) {
@@ -16,6 +18,22 @@ std::string Hex(std::string_view bytes) {
     out += buffer;
   }
   return out;
+}
+
+std::string SmfFile(int division, const std::vector<std::string>& chunks, int announced,
+                    int format) {
+  std::string file = "MThd";
+  WriteBigEndian32(file, 6);
+  WriteBigEndian16(file, static_cast<uint16_t>(format));
+  WriteBigEndian16(file, static_cast<uint16_t>(announced < 0 ? chunks.size() : announced));
+  WriteBigEndian16(file, static_cast<uint16_t>(division));
+  for (const std::string& hex : chunks) {
+    const std::string data = Bytes(hex);
+    file += "MTrk";
+    WriteBigEndian32(file, static_cast<uint32_t>(data.size()));
+    file += data;
+  }
+  return file;
 }
 
 std::string Bytes(std::string_view hex) {

@@ -15,6 +15,11 @@ std::string Hex(std::string_view bytes);
 // The bytes of a hex text; blanks are ignored.
 std::string Bytes(std::string_view hex);
 
+// A Standard MIDI File with the given header values and one MTrk chunk per hex text of event
+// data; `announced` < 0 announces as many chunks as there are.
+std::string SmfFile(int division, const std::vector<std::string>& chunks, int announced = -1,
+                    int format = 1);
+
 // One line per track with bars: "0 'name' i=<instrument>", then one line per bar:
 // "  <numerator>/<denominator> <length>: <position>+<duration>@<pitch> ..." in list order, or
 // sorted by position and pitch (song files give the lists back reversed).

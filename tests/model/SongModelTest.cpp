@@ -49,6 +49,34 @@ TEST(NewBar, IsAFourFourBarAtTempo100) {
   EXPECT_EQ(bar->flags, 0);
 }
 
+TEST(NewBar, BarsMadeInOneGoLiveAndDieOneByOne) {
+  // A loader's bars share memory; each still moves and goes on its own, in any order, and a bar
+  // that outlives its track and its neighbours keeps its notes.
+  std::vector<std::unique_ptr<Bar>> loaded;
+  loaded.push_back(NewBar());
+  AppendNewBars(loaded, 5);
+  ASSERT_EQ(loaded.size(), 6u);
+  for (size_t i = 0; i < loaded.size(); ++i) {
+    EXPECT_EQ(loaded[i]->length, 64);
+    EXPECT_EQ(loaded[i]->tempo, 100);
+    EXPECT_TRUE(loaded[i]->notes.empty());
+    loaded[i]->notes.push_back(Note{0, 4, static_cast<uint8_t>(i), 0, 0});
+  }
+  std::unique_ptr<Bar> clipboard = std::move(loaded[3]);
+  loaded.erase(loaded.begin() + 1);  // one from the middle first
+  loaded.pop_back();
+  std::vector<std::unique_ptr<Bar>> other;
+  other.push_back(std::move(loaded.front()));
+  loaded.clear();  // the rest of the block goes with the track
+  EXPECT_EQ(clipboard->notes.at(0).pitch, 3);
+  EXPECT_EQ(other.front()->notes.at(0).pitch, 0);
+  clipboard.reset();
+  other.clear();
+  AppendNewBars(loaded, 0);
+  AppendNewBars(loaded, 1);
+  EXPECT_EQ(loaded.size(), 1u);
+}
+
 TEST(BarLength, FollowsTheTimeSignature) {
   struct Case {
     int num, den, length;

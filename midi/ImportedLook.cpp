@@ -1,0 +1,153 @@
+#include "midi/ImportedLook.h"
+
+#include <string>
+
+namespace quavel {
+namespace {
+
+constexpr int kMiddleC = 48;
+constexpr size_t kMaxTitleChars = 79;
+
+// Diatonic index (c = 0 .. h = 6) of each semitone of the octave.
+constexpr std::array<int, 12> kWhiteKeyIndex = {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6};
+
+int StepOf(int pitch) {
+  return 7 * (pitch / 12) + kWhiteKeyIndex[static_cast<size_t>(pitch % 12)];
+}
+
+// The pitches on the bottom and top line of a clef's staff.
+struct StaffRange {
+  int bottom, top;
+};
+constexpr StaffRange kTrebleStaff = {52, 65};            // e .. f, sounding an octave up
+constexpr StaffRange kTrebleOctaveDownStaff = {40, 53};  // the same an octave lower
+constexpr StaffRange kBassStaff = {31, 45};              // G .. a
+
+// Ledger lines all notes need together on a staff.
+uint64_t LedgerLines(const PitchCounts& counts, StaffRange staff) {
+  const int bottom = StepOf(staff.bottom);
+  const int top = StepOf(staff.top);
+  uint64_t lines = 0;
+  for (size_t pitch = 0; pitch < counts.size(); ++pitch) {
+    if (counts[pitch] == 0) continue;
+    const int step = StepOf(static_cast<int>(pitch));
+    const int outside = step < bottom ? bottom - step : step > top ? step - top : 0;
+    lines += static_cast<uint64_t>(outside / 2) * counts[pitch];
+  }
+  return lines;
+}
+
+// Length of the UTF-8 sequence starting with `lead` (0 for a byte no sequence starts with).
+int SequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+bool IsUtf8(std::string_view bytes) {
+  for (size_t i = 0; i < bytes.size();) {
+    const int length = SequenceLength(static_cast<unsigned char>(bytes[i]));
+    if (length == 0 || bytes.size() - i < static_cast<size_t>(length)) return false;
+    for (int k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += static_cast<size_t>(length);
+  }
+  return true;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// Control characters become blanks, blanks at both ends go, the rest becomes code page 850.
+Cp850String CleanTitle(const std::u32string& text) {
+  std::string utf8;
+  for (char32_t cp : text) {
+    const bool control = cp < 0x20 || (cp >= 0x7F && cp <= 0x9F);
+    AppendUtf8(utf8, control ? U' ' : cp);
+  }
+  const size_t first = utf8.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  utf8 = utf8.substr(first, utf8.find_last_not_of(' ') - first + 1);
+  return Cp850String::FromUtf8(utf8).Left(kMaxTitleChars);
+}
+
+std::u32string DecodeUtf8(std::string_view bytes) {
+  std::u32string text;
+  for (size_t i = 0; i < bytes.size();) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    const int length = SequenceLength(lead);
+    char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+    for (int k = 1; k < length; ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
+    text += cp;
+    i += static_cast<size_t>(length);
+  }
+  return text;
+}
+
+}  // namespace
+
+uint8_t ClefForPitches(const PitchCounts& counts) {
+  uint64_t total = 0, below = 0;
+  for (size_t pitch = 0; pitch < counts.size(); ++pitch) {
+    total += counts[pitch];
+    if (static_cast<int>(pitch) < kMiddleC) below += counts[pitch];
+  }
+  if (total == 0) return ClefTreble;
+  const bool bass = below * 2 > total;
+  const uint64_t usual = LedgerLines(counts, bass ? kBassStaff : kTrebleStaff);
+  if (LedgerLines(counts, kTrebleOctaveDownStaff) * 2 < usual) return ClefTrebleOctaveDown;
+  return bass ? ClefBass : ClefTreble;
+}
+
+int KeyForSignature(int sharpsOrFlats) {
+  if (sharpsOrFlats < -7 || sharpsOrFlats > 7) return -1;
+  // The key codes run round the circle of fifths from C: G is 1, F is 11.
+  return (sharpsOrFlats + 12) % 12;
+}
+
+Cp850String TitleFromMidiText(std::string_view bytes) {
+  bytes = bytes.substr(0, bytes.find('\0'));
+  if (IsUtf8(bytes)) return CleanTitle(DecodeUtf8(bytes));
+  std::u32string latin1;
+  for (char c : bytes) latin1 += static_cast<char32_t>(static_cast<unsigned char>(c));
+  return CleanTitle(latin1);
+}
+
+Cp850String TitleFromFileName(std::string_view utf8) {
+  const size_t dot = utf8.rfind('.');
+  if (dot != std::string_view::npos && dot > 0) utf8 = utf8.substr(0, dot);
+  // Names that are no valid UTF-8 are taken as Latin-1, as a MIDI text would be.
+  return TitleFromMidiText(utf8);
+}
+
+void SetImportedTitles(ScoreSettings& settings, const Cp850String& title) {
+  settings.title = title;
+  settings.showTitle = title.empty() ? 0 : 1;
+  settings.subtitle.clear();
+  settings.composer.clear();
+  settings.showSubtitle = 0;
+  settings.showComposer = 0;
+  settings.showTempo = 0;
+  settings.showDynamics = 0;
+}
+
+}  // namespace quavel

@@ -1,0 +1,44 @@
+// How an imported song looks in the score: a clef for each track chosen from its notes, the
+// key from the file's key signature, and a title block without the placeholders of a new song
+// (a MIDI file names neither a composer nor a subtitle, and its bar volumes and tempo words are
+// the importer's fixed values, not the music's).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "model/ScoreSettings.h"
+
+namespace quavel {
+
+// How many notes of a track have each pitch.
+using PitchCounts = std::array<uint32_t, 256>;
+
+// Clef codes of the written clef table.
+inline constexpr uint8_t ClefTreble = 0;
+inline constexpr uint8_t ClefTrebleOctaveDown = 1;
+inline constexpr uint8_t ClefBass = 2;
+
+// Bass when most notes lie below middle c (pitch 48, which sounds as MIDI key 60), treble
+// otherwise; the treble clef with 8 below instead when it needs less than half the ledger
+// lines of that choice (tenor-range parts around middle c). 0 for a track without notes.
+uint8_t ClefForPitches(const PitchCounts& counts);
+
+// The key code (0 "C-Dur" .. 11 "F-Dur") of a key-signature event's count of sharps (above 0)
+// or flats (below 0); a minor key's count is that of its relative major. Keys with 6 or 7
+// flats and 7 sharps take the code of the key that sounds the same. -1 outside -7..7.
+int KeyForSignature(int sharpsOrFlats);
+
+// A title from the bytes of a MIDI text event: UTF-8 when the bytes are valid UTF-8, else
+// Latin-1; control characters dropped, blanks trimmed, characters code page 850 lacks as '?',
+// at most 79 characters.
+Cp850String TitleFromMidiText(std::string_view bytes);
+// A title from a file name (UTF-8) without its extension, cleaned the same way.
+Cp850String TitleFromFileName(std::string_view utf8);
+
+// The title block of an imported song: the title (shown when there is one), no subtitle, no
+// composer, no tempo words, no dynamics.
+void SetImportedTitles(ScoreSettings& settings, const Cp850String& title);
+
+}  // namespace quavel

@@ -1,0 +1,90 @@
+// Turns the note events of one track chunk into notes in bars: every note-on lasts until the
+// first later note-off of the same key and lands in the bar the meters give for its time.
+//
+// The notes go into one flat list while the chunk is read; the bars are made at the end, each
+// with its notes in one piece.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "midi/ImportedLook.h"
+#include "midi/MeterList.h"
+#include "model/SongRecords.h"
+
+namespace quavel {
+
+class NotePlacer {
+ public:
+  explicit NotePlacer(const MeterList& meters) : meters_(meters) {}
+
+  // Starts a new chunk; keeps the memory of the last one.
+  void Reset();
+
+  void OnNote(int32_t time, bool off, uint8_t key) {
+    if (off) {
+      for (uint32_t i = pending_[key]; i != 0;) {
+        PlacedNote& placed = notes_[i - 1];
+        const int32_t length = time - placed.onTime;
+        placed.note.duration = static_cast<uint8_t>(length < 1 ? 1 : length > 255 ? 255 : length);
+        i = placed.nextPending;
+      }
+      pending_[key] = 0;
+      return;
+    }
+    if (!complete_) return;
+    // Most notes fall into the bar of the note before.
+    if ((static_cast<size_t>(bar_) >= bars_.size() || time >= barEnd_) && !FindBar(time)) return;
+    Note note;
+    note.position = static_cast<int8_t>(time - barStart_);
+    note.duration = kUnfinishedNoteLength;
+    note.pitch = static_cast<uint8_t>(key < 12 ? 0 : key - 12);
+    notes_.push_back({note, static_cast<uint32_t>(bar_), time, pending_[key]});
+    pending_[key] = static_cast<uint32_t>(notes_.size());
+  }
+
+  // Appends the bars up to the last note's to `bars` and counts the notes' pitches.
+  void MakeBars(std::vector<std::unique_ptr<Bar>>& bars, PitchCounts& pitches) const;
+
+  // False when notes lay beyond the last bar an import may have.
+  bool complete() const { return complete_; }
+  int noteCount() const { return static_cast<int>(notes_.size()); }
+
+ private:
+  struct PlacedNote {
+    Note note;
+    uint32_t bar;
+    int32_t onTime;
+    uint32_t nextPending;  // 1 + index of the note of the same key started before; 0 for none
+  };
+  struct BarMeter {
+    uint8_t numerator, denominator, length;
+  };
+
+  static constexpr uint8_t kUnfinishedNoteLength = 96;  // a note-on no note-off ends
+
+  // Moves to the bar that holds `time`, making the bars up to it; false when that lies beyond
+  // the last bar an import may have.
+  bool FindBar(int32_t time);
+  void AddBar();
+
+  const MeterList& meters_;
+  std::vector<PlacedNote> notes_;  // in note-on order
+  std::vector<BarMeter> bars_;
+  // Per key, 1 + index of the latest note not yet ended; 0 for none. The notes of a key that
+  // wait for their note-off form a chain through `nextPending`.
+  std::array<uint32_t, 256> pending_{};
+  int32_t barStart_ = 0;
+  int32_t barEnd_ = 0;  // end of bar `bar_` once it is made
+  int bar_ = 0;
+  int32_t nextBarStart_ = 0;
+  bool complete_ = true;
+};
+
+// True when every bar has the meter `meters` gives at its start: notes placed into these bars
+// lie where they would have with exactly those meters from the beginning.
+bool BarsFollowMeters(const std::vector<std::unique_ptr<Bar>>& bars, const MeterList& meters);
+
+}  // namespace quavel
