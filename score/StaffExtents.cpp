@@ -120,9 +120,22 @@ void AddBeam(Span& span, const BarColumn& column, int j, int staff) {
   }
 }
 
-// A slur runs 0.3 staff heights beyond its end notes and bends by a fifth of its length,
-// which is at most two staff heights a unit.
-void AddSlur(Span& span, const TimeSlot& slot, int staff, float halvesPerUnit) {
+// A slur runs 0.3 staff heights beyond its end notes and bends by a fifth of its length, at
+// most a staff height (8 half spaces). Its length runs over the units of the slots up to its
+// end: the run counts only slots where its staff has a piece.
+float SlurUnits(const BarColumn& column, int j, int staff, int count) {
+  const int n = static_cast<int>(column.slots.size());
+  float units = 0.0f;
+  int seen = 0;
+  for (int b = j; b < n; ++b) {
+    if (b > j && !column.slots[b]->staffNotes[staff].empty() && ++seen > count) break;
+    units += static_cast<float>(column.slots[b]->units);
+  }
+  return units;
+}
+
+void AddSlur(Span& span, const BarColumn& column, int j, int staff, float halvesPerUnit) {
+  const TimeSlot& slot = *column.slots[j];
   const int n = slot.legato[staff][LegatoCount];
   const int a = slot.legato[staff][LegatoStart];
   int z = slot.legato[staff][LegatoEnd];
@@ -132,7 +145,8 @@ void AddSlur(Span& span, const TimeSlot& slot, int staff, float halvesPerUnit) {
   // Both ends count: an end without a note of its own may lie far from the start.
   const float lift = below ? 2.4f : -2.4f;
   const float ya = Reference(a) + lift, yz = Reference(z) + lift;
-  const float bend = 0.5f * static_cast<float>(n) * halvesPerUnit / 5.0f + 1.0f;
+  const float length = SlurUnits(column, j, staff, n) * halvesPerUnit;
+  const float bend = std::min(length / 5.0f, 8.0f) + 1.0f;
   span.Add(std::min(ya, yz) - (below ? 1.0f : bend), std::max(ya, yz) + (below ? bend : 1.0f));
 }
 
@@ -184,7 +198,7 @@ void AddColumnReach(const ScoreSettings& settings, const BarColumn& column, Staf
         if (slot.binding[s][BindingCount] > 0) AddBeam(span, column, j, s);
         if (slot.legato[s][LegatoCount] > 0) {
           const float space = settings.staffSpace[s];
-          if (space > 0.0f) AddSlur(span, slot, s, 4.0f * settings.maxStaffHeight / space);
+          if (space > 0.0f) AddSlur(span, column, j, s, 4.0f * settings.maxStaffHeight / space);
         }
       }
       if (!lyrics) continue;
