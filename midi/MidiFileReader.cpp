@@ -176,11 +176,12 @@ MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui
   if (division < 0) return refuse(MsgMidiSmpte, true);
   if (division == 0) return refuse(MsgMidiNoDivision, true);
 
-  if (announced > TrackCount) ui.ShowMessage(FormatCount(MsgTooManyTracks, TrackCount));
-  const int wanted = std::min<int>(announced, TrackCount);
+  // A first chunk without notes (the conductor chunk of a format 1 file, as our own export
+  // writes it before its 16 tracks) takes no track, so one more chunk may follow it.
+  const int wanted = std::min<int>(announced, TrackCount + 1);
 
-  std::array<ImportTrack, TrackCount> records;
-  for (int i = 0; i < TrackCount; ++i) records[i].name = "Spur " + std::to_string(i);
+  std::array<ImportTrack, TrackCount + 1> records;
+  for (int i = 0; i <= TrackCount; ++i) records[i].name = "Spur " + std::to_string(i);
   // The track chunks, found by their ids; chunks of other kinds are passed over by length.
   std::vector<std::string_view> chunks;
   for (size_t pos = 14; static_cast<int>(chunks.size()) < wanted;) {
@@ -204,6 +205,10 @@ MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui
   NotePlacer placer(meters);
   bool complete = true;
   for (size_t i = 0; i < chunks.size(); ++i) {
+    if (i == TrackCount && records[0].hasNoteEvents) {
+      chunks.resize(TrackCount);
+      break;
+    }
     placer.Reset();
     if (!ParseTrackChunk(
             chunks[i], division, &records[i], &meters,
@@ -213,6 +218,9 @@ MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui
     placer.MakeBars(records[i].bars, records[i].pitches);
     complete = complete && placer.complete();
     result.noteCount += placer.noteCount();
+  }
+  if (announced > TrackCount + (records[0].hasNoteEvents ? 0 : 1)) {
+    ui.ShowMessage(FormatCount(MsgTooManyTracks, TrackCount));
   }
   // Where the notes stopped at the last bar, later meters could have moved that bar too.
   bool placedRight = complete;
@@ -243,7 +251,7 @@ MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui
   // Tracks with notes move to the lowest indices, in chunk order.
   for (int i = 0; i < TrackCount; ++i) {
     if (!records[i].bars.empty()) continue;
-    for (int j = i + 1; j < TrackCount; ++j) {
+    for (int j = i + 1; j <= TrackCount; ++j) {
       if (!records[j].bars.empty()) {
         std::swap(records[i], records[j]);
         break;

@@ -214,12 +214,34 @@ TEST(MidiFileReader, LongTrackNamesAreCut) {
 }
 
 TEST(MidiFileReader, MoreThanSixteenChunks) {
-  std::vector<std::string> chunks(17, "00 90 3C 40 0C 80 3C 40");
-  Imported in(SmfFile(192, chunks));
-  EXPECT_EQ(in.ui.messages,
-            std::vector<std::string>{"Mehr als 16 Spuren. Die folgenden Spuren werden ignoriert."});
-  EXPECT_EQ(in.result.noteCount, 16);
-  EXPECT_EQ(in.result.status, MidiImportStatus::Imported);
+  const std::string note = "00 90 3C 40 0C 80 3C 40";
+  const std::string conductor = "00 FF 58 04 04 02 18 08";  // a meter, no notes
+  auto chunks = [&](bool leadingConductor, int noteChunks) {
+    std::vector<std::string> list(noteChunks, note);
+    if (leadingConductor) list.insert(list.begin(), conductor);
+    return list;
+  };
+  const std::vector<std::string> tooMany{
+      "Mehr als 16 Spuren. Die folgenden Spuren werden ignoriert."};
+  struct Case {
+    bool conductor;
+    int noteChunks;
+    bool message;
+    int notes;
+  } cases[] = {
+      {false, 17, true, 16},
+      // Our own export of a full song: the conductor chunk, then 16 tracks; none is lost.
+      {true, 16, false, 16},
+      {true, 17, true, 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.conductor << " " << c.noteChunks);
+    Imported in(SmfFile(192, chunks(c.conductor, c.noteChunks)));
+    EXPECT_EQ(in.ui.messages, c.message ? tooMany : std::vector<std::string>{});
+    EXPECT_EQ(in.result.noteCount, c.notes);
+    EXPECT_EQ(in.result.status, MidiImportStatus::Imported);
+    EXPECT_FALSE(in.song.tracks[15].bars.empty());
+  }
 }
 
 TEST(MidiFileReader, RefusedFilesLeaveTheSongEmpty) {
