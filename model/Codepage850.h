@@ -12,6 +12,8 @@ namespace quavel {
 
 // Unicode code point of a code page 850 byte.
 char32_t Cp850ToCodePoint(unsigned char byte);
+// Appends the UTF-8 bytes of a code point.
+void AppendUtf8(std::string& out, char32_t cp);
 
 class Cp850String {
  public:
