@@ -1,5 +1,6 @@
 #include "midi/WavFileWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
