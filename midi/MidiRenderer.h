@@ -1,5 +1,7 @@
-// Renders a MIDI file to a WAV file offline through FluidSynth's file renderer, many times
-// faster than real time, with the same SoundFont set-up as playback.
+// Renders a MIDI file to a WAV file offline through FluidSynth, many times faster than real
+// time, with the same SoundFont set-up as playback. The events are read from the bytes as the
+// music reaches them and the samples stream to the file, so memory does not grow with the
+// length of the music; notes sound at the blocks where FluidSynth's own player puts them.
 #pragma once
 
 #include <functional>
