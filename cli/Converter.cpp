@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "cli/MidiConversion.h"
+#include "cli/PdfOutput.h"
 #include "cli/ScoreOutput.h"
 #include "cli/WavOutput.h"
 #include "model/SongFile.h"
@@ -33,6 +34,12 @@ ConvertResult WriteOutput(const ConvertOptions& options, Song& song) {
   }
   if (IsMidiExtension(ext)) return WriteMidiOutput(options, song);
   if (ext == "wav") return WriteWavOutput(options, song);
+#ifdef QUAVEL_PDF_OUTPUT
+  if (ext == "pdf") {
+    ScoreOutputResult r = WritePdfOutput(options, song);
+    return {r.ok, r.error, r.notices};
+  }
+#endif
   if (IsScoreOutput(ext)) {
     ScoreOutputResult r = WriteScoreOutput(options, song);
     return {r.ok, r.error, r.notices};

@@ -13,6 +13,9 @@
 namespace quavel::cli {
 
 const char* ProgramFor(const std::string& outputExtension) {
+#ifdef QUAVEL_PDF_OUTPUT
+  if (outputExtension == "pdf") return nullptr;  // every converter program writes PDFs itself
+#endif
   if (IsScoreOutput(outputExtension)) return ScoreOutputProgram();
   if (outputExtension == "wav") return WavOutputProgram();
   return nullptr;

@@ -1,5 +1,5 @@
-// The converter is three programs with one command line: quavel-convert (song and MIDI files),
-// quavel-convert-score (PDF, PNG and SVG, with Qt) and quavel-convert-wav (WAV, with
+// The converter is three programs with one command line: quavel-convert (song, MIDI and PDF
+// files), quavel-convert-score (PNG and SVG, with Qt) and quavel-convert-wav (WAV, with
 // FluidSynth). Each loads only the libraries of its own outputs, which is most of the start-up
 // time of a short job; a job for another program's output is handed over to that program.
 #pragma once

@@ -4,17 +4,14 @@
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 
-#include "model/AtomicFile.h"
+#include "cli/ScorePages.h"
 #include "score/ScoreLayout.h"
 #include "score/ScorePage.h"
 #include "surface/MusicFont.h"
@@ -23,8 +20,8 @@
 namespace quavel::cli {
 namespace {
 
-// Printer pels per inch of the PDF pages: 210 mm of A4 become 2480 pels, 11.81 per mm.
-constexpr int PdfResolution = 300;
+// Pels per inch of the SVG page, as of a printed page: 210 mm of A4 become 2480 pels.
+constexpr int SvgResolution = 300;
 // The PNG is refused above this many pixels.
 constexpr double MaxImagePixels = 100.0e6;
 
@@ -71,65 +68,16 @@ class GuiSession {
 
 QtMessageHandler GuiSession::previousHandler_ = nullptr;
 
-bool Save(const std::string& path, const QByteArray& bytes, ScoreOutputResult& result) {
-  std::string error;
-  if (WriteFileAtomically(path, std::string_view(bytes.constData(), bytes.size()), &error)) {
-    return true;
-  }
-  result.ok = false;
-  result.error = "Konnte Datei nicht speichern! (" + path + ": " + error + ")";
-  return false;
-}
-
-// Brings a page into 1..pageCount and says so when it had to.
-int PageInScore(int page, int pageCount, ScoreOutputResult& result) {
-  const int inside = std::clamp(page, 1, std::max(pageCount, 1));
-  if (inside != page) {
-    result.notices.push_back("Seite " + std::to_string(page) + " gibt es nicht; die Partitur hat " +
-                             std::to_string(pageCount) + " Seiten. Es wird Seite " +
-                             std::to_string(inside) + " ausgegeben.");
-  }
-  return inside;
-}
-
 // Draws a page as the print job does: 210 mm fill the printable width.
 void DrawPrintedPage(const Song& song, PainterSurface& surface, int width, int height, int page) {
   const ScoreTarget target = PrinterTarget(page, static_cast<float>(width) / 210.0f, height);
   DrawScorePage(song, surface, GpiRect{0, 0, width, height}, target);
 }
 
-void WritePdf(const ConvertOptions& options, const Song& song, ScoreOutputResult& result) {
-  const int pages = song.settings.pageCount;
-  const int from = PageInScore(options.fromPage, pages, result);
-  int to = options.toPage == 0 ? std::max(pages, 1) : PageInScore(options.toPage, pages, result);
-  to = std::max(to, from);
-  QByteArray bytes;
-  {
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setCreator("Quavel");
-    writer.setTitle(QString::fromStdString(song.settings.title.ToUtf8()));
-    writer.setResolution(PdfResolution);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-    QPainter painter(&writer);
-    // One surface for the document: what it has measured and shaped serves every page.
-    PainterSurface surface(painter, writer.height());
-    for (int page = from; page <= to; ++page) {
-      if (page > from) writer.newPage();
-      DrawPrintedPage(song, surface, writer.width(), writer.height(), page);
-      surface.Flush();
-    }
-    painter.end();
-  }
-  Save(options.output, bytes, result);
-}
-
 void WriteSvg(const ConvertOptions& options, const Song& song, ScoreOutputResult& result) {
   const int page = PageInScore(options.page, song.settings.pageCount, result);
-  const int width = static_cast<int>(std::lround(210.0 / 25.4 * PdfResolution));
-  const int height = static_cast<int>(std::lround(297.0 / 25.4 * PdfResolution));
+  const int width = static_cast<int>(std::lround(210.0 / 25.4 * SvgResolution));
+  const int height = static_cast<int>(std::lround(297.0 / 25.4 * SvgResolution));
   QByteArray bytes;
   {
     QBuffer buffer(&bytes);
@@ -138,7 +86,7 @@ void WriteSvg(const ConvertOptions& options, const Song& song, ScoreOutputResult
     svg.setOutputDevice(&buffer);
     svg.setSize(QSize(width, height));
     svg.setViewBox(QRect(0, 0, width, height));
-    svg.setResolution(PdfResolution);
+    svg.setResolution(SvgResolution);
     svg.setTitle(QString::fromStdString(song.settings.title.ToUtf8()));
     QPainter painter(&svg);
     painter.fillRect(QRect(0, 0, width, height), Qt::white);
@@ -147,7 +95,7 @@ void WriteSvg(const ConvertOptions& options, const Song& song, ScoreOutputResult
     DrawPrintedPage(song, surface, width, height, page);
     painter.end();
   }
-  Save(options.output, bytes, result);
+  SaveOutput(options.output, std::string_view(bytes.constData(), bytes.size()), result);
 }
 
 void WritePng(const ConvertOptions& options, const Song& song, ScoreOutputResult& result) {
@@ -182,7 +130,7 @@ void WritePng(const ConvertOptions& options, const Song& song, ScoreOutputResult
     result.error = "Konnte das Bild nicht erzeugen.";
     return;
   }
-  Save(options.output, bytes, result);
+  SaveOutput(options.output, std::string_view(bytes.constData(), bytes.size()), result);
 }
 
 }  // namespace
@@ -196,9 +144,7 @@ ScoreOutputResult WriteScoreOutput(const ConvertOptions& options, Song& song) {
   GuiSession gui;
   BuildScoreLayout(song);
   const std::string ext = LowerExtension(options.output);
-  if (ext == "pdf") {
-    WritePdf(options, song, result);
-  } else if (ext == "png") {
+  if (ext == "png") {
     WritePng(options, song, result);
   } else {
     WriteSvg(options, song, result);

@@ -1,6 +1,7 @@
-// The score outputs of quavel-convert: every chosen page as a PDF (drawn as printing draws it),
-// one page as a PNG (drawn as the score view shows it) and one page as an SVG. Only
-// quavel-convert-score carries them (with Qt); the other converter programs hand them over.
+// The score outputs of quavel-convert: every chosen page as a PDF (drawn as printing draws it,
+// cli/PdfOutput.h), one page as a PNG (drawn as the score view shows it) and one page as an
+// SVG. PNG and SVG need Qt: only quavel-convert-score writes them, the other converter programs
+// hand them over.
 #pragma once
 
 #include <string>

@@ -22,7 +22,8 @@ constexpr std::array<char16_t, 128> kUpperHalf = {
     0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,
 };
 
-// Decodes one UTF-8 sequence at `i`; returns U+FFFD for a malformed one and advances past it.
+}  // namespace
+
 char32_t NextCodePoint(std::string_view s, size_t& i) {
   const auto b0 = static_cast<unsigned char>(s[i++]);
   if (b0 < 0x80) return b0;
@@ -35,8 +36,6 @@ char32_t NextCodePoint(std::string_view s, size_t& i) {
   }
   return cp;
 }
-
-}  // namespace
 
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {

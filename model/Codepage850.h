@@ -12,6 +12,8 @@ namespace quavel {
 
 // Unicode code point of a code page 850 byte.
 char32_t Cp850ToCodePoint(unsigned char byte);
+// Decodes the UTF-8 sequence at `i` and advances past it; a malformed one gives U+FFFD.
+char32_t NextCodePoint(std::string_view s, size_t& i);
 // Appends the UTF-8 bytes of a code point.
 void AppendUtf8(std::string& out, char32_t cp);
 

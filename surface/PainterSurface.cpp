@@ -17,6 +17,7 @@
 
 #include "surface/FontFaces.h"
 #include "surface/MusicFont.h"
+#include "surface/SystemColors.h"
 
 namespace quavel {
 namespace {
@@ -35,48 +36,8 @@ bool HasControlCharacters(const QString& text) {
   return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20; });
 }
 
-// The default palette behind the system colour indices -2..15.
 QRgb SystemColor(int32_t index) {
-  switch (index) {
-    case ClrWhite:
-      return qRgb(255, 255, 255);
-    case ClrBlack:
-      return qRgb(0, 0, 0);
-    case ClrBackground:
-      return qRgb(255, 255, 255);
-    case ClrBlue:
-      return qRgb(0, 0, 255);
-    case ClrRed:
-      return qRgb(255, 0, 0);
-    case ClrPink:
-      return qRgb(255, 0, 255);
-    case ClrGreen:
-      return qRgb(0, 255, 0);
-    case ClrCyan:
-      return qRgb(0, 255, 255);
-    case ClrYellow:
-      return qRgb(255, 255, 0);
-    case ClrNeutral:
-      return qRgb(0, 0, 0);
-    case ClrDarkGray:
-      return qRgb(128, 128, 128);
-    case ClrDarkBlue:
-      return qRgb(0, 0, 128);
-    case ClrDarkRed:
-      return qRgb(128, 0, 0);
-    case ClrDarkPink:
-      return qRgb(128, 0, 128);
-    case ClrDarkGreen:
-      return qRgb(0, 128, 0);
-    case ClrDarkCyan:
-      return qRgb(0, 128, 128);
-    case ClrBrown:
-      return qRgb(128, 128, 0);
-    case ClrPaleGray:
-      return qRgb(204, 204, 204);
-    default:
-      return qRgb(0, 0, 0);
-  }
+  return 0xFF000000u | SystemColorRgb(index);
 }
 
 QFont FontForFace(const FontAttributes& attributes) {

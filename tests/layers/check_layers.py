@@ -17,10 +17,12 @@ ALLOWED = {
     "model": {"model"},
     "midi": {"model", "midi"},
     "surface": {"surface"},
+    # PDF pages without Qt: the drawing surface over a PDF document and its fonts.
+    "pdf": {"model", "surface", "pdf"},
     "score": {"model", "surface", "score"},
     "editor": {"model", "midi", "surface", "score", "editor"},
     "shell": {"model", "midi", "surface", "score", "editor", "resources", "shell"},
-    "cli": {"model", "midi", "surface", "score", "cli"},
+    "cli": {"model", "midi", "surface", "score", "pdf", "cli"},
     "installer": {"surface", "installer"},
     # The menu tables: plain data over the model's command numbers.
     "resources": {"model", "resources"},
@@ -31,7 +33,7 @@ ALLOWED = {
     "tests": None,
 }
 # Folders that build without Qt.
-WITHOUT_QT = {"model"}
+WITHOUT_QT = {"model", "pdf"}
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".cxx")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]*)[>"]')
