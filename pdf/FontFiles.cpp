@@ -57,8 +57,9 @@ std::string Lower(std::string s) {
   return s;
 }
 
-// A single-font TrueType or OpenType file of exactly this family, through fontconfig.
-std::string AskFontconfig(const FaceChoice& face) {
+// A single-font TrueType or OpenType file of this family through fontconfig; with `anyFamily`
+// whatever family fontconfig offers for it.
+std::string AskFontconfig(const FaceChoice& face, bool anyFamily = false) {
   static std::mutex mutex;
   std::lock_guard lock(mutex);
   FcPattern* pattern = FcPatternCreate();
@@ -77,7 +78,7 @@ std::string AskFontconfig(const FaceChoice& face) {
     if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
         FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
         FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch && index == 0 &&
-        Lower(reinterpret_cast<const char*>(family)) == Lower(face.family)) {
+        (anyFamily || Lower(reinterpret_cast<const char*>(family)) == Lower(face.family))) {
       const std::string candidate = reinterpret_cast<const char*>(file);
       const std::string ext = Lower(std::filesystem::path(candidate).extension().string());
       if (ext == ".ttf" || ext == ".otf") path = candidate;
@@ -89,6 +90,18 @@ std::string AskFontconfig(const FaceChoice& face) {
 }
 
 }  // namespace
+
+std::string FallbackFontPath(bool bold, bool italic) {
+  static std::mutex mutex;
+  static std::string found[2][2];
+  static bool asked[2][2] = {};
+  std::lock_guard lock(mutex);
+  if (!asked[bold][italic]) {
+    found[bold][italic] = AskFontconfig({"sans-serif", bold, italic}, true);
+    asked[bold][italic] = true;
+  }
+  return found[bold][italic];
+}
 
 std::string FontFilePath(const FaceChoice& face, const std::string& musicFontPath) {
   if (face.family == MusicFamilyName) return IsFile(musicFontPath) ? musicFontPath : "";

@@ -14,4 +14,8 @@ namespace quavel::pdf {
 // `musicFontPath` is the music font's file; its family is `MusicFamilyName`.
 std::string FontFilePath(const FaceChoice& face, const std::string& musicFontPath);
 
+// The font the system takes characters from that a face lacks (the first sans-serif face of
+// fontconfig), or "".
+std::string FallbackFontPath(bool bold, bool italic);
+
 }  // namespace quavel::pdf

@@ -279,6 +279,8 @@ PdfSurface::Face PdfSurface::FaceFor(const FontAttributes& attributes) {
   choice.bold = choice.bold || (attributes.selection & FattrSelBold);
   choice.italic = choice.italic || (attributes.selection & FattrSelItalic);
   Face face;
+  face.bold = choice.bold;
+  face.italic = choice.italic;
   if (const std::string path = FontFilePath(choice, musicFontPath_); !path.empty()) {
     face.font = document_.LoadFont(path);
     face.exact = face.font >= 0;
@@ -322,40 +324,84 @@ PdfSurface::Scale PdfSurface::CurrentScale() const {
   return {pixels, w / pixels, h / pixels, w, h};
 }
 
-double PdfSurface::Advance(const SfntFont& font, std::string_view text, int pixels) const {
+PdfSurface::Glyph PdfSurface::GlyphOf(Face& face, char32_t c) {
+  const uint16_t own = document_.Font(face.font).GlyphFor(c);
+  if (own != 0) return {face.font, own};
+  // A character the face lacks comes from the system's fallback face, as the font engine
+  // takes it.
+  if (face.fallback == NotLookedUp) {
+    const std::string path = FallbackFontPath(face.bold, face.italic);
+    face.fallback = path.empty() ? -1 : document_.LoadFont(path);
+  }
+  if (face.fallback >= 0 && face.fallback != face.font) {
+    if (const uint16_t g = document_.Font(face.fallback).GlyphFor(c)) return {face.fallback, g};
+  }
+  return {face.font, 0};
+}
+
+double PdfSurface::Advance(Face& face, std::string_view text, int pixels) {
   double advance = 0.0;
   for (size_t i = 0; i < text.size();) {
     const char32_t c = NextCodePoint(text, i);
     if (c < 0x20) continue;
-    advance += Sixtyfourths(font.Advance(font.GlyphFor(c)), pixels, font.unitsPerEm(), true);
+    const Glyph g = GlyphOf(face, c);
+    const SfntFont& file = document_.Font(g.font);
+    advance += Sixtyfourths(file.Advance(g.id), pixels, file.unitsPerEm(), true);
   }
   return advance;
 }
 
-void PdfSurface::GpiCharStringAt(GpiPoint point, std::string_view text) {
-  const int font = fonts_.at(charSet_).font;
-  const Scale scale = CurrentScale();
-  if (font < 0) return;
-  const SfntFont& file = document_.Font(font);
-  const int upem = file.unitsPerEm();
+void PdfSurface::StartText(int font, const Scale& scale, double x, double y) {
+  // Texts of one text object share the font and its size while they stay; each text starts
+  // relative to the one before.
+  if (textFont_ != font || textHeight_ != scale.h) {
+    texts_ += '/';
+    PdfDocument::AppendResourceName(texts_, font);
+    texts_ += ' ';
+    Put(texts_, scale.h);
+    texts_ += "Tf\n";
+    textFont_ = font;
+    textHeight_ = scale.h;
+  }
+  if (textWidth_ != scale.w) {
+    Put(texts_, 100.0 * scale.w / scale.h);
+    texts_ += "Tz\n";
+    textWidth_ = scale.w;
+  }
+  Put(texts_, x - textX_);
+  Put(texts_, y - textY_);
+  textX_ = x;
+  textY_ = y;
+  texts_ += "Td <";
+}
 
-  decoded_.clear();
-  for (size_t i = 0; i < text.size();) decoded_ += NextCodePoint(text, i);
+void PdfSurface::GpiCharStringAt(GpiPoint point, std::string_view text) {
+  Face& face = fonts_.at(charSet_);
+  if (face.font < 0) return;
+  const Scale scale = CurrentScale();
+
+  glyphs_.clear();
+  for (size_t i = 0; i < text.size();) {
+    const char32_t c = NextCodePoint(text, i);
+    if (c >= 0x20) glyphs_.push_back({c, GlyphOf(face, c)});  // line breaks and tabs show nothing
+  }
+  // Where each glyph starts, as the page sets it: by the font's own advances at the box.
+  auto step = [&](const Glyph& g) {
+    const SfntFont& file = document_.Font(g.font);
+    return static_cast<double>(file.Advance(g.id)) / file.unitsPerEm() * scale.w;
+  };
   // The part of a long text (a damaged song's lyric of a million characters) that can reach
   // the page: glyphs reach about an em beyond their advance and above or below the baseline.
-  size_t first = 0, end = decoded_.size();
-  double offset = 0.0, at = 0.0;
-  if (decoded_.size() > LongText) {
+  size_t first = 0, end = glyphs_.size();
+  double offset = 0.0;
+  if (glyphs_.size() > LongText) {
     const double margin = scale.w + scale.h;
     if (point.y + margin < 0 || point.y - margin > height_) end = 0;
+    double at = 0.0;
     bool found = false;
     for (size_t i = 0; i < end; ++i) {
-      const char32_t c = decoded_[i];
-      const double step =
-          c < 0x20 ? 0.0
-                   : Sixtyfourths(file.Advance(file.GlyphFor(c)), scale.pixels, upem, true) *
-                         scale.sx;
-      if (!found && point.x + at + step + margin >= 0) {
+      const double advance = step(glyphs_[i].glyph);
+      if (!found && point.x + at + advance + margin >= 0) {
         found = true;
         first = i;
         offset = at;
@@ -364,54 +410,38 @@ void PdfSurface::GpiCharStringAt(GpiPoint point, std::string_view text) {
         end = i;
         break;
       }
-      at += step;
+      at += advance;
     }
     if (!found) end = first;
   }
 
   if (scale.sx > 0 && scale.sy > 0 && first < end) {
-    // Texts of one text object share the font and its size while they stay; each text starts
-    // relative to the one before.
-    if (textFont_ != font || textHeight_ != scale.h) {
-      texts_ += '/';
-      PdfDocument::AppendResourceName(texts_, font);
-      texts_ += ' ';
-      Put(texts_, scale.h);
-      texts_ += "Tf\n";
-      textFont_ = font;
-      textHeight_ = scale.h;
-    }
-    if (textWidth_ != scale.w) {
-      Put(texts_, 100.0 * scale.w / scale.h);
-      texts_ += "Tz\n";
-      textWidth_ = scale.w;
-    }
-    const double x = point.x + offset, y = point.y;
-    Put(texts_, x - textX_);
-    Put(texts_, y - textY_);
-    textX_ = x;
-    textY_ = y;
-    texts_ += "Td <";
     static constexpr char Digits[] = "0123456789ABCDEF";
+    double x = point.x + offset;
+    int runFont = -1;
     for (size_t i = first; i < end; ++i) {
-      const char32_t c = decoded_[i];
-      if (c < 0x20) continue;  // line breaks and tabs show nothing
-      const uint16_t g = file.GlyphFor(c);
-      document_.UseGlyph(font, g, c);
-      for (int shift = 12; shift >= 0; shift -= 4) texts_ += Digits[(g >> shift) & 0xF];
+      const Glyph g = glyphs_[i].glyph;
+      if (g.font != runFont) {
+        if (runFont >= 0) texts_ += "> Tj\n";
+        StartText(g.font, scale, x, point.y);
+        runFont = g.font;
+      }
+      document_.UseGlyph(g.font, g.id, glyphs_[i].character);
+      for (int shift = 12; shift >= 0; shift -= 4) texts_ += Digits[(g.id >> shift) & 0xF];
+      x += step(g);
     }
     texts_ += "> Tj\n";
   }
-  current_ = {point.x + TextExtent(Advance(file, text, scale.pixels) * scale.sx), point.y};
+  current_ = {point.x + TextExtent(Advance(face, text, scale.pixels) * scale.sx), point.y};
 }
 
 TextBox PdfSurface::GpiQueryTextBox(std::string_view text) {
-  const int font = fonts_.at(charSet_).font;
-  if (font < 0) return {};
-  const SfntFont& file = document_.Font(font);
+  Face& face = fonts_.at(charSet_);
+  if (face.font < 0) return {};
+  const SfntFont& file = document_.Font(face.font);
   const Scale scale = CurrentScale();
   const int upem = file.unitsPerEm();
-  const int32_t width = TextExtent(Advance(file, text, scale.pixels) * scale.sx);
+  const int32_t width = TextExtent(Advance(face, text, scale.pixels) * scale.sx);
   const int32_t top =
       TextExtent(Sixtyfourths(file.ascender(), scale.pixels, upem, false) * scale.sy);
   const int32_t bottom =

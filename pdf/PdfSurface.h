@@ -59,11 +59,19 @@ class PdfSurface final : public DrawingSurface {
 
  private:
   // A face of the document's fonts: which font, and whether it is the face asked for.
+  static constexpr int NotLookedUp = -2;
   struct Face {
     int font = -1;
     bool exact = false;
+    bool bold = false, italic = false;
+    int fallback = NotLookedUp;  // the font of characters the face lacks
   };
   Face FaceFor(const FontAttributes& attributes);
+  struct Glyph {
+    int font;
+    uint16_t id;
+  };
+  Glyph GlyphOf(Face& face, char32_t c);
   // The current font's scale: pixel size, and the stretch of that size onto the box.
   struct Scale {
     int pixels;
@@ -71,7 +79,9 @@ class PdfSurface final : public DrawingSurface {
   };
   Scale CurrentScale() const;
   // Advance of a text in the painter's measure, in pixels of `pixels` size.
-  double Advance(const SfntFont& font, std::string_view text, int pixels) const;
+  double Advance(Face& face, std::string_view text, int pixels);
+  // Begins a run of glyphs of one font at (x, y) in the text object being gathered.
+  void StartText(int font, const Scale& scale, double x, double y);
 
   uint32_t Rgb(int32_t color) const;
   // Makes the page's colour the current one before drawing into the page directly.
@@ -102,7 +112,11 @@ class PdfSurface final : public DrawingSurface {
   std::map<std::string, Face> faces_;  // by face name and selection
   int32_t charSet_ = 0;
   Fixed boxWidth_ = MakeFixed(12), boxHeight_ = MakeFixed(12);
-  std::u32string decoded_;
+  struct PlacedGlyph {
+    char32_t character;
+    Glyph glyph;
+  };
+  std::vector<PlacedGlyph> glyphs_;  // of the text being drawn
 };
 
 }  // namespace quavel::pdf

@@ -103,6 +103,17 @@ bool SfntFont::Parse() {
     serif_ = familyClass >= 1 && familyClass <= 7;
     if (os2.U16(0) >= 2 && os2.size() >= 90) capHeight_ = os2.I16(88);
   }
+  // Font engines take the line metrics of the OS/2 table where it has them: the typographic
+  // ones when the font asks for them, else the Windows ones.
+  if (os2.size() >= 78) {
+    const int typoAscender = os2.I16(68), typoDescender = os2.I16(70);
+    const int winAscent = os2.U16(74), winDescent = os2.U16(76);
+    const bool useTypo = os2.U16(62) & 0x80;
+    if ((typoAscender != 0 || typoDescender != 0) && (winAscent != 0 || winDescent != 0)) {
+      ascender_ = useTypo ? typoAscender : winAscent;
+      descender_ = useTypo ? typoDescender : -winDescent;
+    }
+  }
   BigEndian post(Table("post"));
   if (post.size() >= 16) {
     italicAngle_ = static_cast<int32_t>(post.U32(4)) / 65536.0;
