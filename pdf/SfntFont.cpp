@@ -152,6 +152,7 @@ bool SfntFont::Parse() {
 
 bool SfntFont::ReadCmap() {
   const std::string_view table = Table("cmap");
+  if (table.empty()) return true;  // a font without characters (a subset for a PDF)
   BigEndian cmap(table);
   const uint16_t subtables = cmap.U16(2);
   // The best subtable: full Unicode, then the basic plane, then a symbol font's.
