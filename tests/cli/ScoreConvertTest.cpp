@@ -15,6 +15,7 @@
 #include "model/SongFile.h"
 #include "score/ScoreLayout.h"
 #include "tests/support/ConvertRunner.h"
+#include "tests/support/CommandOutput.h"
 #include "tests/support/ScratchDirTest.h"
 #include "tests/support/SongBuilder.h"
 
@@ -23,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using test::CommandOutput;
 using test::RunConvert;
 
 int PdfPages(const std::string& path) {
@@ -31,16 +33,6 @@ int PdfPages(const std::string& path) {
   const std::regex page("/Type\\s*/Page[^s]");
   return static_cast<int>(std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page),
                                         std::sregex_iterator()));
-}
-
-// What a command (poppler's pdffonts, pdftotext) writes to standard output; empty when it fails.
-std::string CommandOutput(const std::string& command) {
-  FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-  if (!pipe) return {};
-  std::string out;
-  char buf[512];
-  while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-  return pclose(pipe) == 0 ? out : std::string();
 }
 
 // The line pdffonts prints for a font whose name contains `name`; empty when there is none.

@@ -12,10 +12,13 @@
 #include "pdf/PdfSurface.h"
 #include "pdf/SfntFont.h"
 #include "pdf/TrueTypeSubset.h"
+#include "tests/support/CommandOutput.h"
 #include "tests/support/ScratchDirTest.h"
 
 namespace quavel::pdf {
 namespace {
+
+using test::CommandOutput;
 
 const std::string NoMusicFont = "/nonexistent/QuavelClassic.otf";
 
@@ -26,16 +29,6 @@ std::string SerifPath() {
 uint16_t U16(std::string_view b, size_t at) {
   return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) << 8 |
                                static_cast<unsigned char>(b[at + 1]));
-}
-
-// What a command writes to standard output; empty when it fails.
-std::string CommandOutput(const std::string& command) {
-  FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-  if (!pipe) return {};
-  std::string out;
-  char buf[512];
-  while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-  return pclose(pipe) == 0 ? out : std::string();
 }
 
 TEST(TrueTypeSubset, KeepsTheUsedGlyphsAndThePartsOfComposedOnes) {
