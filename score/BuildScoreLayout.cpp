@@ -183,6 +183,7 @@ bool BuildScoreLayout(Song& song, const LayoutSignals& signals) {
     settings.viewOriginY = 0.0f;
     settings.currentPage = 1;
     layout.columns.resize(columnCount);
+    for (BarColumn& column : layout.columns) column.arena = &layout.slots;
 
     FillColumns(song, layout.columns);
     const int staffCount = settings.staffCount;

@@ -3,6 +3,7 @@
 #include "score/ScoreLayout.h"
 
 #include <algorithm>
+#include <new>
 
 #include "score/LayoutPasses.h"
 
@@ -63,9 +64,18 @@ NoteArea NoteAreaOf(const ScoreSettings& settings, int key) {
 void FreeScoreLayout(Song& song) {
   if (ScoreLayout* layout = LayoutOf(song)) {
     layout->columns.clear();
+    layout->slots.Reset();
     layout->unitsCountedFor = 0.0f;
   }
   song.settings.layoutBuilt = 0;
+}
+
+TimeSlot* SlotArena::New() {
+  if (used_ == SlotsPerBlock) {
+    blocks_.push_back(std::make_unique_for_overwrite<Place[]>(SlotsPerBlock));
+    used_ = 0;
+  }
+  return new (&blocks_.back()[used_++]) TimeSlot();
 }
 
 TimeSlot& FindSlot(BarColumn& column, int position) {
@@ -73,7 +83,8 @@ TimeSlot& FindSlot(BarColumn& column, int position) {
   const auto at = std::lower_bound(positions.begin(), positions.end(), position);
   const auto index = at - positions.begin();
   if (at != positions.end() && *at == position) return *column.slots[index];
-  auto slot = std::make_unique<TimeSlot>();
+  SlotPointer slot = column.arena ? SlotPointer(column.arena->New(), SlotDeleter{true})
+                                   : SlotPointer(new TimeSlot(), SlotDeleter{false});
   slot->position = static_cast<int16_t>(position);
   TimeSlot& added = *slot;
   positions.insert(at, static_cast<int16_t>(position));

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -126,9 +127,47 @@ struct WidthNeed {
   float units = 0.0f;
 };
 
+// The slots of one layout run come from large blocks rather than one allocation each: a long
+// song has tens of thousands of them. A slot is destroyed with its column; the blocks are
+// given back when the layout is freed, after all its columns.
+class SlotArena {
+ public:
+  SlotArena() = default;
+  SlotArena(const SlotArena&) = delete;
+  SlotArena& operator=(const SlotArena&) = delete;
+  TimeSlot* New();
+  // Gives the blocks back; no slot of this arena may be alive.
+  void Reset() {
+    blocks_.clear();
+    used_ = SlotsPerBlock;
+  }
+
+ private:
+  static constexpr size_t SlotsPerBlock = 128;
+  struct alignas(TimeSlot) Place {
+    std::byte bytes[sizeof(TimeSlot)];
+  };
+  std::vector<std::unique_ptr<Place[]>> blocks_;
+  size_t used_ = SlotsPerBlock;  // places taken in the last block
+};
+
+// Destroys a slot of an arena (which keeps its memory) or, without one, deletes it.
+struct SlotDeleter {
+  bool inArena = false;
+  void operator()(TimeSlot* slot) const {
+    if (inArena) {
+      slot->~TimeSlot();
+    } else {
+      delete slot;
+    }
+  }
+};
+using SlotPointer = std::unique_ptr<TimeSlot, SlotDeleter>;
+
 // One bar index across all staves.
 struct BarColumn {
-  std::vector<std::unique_ptr<TimeSlot>> slots;  // sorted by position ascending
+  std::vector<SlotPointer> slots;  // sorted by position ascending
+  SlotArena* arena = nullptr;      // where new slots come from (none: one allocation each)
   std::vector<int16_t> slotPositions;            // the slots' positions, for a quick search
   int32_t slotCount = 0;                         // slots.size(); each slot at least a unit wide
   uint8_t length = 0;                            // bar length in 64ths
@@ -170,6 +209,7 @@ struct ScoreSystem {
 
 // The layout results of a song, kept in `Song::layout`.
 struct ScoreLayout : ScoreLayoutData {
+  SlotArena slots;                   // declared first: it outlives the columns' slots
   std::vector<BarColumn> columns;    // `settings.columnCount` entries while `layoutBuilt` is 1
   std::vector<ScoreSystem> systems;  // in order of bars
   // The staves are drawn this much smaller than their written size so that the tallest
