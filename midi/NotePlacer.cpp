@@ -1,6 +1,6 @@
 #include "midi/NotePlacer.h"
 
-#include "midi/MidiFileReader.h"
+#include <algorithm>
 
 namespace quavel {
 
@@ -14,17 +14,24 @@ void NotePlacer::Reset() {
 }
 
 bool NotePlacer::FindBar(int32_t time) {
+  if (!complete_) return false;
+  // The bars are made as the search reaches them; a search that runs past the last bar an
+  // import may have makes none.
+  const size_t made = bars_.size();
+  const int32_t madeEnd = nextBarStart_;
   for (;;) {
-    const bool made = static_cast<size_t>(bar_) < bars_.size();
-    const int32_t length = made ? bars_[bar_].length : meters_.BarLengthAt(barStart_);
+    if (static_cast<size_t>(bar_) == bars_.size()) AddBar();  // starts at barStart_
+    const int32_t length = bars_[bar_].length;
     if (time < barStart_ + length) break;
     barStart_ += length;
     if (++bar_ >= MaxImportBars) {
       complete_ = false;
+      barEnd_ = INT32_MIN;
+      bars_.resize(made);
+      nextBarStart_ = madeEnd;
       return false;
     }
   }
-  while (bars_.size() <= static_cast<size_t>(bar_)) AddBar();
   barEnd_ = barStart_ + bars_[bar_].length;
   return true;
 }
@@ -50,17 +57,21 @@ void NotePlacer::MakeBars(std::vector<std::unique_ptr<Bar>>& bars, PitchCounts& 
     b.flags = 0;
   }
   // The notes of a bar lie together in note-on order; walked backwards they go in so that the
-  // bar's list, walked from its head (the vector's back), gives them in note-on order.
+  // bar's list, walked from its head (the vector's back), gives them in note-on order. All
+  // bars' notes share the blocks of one pool, each bar's exactly as many as it has.
+  NotePool pool(notes_.size());
   size_t end = notes_.size();
   while (end > 0) {
     const uint32_t bar = notes_[end - 1].bar;
     size_t begin = end - 1;
     while (begin > 0 && notes_[begin - 1].bar == bar) --begin;
-    auto& list = bars[first + bar]->notes;
-    list.reserve(end - begin);
-    for (size_t i = end; i-- > begin;) {
-      list.push_back(notes_[i].note);
-      ++pitches[notes_[i].note.pitch];
+    Note* out = pool.Fill(bars[first + bar]->notes, end - begin);
+    for (size_t i = end; i-- > begin; ++out) {
+      const PlacedNote& placed = notes_[i];
+      const auto duration =
+          static_cast<uint8_t>(std::clamp(placed.offTime - placed.onTime, int32_t{1}, int32_t{255}));
+      *out = Note{placed.position, duration, placed.pitch, 0, 0};
+      ++pitches[placed.pitch];
     }
     end = begin;
   }

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <iterator>
 
 #include "model/BinaryIO.h"
 #include "model/ScoreSettingsBlock.h"
@@ -59,45 +58,14 @@ void WriteBar(ByteWriter& out, const Bar& bar) {
   }
 }
 
-// Walks the 9-byte note records of a bar in the file's bytes, giving each as a Note.
-class NoteRecords {
- public:
-  using iterator_category = std::random_access_iterator_tag;
-  using value_type = Note;
-  using difference_type = std::ptrdiff_t;
-  using pointer = const Note*;
-  using reference = Note;
-
-  explicit NoteRecords(const unsigned char* at) : at_(at) {}
-  Note operator*() const {
-    return Note{static_cast<int8_t>(at_[4]), at_[5], at_[6],
-                static_cast<uint16_t>(at_[7] | (at_[8] << 8)), 0};
-  }
-  NoteRecords& operator++() {
-    at_ += kNoteRecordSize;
-    return *this;
-  }
-  NoteRecords operator++(int) {
-    NoteRecords before = *this;
-    ++*this;
-    return before;
-  }
-  NoteRecords& operator--() {
-    at_ -= kNoteRecordSize;
-    return *this;
-  }
-  NoteRecords& operator+=(difference_type n) {
-    at_ += n * static_cast<difference_type>(kNoteRecordSize);
-    return *this;
-  }
-  difference_type operator-(const NoteRecords& other) const {
-    return (at_ - other.at_) / static_cast<difference_type>(kNoteRecordSize);
-  }
-  bool operator==(const NoteRecords& other) const { return at_ == other.at_; }
-
- private:
-  const unsigned char* at_;
-};
+// The length of the C string at the start of a field: up to its first NUL, or all of it.
+// Verses are a few bytes: a plain loop beats a call to memchr.
+size_t CTextLength(std::string_view field) {
+  if (field.size() > 32) return std::min(field.find('\0'), field.size());
+  size_t n = 0;
+  while (n < field.size() && field[n] != '\0') ++n;
+  return n;
+}
 
 // A count read from the file that the rest of the data cannot hold marks the file damaged.
 bool CountFits(ByteReader& in, int32_t count, size_t minRecordSize) {
@@ -108,7 +76,7 @@ bool CountFits(ByteReader& in, int32_t count, size_t minRecordSize) {
   return true;
 }
 
-void ReadBarBody(ByteReader& in, Bar& bar) {
+void ReadBarBody(ByteReader& in, Bar& bar, NotePool& pool) {
   const int32_t lyricCount = in.I32();
   if (!CountFits(in, lyricCount, kLyricRecordSize + 8 * 4)) return;
   bar.lyrics.reserve(static_cast<size_t>(lyricCount));
@@ -121,22 +89,26 @@ void ReadBarBody(ByteReader& in, Bar& bar) {
       const int32_t length = in.I32();
       if (!CountFits(in, length, 1)) break;
       const std::string_view text = in.Bytes(static_cast<size_t>(length));
-      verse.storedBytes().assign(text.substr(0, std::min(text.find('\0'), text.size())));
+      verse.storedBytes().assign(text.data(), CTextLength(text));
     }
     if (in.failed()) bar.lyrics.pop_back();
   }
   if (in.failed()) return;
   const int32_t noteCount = in.I32();
   if (!CountFits(in, noteCount, kNoteRecordSize)) return;
-  // The count fits, so the records are read straight from the buffer, into a list made in one
-  // piece: this is where a large song spends its load time. Each record read is linked at the
-  // head of the list, so the list holds them in file order.
+  // The count fits, so the records are read straight from the buffer into the bar's share of
+  // the load's note blocks: this is where a large song spends its load time. Each record read
+  // is linked at the head of the list, so the list holds them in file order.
   const auto* raw = reinterpret_cast<const unsigned char*>(
       in.Bytes(static_cast<size_t>(noteCount) * kNoteRecordSize).data());
-  bar.notes.assign(NoteRecords{raw}, NoteRecords{raw + noteCount * kNoteRecordSize});
+  Note* out = pool.Fill(bar.notes, static_cast<size_t>(noteCount));
+  for (int32_t i = 0; i < noteCount; ++i, raw += kNoteRecordSize) {
+    out[i] = Note{static_cast<int8_t>(raw[4]), raw[5], raw[6],
+                  static_cast<uint16_t>(raw[7] | (raw[8] << 8)), 0};
+  }
 }
 
-void ReadTrack(ByteReader& in, Track& track) {
+void ReadTrack(ByteReader& in, Track& track, NotePool& pool) {
   if (!in.Has(kTrackRecordSize)) {
     in.Fail();
     return;
@@ -168,7 +140,7 @@ void ReadTrack(ByteReader& in, Track& track) {
     bar.denominator = record[15];
     bar.length = record[16];
     bar.flags = record[17];
-    ReadBarBody(in, bar);
+    ReadBarBody(in, bar, pool);
     if (in.failed()) {
       // A bar whose notes or lyrics broke off keeps what was read of it.
       track.bars.resize(static_cast<size_t>(i) + 1);
@@ -256,9 +228,11 @@ SongFileResult DecodeSongFile(Song& song, std::string_view bytes) {
     LinkAtHead(s.brackets, b);
   }
   if (s.bracketCount() < bracketCount) in.Fail();
+  // The notes of all bars share a few blocks; the file cannot hold more notes than records.
+  NotePool pool(in.remaining() / kNoteRecordSize);
   for (Track& track : song.tracks) {
     if (in.failed()) break;
-    ReadTrack(in, track);
+    ReadTrack(in, track, pool);
   }
   song.loading = 0;
   if (in.failed()) return {false, MsgTruncated};
