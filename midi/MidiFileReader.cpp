@@ -333,13 +333,13 @@ MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui
 MidiImportResult ImportMidiFile(Song& song, const std::string& path, EditorUi& ui) {
   MidiImportResult result;
   result.status = MidiImportStatus::Refused;
-  std::string bytes;
+  FileBytes bytes;
   if (!HasMidiExtension(path)) {
     result.message = MsgMidiWrongName;
   } else if (!ReadWholeFile(path, bytes)) {
     result.message = MsgMidiCannotOpen;
   } else {
-    return DecodeMidiFile(song, bytes, ui, std::filesystem::path(path).filename().string());
+    return DecodeMidiFile(song, bytes.view(), ui, std::filesystem::path(path).filename().string());
   }
   ui.Beep(440, 100);
   return result;

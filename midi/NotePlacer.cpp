@@ -1,7 +1,5 @@
 #include "midi/NotePlacer.h"
 
-#include <algorithm>
-
 namespace quavel {
 
 void NotePlacer::Reset() {
@@ -39,8 +37,9 @@ bool NotePlacer::FindBar(int32_t time) {
 void NotePlacer::AddBar() {
   const Meter meter = meters_.MeterAt(nextBarStart_);
   const auto length = static_cast<uint8_t>(meter.numerator * 64 / meter.denominator);
-  bars_.push_back(
-      {static_cast<uint8_t>(meter.numerator), static_cast<uint8_t>(meter.denominator), length});
+  // Bars are made as the notes reach them: every note placed so far lies in an earlier bar.
+  bars_.push_back({static_cast<uint32_t>(notes_.size()), static_cast<uint8_t>(meter.numerator),
+                   static_cast<uint8_t>(meter.denominator), length});
   nextBarStart_ += length;
 }
 
@@ -60,20 +59,19 @@ void NotePlacer::MakeBars(std::vector<std::unique_ptr<Bar>>& bars, PitchCounts& 
   // bar's list, walked from its head (the vector's back), gives them in note-on order. All
   // bars' notes share the blocks of one pool, each bar's exactly as many as it has.
   NotePool pool(notes_.size());
-  size_t end = notes_.size();
-  while (end > 0) {
-    const uint32_t bar = notes_[end - 1].bar;
-    size_t begin = end - 1;
-    while (begin > 0 && notes_[begin - 1].bar == bar) --begin;
-    Note* out = pool.Fill(bars[first + bar]->notes, end - begin);
-    for (size_t i = end; i-- > begin; ++out) {
-      const PlacedNote& placed = notes_[i];
-      const auto duration =
-          static_cast<uint8_t>(std::clamp(placed.offTime - placed.onTime, int32_t{1}, int32_t{255}));
-      *out = Note{placed.position, duration, placed.pitch, 0, 0};
-      ++pitches[placed.pitch];
+  for (size_t b = 0; b < bars_.size(); ++b) {
+    const size_t begin = bars_[b].firstNote;
+    const size_t end = b + 1 < bars_.size() ? bars_[b + 1].firstNote : notes_.size();
+    if (begin == end) continue;
+    Note* out = pool.Fill(bars[first + b]->notes, end - begin);
+    for (const PlacedNote* placed = notes_.data() + end; placed-- != notes_.data() + begin;) {
+      const int32_t length = placed->offTime - placed->onTime;
+      const auto duration = static_cast<uint32_t>(length < 1 ? 1 : length > 255 ? 255 : length);
+      StoreLoadedNote(out++,
+                      static_cast<uint8_t>(placed->position) | duration << 8 | placed->pitch << 16,
+                      0);
+      ++pitches[placed->pitch];
     }
-    end = begin;
   }
 }
 

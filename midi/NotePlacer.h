@@ -63,6 +63,7 @@ class NotePlacer {
   };
   static_assert(MaxImportBars <= 65536, "a placed note keeps its bar in 16 bits");
   struct BarMeter {
+    uint32_t firstNote;  // index of the bar's first note: its notes lie up to the next bar's
     uint8_t numerator, denominator, length;
   };
 

@@ -77,6 +77,10 @@ class ByteReader {
   int16_t I16() { return static_cast<int16_t>(U16()); }
   int32_t I32() { return static_cast<int32_t>(U32()); }
   float F32() { return std::bit_cast<float>(U32()); }
+  // The unread bytes (none once the reader failed), to be read in place and passed with Skip.
+  const unsigned char* Unread() const {
+    return reinterpret_cast<const unsigned char*>(data_.data()) + pos_;
+  }
   std::string_view Bytes(size_t n) {
     if (!Has(n)) {
       failed_ = true;

@@ -153,7 +153,7 @@ void NotePool::NewBlock(std::size_t atLeast) {
   left_ = capacity;
 }
 
-Note* NotePool::Fill(NoteList& list, std::size_t count) {
+Note* NotePool::FillSlowly(NoteList& list, std::size_t count) {
   if (list.data_ != nullptr) {
     list.ReleaseStorage();
     list.data_ = nullptr;
@@ -167,14 +167,7 @@ Note* NotePool::Fill(NoteList& list, std::size_t count) {
     }
     NewBlock(count);
   }
-  ++givenFromBlock_;
-  list.data_ = next_;
-  list.size_ = list.capacity_ = static_cast<uint32_t>(count);
-  list.block_ = block_;
-  next_ += count;
-  left_ -= count;
-  handedOut_ += count;
-  return list.data_;
+  return Fill(list, count);
 }
 
 }  // namespace quavel

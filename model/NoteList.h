@@ -6,7 +6,9 @@
 // their notes move freely between tracks, songs, the undo stack and the clipboard.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
@@ -26,6 +28,25 @@ struct Note {
   uint32_t id = 0;
 };
 static_assert(std::is_trivially_copyable_v<Note>);
+
+// Writes a note as a loader makes it: position, duration and pitch in the low three bytes of
+// `positionDurationPitch` (in that order, lowest first), the attributes, no identity. Two stores
+// instead of one per field, for the half million notes of a large file.
+inline void StoreLoadedNote(Note* at, uint32_t positionDurationPitch, uint16_t attributes) {
+  if constexpr (std::endian::native == std::endian::little) {
+    static_assert(sizeof(Note) == 12 && offsetof(Note, position) == 0 &&
+                  offsetof(Note, duration) == 1 && offsetof(Note, pitch) == 2 &&
+                  offsetof(Note, attributes) == 4 && offsetof(Note, id) == 8);
+    const uint64_t head = (positionDurationPitch & 0xFFFFFFu) | uint64_t{attributes} << 32;
+    const uint32_t id = 0;
+    std::memcpy(static_cast<void*>(at), &head, sizeof head);
+    std::memcpy(reinterpret_cast<unsigned char*>(at) + sizeof head, &id, sizeof id);
+  } else {
+    *at = Note{static_cast<int8_t>(positionDurationPitch & 0xFF),
+               static_cast<uint8_t>(positionDurationPitch >> 8),
+               static_cast<uint8_t>(positionDurationPitch >> 16), attributes, 0};
+  }
+}
 
 namespace note_storage {
 struct Block;
@@ -175,13 +196,24 @@ class NotePool {
   // Gives the empty `list` exactly `count` notes of storage and returns it: the caller writes
   // every one of them (a Note is trivially copyable) before the list is read. A list of more
   // notes than a block holds gets a block of its own size.
-  Note* Fill(NoteList& list, std::size_t count);
+  Note* Fill(NoteList& list, std::size_t count) {
+    if (list.data_ != nullptr || count == 0 || count > left_) return FillSlowly(list, count);
+    ++givenFromBlock_;
+    list.data_ = next_;
+    list.size_ = list.capacity_ = static_cast<uint32_t>(count);  // count <= left_ fits
+    list.block_ = block_;
+    next_ += count;
+    left_ -= count;
+    handedOut_ += count;
+    return list.data_;
+  }
 
   // Notes in one block when nothing smaller is expected: 96 KiB, under the size from which
   // malloc maps every allocation freshly from the system.
   static constexpr std::size_t kBlockNotes = 8192;
 
  private:
+  Note* FillSlowly(NoteList& list, std::size_t count);
   void NewBlock(std::size_t atLeast);
   void LetGoOfBlock() noexcept;
 

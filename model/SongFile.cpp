@@ -1,6 +1,8 @@
 #include "model/SongFile.h"
 
+#include <bit>
 #include <cstddef>
+#include <cstring>
 #include <filesystem>
 
 #include "model/BinaryIO.h"
@@ -76,6 +78,51 @@ bool CountFits(ByteReader& in, int32_t count, size_t minRecordSize) {
   return true;
 }
 
+uint32_t LittleEndian32(const unsigned char* at) {
+  return at[0] | (at[1] << 8) | (at[2] << 16) | (static_cast<uint32_t>(at[3]) << 24);
+}
+
+// The bar record's six fields.
+void ReadBarFields(const unsigned char* record, Bar& bar) {
+  bar.tempo = record[12];
+  bar.volume = record[13];
+  bar.numerator = record[14];
+  bar.denominator = record[15];
+  bar.length = record[16];
+  bar.flags = record[17];
+}
+
+// The notes of `count` 9-byte records at `raw`, straight into the bar's share of the load's
+// note blocks: this is where a large song spends its load time. Each record read is linked at
+// the head of the list, so the list holds them in file order.
+void ReadNotes(const unsigned char* raw, size_t count, Bar& bar, NotePool& pool) {
+  Note* out = pool.Fill(bar.notes, count);
+  for (size_t i = 0; i < count; ++i, raw += kNoteRecordSize) {
+    // Bytes 4 to 6 are position, duration and pitch; the fourth byte read is masked off.
+    uint32_t positionDurationPitch;
+    std::memcpy(&positionDurationPitch, raw + 4, sizeof positionDurationPitch);
+    if constexpr (std::endian::native == std::endian::big) {
+      positionDurationPitch = __builtin_bswap32(positionDurationPitch);
+    }
+    StoreLoadedNote(out + i, positionDurationPitch, static_cast<uint16_t>(raw[7] | raw[8] << 8));
+  }
+}
+
+// Most bars have no lyric entries and are whole: read in one step, with the checks the
+// general way below makes, or left to it (false).
+bool ReadPlainBar(ByteReader& in, Bar& bar, NotePool& pool) {
+  constexpr size_t kHead = kBarRecordSize + 8;  // the record, no lyric entries, the note count
+  if (in.failed() || in.remaining() < kHead) return false;
+  const unsigned char* at = in.Unread();
+  if (LittleEndian32(at + kBarRecordSize) != 0) return false;
+  const uint32_t noteCount = LittleEndian32(at + kBarRecordSize + 4);  // negative: very large
+  if (noteCount > (in.remaining() - kHead) / kNoteRecordSize) return false;
+  ReadBarFields(at, bar);
+  ReadNotes(at + kHead, noteCount, bar, pool);
+  in.Skip(kHead + noteCount * kNoteRecordSize);
+  return true;
+}
+
 void ReadBarBody(ByteReader& in, Bar& bar, NotePool& pool) {
   const int32_t lyricCount = in.I32();
   if (!CountFits(in, lyricCount, kLyricRecordSize + 8 * 4)) return;
@@ -96,16 +143,9 @@ void ReadBarBody(ByteReader& in, Bar& bar, NotePool& pool) {
   if (in.failed()) return;
   const int32_t noteCount = in.I32();
   if (!CountFits(in, noteCount, kNoteRecordSize)) return;
-  // The count fits, so the records are read straight from the buffer into the bar's share of
-  // the load's note blocks: this is where a large song spends its load time. Each record read
-  // is linked at the head of the list, so the list holds them in file order.
   const auto* raw = reinterpret_cast<const unsigned char*>(
       in.Bytes(static_cast<size_t>(noteCount) * kNoteRecordSize).data());
-  Note* out = pool.Fill(bar.notes, static_cast<size_t>(noteCount));
-  for (int32_t i = 0; i < noteCount; ++i, raw += kNoteRecordSize) {
-    out[i] = Note{static_cast<int8_t>(raw[4]), raw[5], raw[6],
-                  static_cast<uint16_t>(raw[7] | (raw[8] << 8)), 0};
-  }
+  ReadNotes(raw, static_cast<size_t>(noteCount), bar, pool);
 }
 
 void ReadTrack(ByteReader& in, Track& track, NotePool& pool) {
@@ -127,19 +167,14 @@ void ReadTrack(ByteReader& in, Track& track, NotePool& pool) {
   // The bars are made in one go; those a damaged file leaves unread are dropped again.
   AppendNewBars(track.bars, static_cast<size_t>(barCount));
   for (int32_t i = 0; i < barCount; ++i) {
+    Bar& bar = *track.bars[static_cast<size_t>(i)];
+    if (ReadPlainBar(in, bar, pool)) continue;
     if (!in.Has(kBarRecordSize)) {
       in.Fail();
       track.bars.resize(static_cast<size_t>(i));
       return;
     }
-    Bar& bar = *track.bars[static_cast<size_t>(i)];
-    const auto* record = reinterpret_cast<const unsigned char*>(in.Bytes(kBarRecordSize).data());
-    bar.tempo = record[12];
-    bar.volume = record[13];
-    bar.numerator = record[14];
-    bar.denominator = record[15];
-    bar.length = record[16];
-    bar.flags = record[17];
+    ReadBarFields(reinterpret_cast<const unsigned char*>(in.Bytes(kBarRecordSize).data()), bar);
     ReadBarBody(in, bar, pool);
     if (in.failed()) {
       // A bar whose notes or lyrics broke off keeps what was read of it.
@@ -240,12 +275,9 @@ SongFileResult DecodeSongFile(Song& song, std::string_view bytes) {
 }
 
 SongFileResult ReadSongFile(Song& song, const std::string& path) {
-  std::string bytes;
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec) || !ReadWholeFile(path, bytes)) {
-    return {false, MsgCannotOpen};
-  }
-  SongFileResult result = DecodeSongFile(song, bytes);
+  FileBytes bytes;
+  if (!ReadWholeFile(path, bytes)) return {false, MsgCannotOpen};
+  SongFileResult result = DecodeSongFile(song, bytes.view());
   if (result.ok || result.message == MsgTruncated) {
     auto lock = song.Lock();
     song.name = FileNameOf(path);
