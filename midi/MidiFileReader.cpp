@@ -164,7 +164,12 @@ bool ParseTrackChunk(std::string_view data, int division, ImportTrack* track, Me
     if (status == 0xFF) {
       if (!has(1)) return finish(false);
       const auto type = static_cast<uint8_t>(data[pos++]);
-      const uint32_t length = ReadVarLen(data, pos, ok);
+      uint32_t length;
+      if (has(1) && static_cast<uint8_t>(data[pos]) < 0x80) {
+        length = static_cast<uint8_t>(data[pos++]);  // a length of one byte, as nearly always
+      } else {
+        length = ReadVarLen(data, pos, ok);
+      }
       if (!ok || !has(length)) return finish(false);
       const std::string_view body = data.substr(pos, length);
       pos += length;
@@ -260,7 +265,7 @@ MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui
       chunks.resize(TrackCount);
       break;
     }
-    placer.Reset();
+    placer.Reset(chunks[i].size());
     if (!ParseTrackChunk(
             chunks[i], division, &records[i], &meters,
             [&](int32_t time, bool off, uint8_t key) { placer.OnNote(time, off, key); })) {
@@ -284,7 +289,7 @@ MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui
     for (size_t i = 0; i < chunks.size(); ++i) {
       records[i].bars.clear();
       records[i].pitches = {};
-      placer.Reset();
+      placer.Reset(chunks[i].size());
       ParseTrackChunk(chunks[i], division, nullptr, nullptr,
                       [&](int32_t time, bool off, uint8_t key) { placer.OnNote(time, off, key); });
       placer.MakeBars(records[i].bars, records[i].pitches);

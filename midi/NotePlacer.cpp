@@ -2,8 +2,11 @@
 
 namespace quavel {
 
-void NotePlacer::Reset() {
+void NotePlacer::Reset(size_t chunkSize) {
+  // A note takes at least two events of three bytes in a chunk, and most take four or more:
+  // room for as many notes as there are 8-byte pieces saves growing step by step.
   notes_.clear();
+  notes_.reserve(chunkSize / 8);
   bars_.clear();
   pending_.fill(0);
   barStart_ = barEnd_ = nextBarStart_ = 0;

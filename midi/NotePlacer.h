@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -21,8 +22,8 @@ class NotePlacer {
  public:
   explicit NotePlacer(const MeterList& meters) : meters_(meters) {}
 
-  // Starts a new chunk; keeps the memory of the last one.
-  void Reset();
+  // Starts a new chunk of `chunkSize` bytes; keeps the memory of the last one.
+  void Reset(size_t chunkSize = 0);
 
   void OnNote(int32_t time, bool off, uint8_t key) {
     if (off) {
