@@ -47,6 +47,21 @@ void BM_ReadSongFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadSongFile)->Unit(benchmark::kMillisecond);
 
+// The decoding half of a load, from bytes in memory: what a load adds to reading the file.
+void BM_DecodeSongFile(benchmark::State& state) {
+  const std::string bytes = EncodeSongFile(*LargeSong());
+  for (auto _ : state) {
+    auto loaded = std::make_unique<Song>();
+    NewSong(*loaded, 1);
+    if (!DecodeSongFile(*loaded, bytes).ok) state.SkipWithError("decode failed");
+    state.PauseTiming();
+    loaded.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_DecodeSongFile)->Unit(benchmark::kMillisecond);
+
 // The baseline: a plain buffered write (with the same flush to disk a save does) and read.
 void BM_PlainWrite(benchmark::State& state) {
   const std::string bytes = EncodeSongFile(*LargeSong());

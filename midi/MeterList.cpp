@@ -30,7 +30,7 @@ void MeterList::AddMeterChange(int32_t time, int numerator, int denominator) {
   }
 }
 
-const MeterChange* MeterList::ChangeAt(int32_t time) const {
+const MeterChange* MeterList::FindChange(int32_t time) const {
   if (!sortedValid_) {
     sorted_ = changes_;
     std::stable_sort(sorted_.begin(), sorted_.end(),
@@ -60,16 +60,6 @@ const MeterChange* MeterList::ChangeAt(int32_t time) const {
   if (after == sorted_.begin()) return nullptr;
   lastFound_ = static_cast<size_t>(std::prev(after) - sorted_.begin());
   return &*std::prev(after);
-}
-
-Meter MeterList::MeterAt(int32_t time) const {
-  const MeterChange* change = ChangeAt(time);
-  return change ? Meter{change->numerator, change->denominator} : Meter{};
-}
-
-int MeterList::BarLengthAt(int32_t time) const {
-  const MeterChange* change = ChangeAt(time);
-  return change ? change->length : 64;
 }
 
 }  // namespace quavel

@@ -32,11 +32,31 @@ class MeterList {
   void AddMeterChange(int32_t time, int numerator, int denominator);
 
   // 4/4 (length 64) when no change applies.
-  Meter MeterAt(int32_t time) const;
-  int BarLengthAt(int32_t time) const;
+  Meter MeterAt(int32_t time) const {
+    const MeterChange* change = ChangeAt(time);
+    return change ? Meter{change->numerator, change->denominator} : Meter{};
+  }
+  int BarLengthAt(int32_t time) const {
+    const MeterChange* change = ChangeAt(time);
+    return change ? change->length : 64;
+  }
 
  private:
-  const MeterChange* ChangeAt(int32_t time) const;
+  // Lookups mostly ask for the time of the last answer again, or a little later: that is
+  // answered here; the rest out of line.
+  const MeterChange* ChangeAt(int32_t time) const {
+    const size_t n = sorted_.size();
+    size_t i = lastFound_;
+    if (sortedValid_ && i < n && sorted_[i].time <= time) {
+      if (i + 1 < n && sorted_[i + 1].time <= time) ++i;  // the next change
+      if (i + 1 == n || sorted_[i + 1].time > time) {
+        lastFound_ = i;
+        return &sorted_[i];
+      }
+    }
+    return FindChange(time);
+  }
+  const MeterChange* FindChange(int32_t time) const;
 
   std::vector<MeterChange> changes_;
   // The changes that count, one per time, sorted by time; made again lazily after a change was

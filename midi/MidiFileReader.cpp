@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -41,29 +42,35 @@ std::string FormatCount(const char* text, int count) {
 
 // Counts the time of a chunk in ticks and converts it to 64ths with the file's own division,
 // rounded to the nearest 64th: 64ths = (16 × ticks + division / 2) ÷ division. The quotient is
-// carried along with its remainder, so the usual small steps need no division.
+// carried along with its remainder; each delta time's share is divided by multiplying with the
+// division's inverse, which is exact for dividends below 2^32 (Lemire, Kaser and Kurz, "Faster
+// remainder by direct computation", 2019): a delta time has at most 28 bits.
 class TickClock {
  public:
-  explicit TickClock(int division) : division_(static_cast<uint64_t>(division)) {
-    remainder_ = division_ / 2;
-  }
-  void Advance(uint32_t ticks) {
-    remainder_ += uint64_t{16} * ticks;
-    if (remainder_ < division_) return;
-    if (remainder_ < 4 * division_) {
-      do {
-        remainder_ -= division_;
-        ++quotient_;
-      } while (remainder_ >= division_);
-    } else {
-      quotient_ += remainder_ / division_;
-      remainder_ %= division_;
+  explicit TickClock(int division)
+      : division_(static_cast<uint64_t>(division)),
+        inverse_(division > 1 ? ~uint64_t{0} / static_cast<uint64_t>(division) + 1 : 0),
+        remainder_(division_ / 2) {}
+  // Moves on by `ticks` (below 2^28) and returns the time in 64ths.
+  int32_t Advance(uint32_t ticks) {
+    const uint64_t dividend = uint64_t{16} * ticks;
+    uint64_t quotient = dividend;
+    if (inverse_ != 0) {
+      __extension__ using Wide = unsigned __int128;
+      quotient = static_cast<uint64_t>((Wide{inverse_} * dividend) >> 64);
+      remainder_ += dividend - quotient * division_;
     }
+    if (remainder_ >= division_) {
+      remainder_ -= division_;
+      ++quotient;
+    }
+    quotient_ += quotient;
+    return static_cast<int32_t>(std::min<uint64_t>(quotient_, kMaxTime));
   }
-  int32_t Now() const { return static_cast<int32_t>(std::min<uint64_t>(quotient_, kMaxTime)); }
 
  private:
   uint64_t division_;
+  uint64_t inverse_;  // ceil(2^64 / division); 0 for a division of 1
   uint64_t quotient_ = 0;
   uint64_t remainder_;
 };
@@ -72,83 +79,132 @@ class TickClock {
 // 64ths, isOff, key)`. With `track` and `meters` given it also takes names, instruments, key
 // and time signatures and notes whether there are note events. Returns false when an event runs
 // past the end of the chunk.
+//
+// Channel messages, nearly all of a file, take the short way through the loop; meta, SysEx and
+// system events go through the byte-wise readers.
 template <typename OnNote>
 bool ParseTrackChunk(std::string_view data, int division, ImportTrack* track, MeterList* meters,
                      OnNote&& onNote) {
-  size_t pos = 0;
+  const auto* const begin = reinterpret_cast<const unsigned char*>(data.data());
+  const unsigned char* const end = begin + data.size();
+  const unsigned char* p = begin;
   TickClock clock(division);
+  int32_t now = 0;
   uint8_t running = 0;
-  auto has = [&](size_t n) { return data.size() - pos >= n; };
-  while (pos < data.size()) {
-    bool ok = true;
-    const auto first = static_cast<uint8_t>(data[pos]);
-    if (first < 0x80) {  // most delta times take one byte
-      if (first != 0) clock.Advance(first);
-      ++pos;
-    } else {
-      clock.Advance(ReadVarLen(data, pos, ok));
+  bool noteEvents = false;
+  auto finish = [&](bool complete) {
+    if (track && noteEvents) track->hasNoteEvents = true;
+    return complete;
+  };
+  while (p != end) {
+    // The short way: note events with a one-byte delta time, their status given or running,
+    // while the chunk certainly holds them. Whatever else comes goes the long way below,
+    // which reads the same event again from its start.
+    while (end - p >= 4) {
+      const unsigned delta = p[0];
+      if (delta >= 0x80) break;
+      uint8_t status = p[1];
+      const unsigned char* at = p + 2;  // the event's data bytes
+      if (status < 0x80) {
+        status = running;
+        at = p + 1;
+      }
+      if ((status & 0xE0) != 0x80) break;  // no note-on or note-off (or no running status)
+      if (delta != 0) now = clock.Advance(delta);
+      noteEvents = true;
+      onNote(now, status < 0x90 || at[1] == 0, at[0]);
+      running = status;
+      p = at + 2;
     }
-    if (!ok || !has(1)) return false;
-    uint8_t status = static_cast<uint8_t>(data[pos]);
+    if (p == end) break;
+
+    // The delta time: a variable-length quantity of at most four bytes; most take one.
+    uint32_t delta = *p++;
+    if (delta >= 0x80) {
+      delta &= 0x7F;
+      for (int i = 1; i < 4; ++i) {
+        if (p == end) return finish(false);
+        const unsigned char byte = *p++;
+        delta = (delta << 7) | (byte & 0x7Fu);
+        if (byte < 0x80) break;
+      }
+    }
+    if (delta != 0) now = clock.Advance(delta);
+    if (p == end) return finish(false);
+    uint8_t status = *p;
     if (status < 0x80) {
       if (running == 0) {  // a data byte without a status to belong to
-        ++pos;
+        ++p;
         continue;
       }
       status = running;  // the byte is the event's first data byte
     } else {
-      ++pos;
+      ++p;
     }
 
+    if (status < 0xF0) {
+      const uint8_t kind = status & 0xF0;
+      if (kind == 0x90 || kind == 0x80) {
+        if (end - p < 2) return finish(false);
+        noteEvents = true;
+        onNote(now, kind == 0x80 || p[1] == 0, p[0]);
+        p += 2;
+      } else {
+        const ptrdiff_t dataBytes = (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
+        if (end - p < dataBytes) return finish(false);
+        p += dataBytes;
+      }
+      running = status;
+      continue;
+    }
+
+    size_t pos = static_cast<size_t>(p - begin);
+    bool ok = true;
+    auto has = [&](size_t n) { return data.size() - pos >= n; };
     if (status == 0xFF) {
-      if (!has(1)) return false;
+      if (!has(1)) return finish(false);
       const auto type = static_cast<uint8_t>(data[pos++]);
-      const uint32_t length = ReadVarLen(data, pos, ok);
-      if (!ok || !has(length)) return false;
+      uint32_t length;
+      if (has(1) && static_cast<uint8_t>(data[pos]) < 0x80) {
+        length = static_cast<uint8_t>(data[pos++]);  // a length of one byte, as nearly always
+      } else {
+        length = ReadVarLen(data, pos, ok);
+      }
+      if (!ok || !has(length)) return finish(false);
       const std::string_view body = data.substr(pos, length);
       pos += length;
-      if (type == 0x2F) return true;
-      if (!track) continue;
-      if (type == 0x03) {
-        track->name = std::string(body.substr(0, std::min(body.find('\0'), kMaxNameBytes)));
-        if (!track->named) track->firstName = std::string(body);
-        track->named = true;
-      } else if (type == 0x59 && length >= 1 && track->key < 0) {
-        track->key = KeyForSignature(static_cast<int8_t>(body[0]));
-      } else if (type == 0x04) {
-        const int index = FindInstrument(body.substr(0, body.find('\0')));
-        if (index >= 0) track->instrument = static_cast<uint8_t>(index);
-      } else if (type == 0x58 && length >= 2) {
-        const auto exponent = static_cast<uint8_t>(body[1]);
-        const int denominator = exponent <= 6 ? 1 << exponent : 0;  // 0: no meter a bar holds
-        meters->AddMeterChange(clock.Now(), static_cast<uint8_t>(body[0]), denominator);
+      if (type == 0x2F) return finish(true);
+      if (track) {
+        if (type == 0x03) {
+          track->name = std::string(body.substr(0, std::min(body.find('\0'), kMaxNameBytes)));
+          if (!track->named) track->firstName = std::string(body);
+          track->named = true;
+        } else if (type == 0x59 && length >= 1 && track->key < 0) {
+          track->key = KeyForSignature(static_cast<int8_t>(body[0]));
+        } else if (type == 0x04) {
+          const int index = FindInstrument(body.substr(0, body.find('\0')));
+          if (index >= 0) track->instrument = static_cast<uint8_t>(index);
+        } else if (type == 0x58 && length >= 2) {
+          const auto exponent = static_cast<uint8_t>(body[1]);
+          const int denominator = exponent <= 6 ? 1 << exponent : 0;  // 0: no meter a bar holds
+          meters->AddMeterChange(now, static_cast<uint8_t>(body[0]), denominator);
+        }
       }
       // Meta and SysEx events leave the running status alone: files that go on with data bytes
       // after them mean the channel status before.
     } else if (status == 0xF0 || status == 0xF7) {
       const uint32_t length = ReadVarLen(data, pos, ok);
-      if (!ok || !has(length)) return false;
+      if (!ok || !has(length)) return finish(false);
       pos += length;
-    } else if (status > 0xF0) {
+    } else {
       // System common and real-time messages have no place in a file: passed over with the
       // data bytes they take on a MIDI cable.
       size_t dataBytes = status == 0xF2 ? 2 : (status == 0xF1 || status == 0xF3) ? 1 : 0;
       while (dataBytes-- > 0 && has(1) && static_cast<uint8_t>(data[pos]) < 0x80) ++pos;
-    } else {
-      const uint8_t kind = status & 0xF0;
-      const size_t dataBytes = (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
-      if (!has(dataBytes)) return false;
-      if (kind == 0x90 || kind == 0x80) {
-        const auto key = static_cast<uint8_t>(data[pos]);
-        const auto velocity = static_cast<uint8_t>(data[pos + 1]);
-        if (track) track->hasNoteEvents = true;
-        onNote(clock.Now(), kind == 0x80 || velocity == 0, key);
-      }
-      pos += dataBytes;
-      running = status;
     }
+    p = begin + pos;
   }
-  return true;
+  return finish(true);
 }
 
 }  // namespace
@@ -209,7 +265,7 @@ MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui
       chunks.resize(TrackCount);
       break;
     }
-    placer.Reset();
+    placer.Reset(chunks[i].size());
     if (!ParseTrackChunk(
             chunks[i], division, &records[i], &meters,
             [&](int32_t time, bool off, uint8_t key) { placer.OnNote(time, off, key); })) {
@@ -233,7 +289,7 @@ MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui
     for (size_t i = 0; i < chunks.size(); ++i) {
       records[i].bars.clear();
       records[i].pitches = {};
-      placer.Reset();
+      placer.Reset(chunks[i].size());
       ParseTrackChunk(chunks[i], division, nullptr, nullptr,
                       [&](int32_t time, bool off, uint8_t key) { placer.OnNote(time, off, key); });
       placer.MakeBars(records[i].bars, records[i].pitches);
@@ -282,13 +338,13 @@ MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui
 MidiImportResult ImportMidiFile(Song& song, const std::string& path, EditorUi& ui) {
   MidiImportResult result;
   result.status = MidiImportStatus::Refused;
-  std::string bytes;
+  FileBytes bytes;
   if (!HasMidiExtension(path)) {
     result.message = MsgMidiWrongName;
   } else if (!ReadWholeFile(path, bytes)) {
     result.message = MsgMidiCannotOpen;
   } else {
-    return DecodeMidiFile(song, bytes, ui, std::filesystem::path(path).filename().string());
+    return DecodeMidiFile(song, bytes.view(), ui, std::filesystem::path(path).filename().string());
   }
   ui.Beep(440, 100);
   return result;

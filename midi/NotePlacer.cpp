@@ -1,11 +1,12 @@
 #include "midi/NotePlacer.h"
 
-#include "midi/MidiFileReader.h"
-
 namespace quavel {
 
-void NotePlacer::Reset() {
+void NotePlacer::Reset(size_t chunkSize) {
+  // A note takes at least two events of three bytes in a chunk, and most take four or more:
+  // room for as many notes as there are 8-byte pieces saves growing step by step.
   notes_.clear();
+  notes_.reserve(chunkSize / 8);
   bars_.clear();
   pending_.fill(0);
   barStart_ = barEnd_ = nextBarStart_ = 0;
@@ -14,17 +15,24 @@ void NotePlacer::Reset() {
 }
 
 bool NotePlacer::FindBar(int32_t time) {
+  if (!complete_) return false;
+  // The bars are made as the search reaches them; a search that runs past the last bar an
+  // import may have makes none.
+  const size_t made = bars_.size();
+  const int32_t madeEnd = nextBarStart_;
   for (;;) {
-    const bool made = static_cast<size_t>(bar_) < bars_.size();
-    const int32_t length = made ? bars_[bar_].length : meters_.BarLengthAt(barStart_);
+    if (static_cast<size_t>(bar_) == bars_.size()) AddBar();  // starts at barStart_
+    const int32_t length = bars_[bar_].length;
     if (time < barStart_ + length) break;
     barStart_ += length;
     if (++bar_ >= MaxImportBars) {
       complete_ = false;
+      barEnd_ = INT32_MIN;
+      bars_.resize(made);
+      nextBarStart_ = madeEnd;
       return false;
     }
   }
-  while (bars_.size() <= static_cast<size_t>(bar_)) AddBar();
   barEnd_ = barStart_ + bars_[bar_].length;
   return true;
 }
@@ -32,8 +40,9 @@ bool NotePlacer::FindBar(int32_t time) {
 void NotePlacer::AddBar() {
   const Meter meter = meters_.MeterAt(nextBarStart_);
   const auto length = static_cast<uint8_t>(meter.numerator * 64 / meter.denominator);
-  bars_.push_back(
-      {static_cast<uint8_t>(meter.numerator), static_cast<uint8_t>(meter.denominator), length});
+  // Bars are made as the notes reach them: every note placed so far lies in an earlier bar.
+  bars_.push_back({static_cast<uint32_t>(notes_.size()), static_cast<uint8_t>(meter.numerator),
+                   static_cast<uint8_t>(meter.denominator), length});
   nextBarStart_ += length;
 }
 
@@ -50,19 +59,22 @@ void NotePlacer::MakeBars(std::vector<std::unique_ptr<Bar>>& bars, PitchCounts& 
     b.flags = 0;
   }
   // The notes of a bar lie together in note-on order; walked backwards they go in so that the
-  // bar's list, walked from its head (the vector's back), gives them in note-on order.
-  size_t end = notes_.size();
-  while (end > 0) {
-    const uint32_t bar = notes_[end - 1].bar;
-    size_t begin = end - 1;
-    while (begin > 0 && notes_[begin - 1].bar == bar) --begin;
-    auto& list = bars[first + bar]->notes;
-    list.reserve(end - begin);
-    for (size_t i = end; i-- > begin;) {
-      list.push_back(notes_[i].note);
-      ++pitches[notes_[i].note.pitch];
+  // bar's list, walked from its head (the vector's back), gives them in note-on order. All
+  // bars' notes share the blocks of one pool, each bar's exactly as many as it has.
+  NotePool pool(notes_.size());
+  for (size_t b = 0; b < bars_.size(); ++b) {
+    const size_t begin = bars_[b].firstNote;
+    const size_t end = b + 1 < bars_.size() ? bars_[b + 1].firstNote : notes_.size();
+    if (begin == end) continue;
+    Note* out = pool.Fill(bars[first + b]->notes, end - begin);
+    for (const PlacedNote* placed = notes_.data() + end; placed-- != notes_.data() + begin;) {
+      const int32_t length = placed->offTime - placed->onTime;
+      const auto duration = static_cast<uint32_t>(length < 1 ? 1 : length > 255 ? 255 : length);
+      StoreLoadedNote(out++,
+                      static_cast<uint8_t>(placed->position) | duration << 8 | placed->pitch << 16,
+                      0);
+      ++pitches[placed->pitch];
     }
-    end = begin;
   }
 }
 

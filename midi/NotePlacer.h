@@ -1,17 +1,19 @@
 // Turns the note events of one track chunk into notes in bars: every note-on lasts until the
 // first later note-off of the same key and lands in the bar the meters give for its time.
 //
-// The notes go into one flat list while the chunk is read; the bars are made at the end, each
-// with its notes in one piece.
+// The notes go into one flat list while the chunk is read; the bars are made at the end, their
+// notes in one shared block (NotePool).
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "midi/ImportedLook.h"
 #include "midi/MeterList.h"
+#include "midi/MidiFileReader.h"
 #include "model/SongRecords.h"
 
 namespace quavel {
@@ -20,28 +22,27 @@ class NotePlacer {
  public:
   explicit NotePlacer(const MeterList& meters) : meters_(meters) {}
 
-  // Starts a new chunk; keeps the memory of the last one.
-  void Reset();
+  // Starts a new chunk of `chunkSize` bytes; keeps the memory of the last one.
+  void Reset(size_t chunkSize = 0);
 
   void OnNote(int32_t time, bool off, uint8_t key) {
     if (off) {
+      // Only the time is noted: the lengths are worked out when the bars are made, so that
+      // nothing here waits for the note-on's record to be read back.
       for (uint32_t i = pending_[key]; i != 0;) {
         PlacedNote& placed = notes_[i - 1];
-        const int32_t length = time - placed.onTime;
-        placed.note.duration = static_cast<uint8_t>(length < 1 ? 1 : length > 255 ? 255 : length);
+        placed.offTime = time;
         i = placed.nextPending;
       }
       pending_[key] = 0;
       return;
     }
-    if (!complete_) return;
-    // Most notes fall into the bar of the note before.
-    if ((static_cast<size_t>(bar_) >= bars_.size() || time >= barEnd_) && !FindBar(time)) return;
-    Note note;
-    note.position = static_cast<int8_t>(time - barStart_);
-    note.duration = kUnfinishedNoteLength;
-    note.pitch = static_cast<uint8_t>(key < 12 ? 0 : key - 12);
-    notes_.push_back({note, static_cast<uint32_t>(bar_), time, pending_[key]});
+    // Most notes fall into the bar of the note before. Before the first bar is made, and once
+    // the notes ran past the last bar an import may have, every note-on asks FindBar.
+    if (time >= barEnd_ && !FindBar(time)) return;
+    notes_.push_back({time, time + kUnfinishedNoteLength, pending_[key], static_cast<uint16_t>(bar_),
+                      static_cast<uint8_t>(key < 12 ? 0 : key - 12),
+                      static_cast<int8_t>(time - barStart_)});
     pending_[key] = static_cast<uint32_t>(notes_.size());
   }
 
@@ -54,12 +55,16 @@ class NotePlacer {
 
  private:
   struct PlacedNote {
-    Note note;
-    uint32_t bar;
     int32_t onTime;
+    int32_t offTime;       // until a note-off ends the note, the on time + kUnfinishedNoteLength
     uint32_t nextPending;  // 1 + index of the note of the same key started before; 0 for none
+    uint16_t bar;
+    uint8_t pitch;
+    int8_t position;  // of the note in its bar
   };
+  static_assert(MaxImportBars <= 65536, "a placed note keeps its bar in 16 bits");
   struct BarMeter {
+    uint32_t firstNote;  // index of the bar's first note: its notes lie up to the next bar's
     uint8_t numerator, denominator, length;
   };
 
@@ -77,7 +82,8 @@ class NotePlacer {
   // wait for their note-off form a chain through `nextPending`.
   std::array<uint32_t, 256> pending_{};
   int32_t barStart_ = 0;
-  int32_t barEnd_ = 0;  // end of bar `bar_` once it is made
+  // End of bar `bar_` once it is made: 0 before, and below every time once `complete_` is false.
+  int32_t barEnd_ = 0;
   int bar_ = 0;
   int32_t nextBarStart_ = 0;
   bool complete_ = true;

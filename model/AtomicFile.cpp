@@ -116,4 +116,30 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
   return static_cast<bool>(in) || in.gcount() == size;
 }
 
+bool ReadWholeFile(const std::string& path, FileBytes& bytes) {
+  // Without O_NONBLOCK a FIFO would wait here for a writer; only a regular file is read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (ok) {
+    const auto size = static_cast<size_t>(info.st_size);
+    auto data = std::make_unique_for_overwrite<char[]>(size);
+    size_t done = 0;
+    while (done < size) {
+      const ssize_t n = ::read(fd, data.get() + done, size - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;  // an error, or the file got shorter
+      done += static_cast<size_t>(n);
+    }
+    ok = done == size;
+    if (ok) {
+      bytes.data_ = std::move(data);
+      bytes.size_ = size;
+    }
+  }
+  ::close(fd);
+  return ok;
+}
+
 }  // namespace quavel

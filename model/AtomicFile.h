@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -42,5 +43,20 @@ class AtomicReplacement {
 
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
+
+// A whole file's bytes for a loader that reads them once: unlike a std::string's, the buffer is
+// not zeroed before the file is read into it.
+class FileBytes {
+ public:
+  std::string_view view() const { return {data_.get(), size_}; }
+
+ private:
+  friend bool ReadWholeFile(const std::string& path, FileBytes& bytes);
+  std::unique_ptr<char[]> data_;
+  size_t size_ = 0;
+};
+
+// The same into a FileBytes; false when the file cannot be opened or read.
+bool ReadWholeFile(const std::string& path, FileBytes& bytes);
 
 }  // namespace quavel

@@ -56,10 +56,20 @@ class ByteReader {
 
   uint8_t U8() { return Has(1) ? static_cast<uint8_t>(data_[pos_++]) : FailValue(); }
   uint16_t U16() {
-    uint16_t lo = U8();
+    if (Has(2)) {
+      const auto* at = reinterpret_cast<const unsigned char*>(data_.data() + pos_);
+      pos_ += 2;
+      return static_cast<uint16_t>(at[0] | (at[1] << 8));
+    }
+    uint16_t lo = U8();  // short data: what is there, and the reader fails
     return static_cast<uint16_t>(lo | (U8() << 8));
   }
   uint32_t U32() {
+    if (Has(4)) {
+      const auto* at = reinterpret_cast<const unsigned char*>(data_.data() + pos_);
+      pos_ += 4;
+      return at[0] | (at[1] << 8) | (at[2] << 16) | (static_cast<uint32_t>(at[3]) << 24);
+    }
     uint32_t lo = U16();
     return lo | (static_cast<uint32_t>(U16()) << 16);
   }
@@ -67,6 +77,10 @@ class ByteReader {
   int16_t I16() { return static_cast<int16_t>(U16()); }
   int32_t I32() { return static_cast<int32_t>(U32()); }
   float F32() { return std::bit_cast<float>(U32()); }
+  // The unread bytes (none once the reader failed), to be read in place and passed with Skip.
+  const unsigned char* Unread() const {
+    return reinterpret_cast<const unsigned char*>(data_.data()) + pos_;
+  }
   std::string_view Bytes(size_t n) {
     if (!Has(n)) {
       failed_ = true;

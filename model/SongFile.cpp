@@ -1,8 +1,9 @@
 #include "model/SongFile.h"
 
+#include <bit>
 #include <cstddef>
+#include <cstring>
 #include <filesystem>
-#include <iterator>
 
 #include "model/BinaryIO.h"
 #include "model/ScoreSettingsBlock.h"
@@ -59,45 +60,14 @@ void WriteBar(ByteWriter& out, const Bar& bar) {
   }
 }
 
-// Walks the 9-byte note records of a bar in the file's bytes, giving each as a Note.
-class NoteRecords {
- public:
-  using iterator_category = std::random_access_iterator_tag;
-  using value_type = Note;
-  using difference_type = std::ptrdiff_t;
-  using pointer = const Note*;
-  using reference = Note;
-
-  explicit NoteRecords(const unsigned char* at) : at_(at) {}
-  Note operator*() const {
-    return Note{static_cast<int8_t>(at_[4]), at_[5], at_[6],
-                static_cast<uint16_t>(at_[7] | (at_[8] << 8)), 0};
-  }
-  NoteRecords& operator++() {
-    at_ += kNoteRecordSize;
-    return *this;
-  }
-  NoteRecords operator++(int) {
-    NoteRecords before = *this;
-    ++*this;
-    return before;
-  }
-  NoteRecords& operator--() {
-    at_ -= kNoteRecordSize;
-    return *this;
-  }
-  NoteRecords& operator+=(difference_type n) {
-    at_ += n * static_cast<difference_type>(kNoteRecordSize);
-    return *this;
-  }
-  difference_type operator-(const NoteRecords& other) const {
-    return (at_ - other.at_) / static_cast<difference_type>(kNoteRecordSize);
-  }
-  bool operator==(const NoteRecords& other) const { return at_ == other.at_; }
-
- private:
-  const unsigned char* at_;
-};
+// The length of the C string at the start of a field: up to its first NUL, or all of it.
+// Verses are a few bytes: a plain loop beats a call to memchr.
+size_t CTextLength(std::string_view field) {
+  if (field.size() > 32) return std::min(field.find('\0'), field.size());
+  size_t n = 0;
+  while (n < field.size() && field[n] != '\0') ++n;
+  return n;
+}
 
 // A count read from the file that the rest of the data cannot hold marks the file damaged.
 bool CountFits(ByteReader& in, int32_t count, size_t minRecordSize) {
@@ -108,7 +78,52 @@ bool CountFits(ByteReader& in, int32_t count, size_t minRecordSize) {
   return true;
 }
 
-void ReadBarBody(ByteReader& in, Bar& bar) {
+uint32_t LittleEndian32(const unsigned char* at) {
+  return at[0] | (at[1] << 8) | (at[2] << 16) | (static_cast<uint32_t>(at[3]) << 24);
+}
+
+// The bar record's six fields.
+void ReadBarFields(const unsigned char* record, Bar& bar) {
+  bar.tempo = record[12];
+  bar.volume = record[13];
+  bar.numerator = record[14];
+  bar.denominator = record[15];
+  bar.length = record[16];
+  bar.flags = record[17];
+}
+
+// The notes of `count` 9-byte records at `raw`, straight into the bar's share of the load's
+// note blocks: this is where a large song spends its load time. Each record read is linked at
+// the head of the list, so the list holds them in file order.
+void ReadNotes(const unsigned char* raw, size_t count, Bar& bar, NotePool& pool) {
+  Note* out = pool.Fill(bar.notes, count);
+  for (size_t i = 0; i < count; ++i, raw += kNoteRecordSize) {
+    // Bytes 4 to 6 are position, duration and pitch; the fourth byte read is masked off.
+    uint32_t positionDurationPitch;
+    std::memcpy(&positionDurationPitch, raw + 4, sizeof positionDurationPitch);
+    if constexpr (std::endian::native == std::endian::big) {
+      positionDurationPitch = __builtin_bswap32(positionDurationPitch);
+    }
+    StoreLoadedNote(out + i, positionDurationPitch, static_cast<uint16_t>(raw[7] | raw[8] << 8));
+  }
+}
+
+// Most bars have no lyric entries and are whole: read in one step, with the checks the
+// general way below makes, or left to it (false).
+bool ReadPlainBar(ByteReader& in, Bar& bar, NotePool& pool) {
+  constexpr size_t kHead = kBarRecordSize + 8;  // the record, no lyric entries, the note count
+  if (in.failed() || in.remaining() < kHead) return false;
+  const unsigned char* at = in.Unread();
+  if (LittleEndian32(at + kBarRecordSize) != 0) return false;
+  const uint32_t noteCount = LittleEndian32(at + kBarRecordSize + 4);  // negative: very large
+  if (noteCount > (in.remaining() - kHead) / kNoteRecordSize) return false;
+  ReadBarFields(at, bar);
+  ReadNotes(at + kHead, noteCount, bar, pool);
+  in.Skip(kHead + noteCount * kNoteRecordSize);
+  return true;
+}
+
+void ReadBarBody(ByteReader& in, Bar& bar, NotePool& pool) {
   const int32_t lyricCount = in.I32();
   if (!CountFits(in, lyricCount, kLyricRecordSize + 8 * 4)) return;
   bar.lyrics.reserve(static_cast<size_t>(lyricCount));
@@ -121,22 +136,19 @@ void ReadBarBody(ByteReader& in, Bar& bar) {
       const int32_t length = in.I32();
       if (!CountFits(in, length, 1)) break;
       const std::string_view text = in.Bytes(static_cast<size_t>(length));
-      verse.storedBytes().assign(text.substr(0, std::min(text.find('\0'), text.size())));
+      verse.storedBytes().assign(text.data(), CTextLength(text));
     }
     if (in.failed()) bar.lyrics.pop_back();
   }
   if (in.failed()) return;
   const int32_t noteCount = in.I32();
   if (!CountFits(in, noteCount, kNoteRecordSize)) return;
-  // The count fits, so the records are read straight from the buffer, into a list made in one
-  // piece: this is where a large song spends its load time. Each record read is linked at the
-  // head of the list, so the list holds them in file order.
   const auto* raw = reinterpret_cast<const unsigned char*>(
       in.Bytes(static_cast<size_t>(noteCount) * kNoteRecordSize).data());
-  bar.notes.assign(NoteRecords{raw}, NoteRecords{raw + noteCount * kNoteRecordSize});
+  ReadNotes(raw, static_cast<size_t>(noteCount), bar, pool);
 }
 
-void ReadTrack(ByteReader& in, Track& track) {
+void ReadTrack(ByteReader& in, Track& track, NotePool& pool) {
   if (!in.Has(kTrackRecordSize)) {
     in.Fail();
     return;
@@ -155,20 +167,15 @@ void ReadTrack(ByteReader& in, Track& track) {
   // The bars are made in one go; those a damaged file leaves unread are dropped again.
   AppendNewBars(track.bars, static_cast<size_t>(barCount));
   for (int32_t i = 0; i < barCount; ++i) {
+    Bar& bar = *track.bars[static_cast<size_t>(i)];
+    if (ReadPlainBar(in, bar, pool)) continue;
     if (!in.Has(kBarRecordSize)) {
       in.Fail();
       track.bars.resize(static_cast<size_t>(i));
       return;
     }
-    Bar& bar = *track.bars[static_cast<size_t>(i)];
-    const auto* record = reinterpret_cast<const unsigned char*>(in.Bytes(kBarRecordSize).data());
-    bar.tempo = record[12];
-    bar.volume = record[13];
-    bar.numerator = record[14];
-    bar.denominator = record[15];
-    bar.length = record[16];
-    bar.flags = record[17];
-    ReadBarBody(in, bar);
+    ReadBarFields(reinterpret_cast<const unsigned char*>(in.Bytes(kBarRecordSize).data()), bar);
+    ReadBarBody(in, bar, pool);
     if (in.failed()) {
       // A bar whose notes or lyrics broke off keeps what was read of it.
       track.bars.resize(static_cast<size_t>(i) + 1);
@@ -256,9 +263,11 @@ SongFileResult DecodeSongFile(Song& song, std::string_view bytes) {
     LinkAtHead(s.brackets, b);
   }
   if (s.bracketCount() < bracketCount) in.Fail();
+  // The notes of all bars share a few blocks; the file cannot hold more notes than records.
+  NotePool pool(in.remaining() / kNoteRecordSize);
   for (Track& track : song.tracks) {
     if (in.failed()) break;
-    ReadTrack(in, track);
+    ReadTrack(in, track, pool);
   }
   song.loading = 0;
   if (in.failed()) return {false, MsgTruncated};
@@ -266,12 +275,9 @@ SongFileResult DecodeSongFile(Song& song, std::string_view bytes) {
 }
 
 SongFileResult ReadSongFile(Song& song, const std::string& path) {
-  std::string bytes;
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec) || !ReadWholeFile(path, bytes)) {
-    return {false, MsgCannotOpen};
-  }
-  SongFileResult result = DecodeSongFile(song, bytes);
+  FileBytes bytes;
+  if (!ReadWholeFile(path, bytes)) return {false, MsgCannotOpen};
+  SongFileResult result = DecodeSongFile(song, bytes.view());
   if (result.ok || result.message == MsgTruncated) {
     auto lock = song.Lock();
     song.name = FileNameOf(path);

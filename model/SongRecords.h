@@ -16,6 +16,7 @@
 
 #include "model/BarStorage.h"
 #include "model/Codepage850.h"
+#include "model/NoteList.h"
 
 namespace quavel {
 
@@ -43,23 +44,16 @@ inline constexpr int TrackCount = 16;
 inline constexpr int VerseCount = 8;
 inline constexpr uint8_t StaffNotShown = 112;
 
-struct Note {
-  int8_t position = 0;   // start inside the bar in 64ths
-  uint8_t duration = 0;  // length in 64ths
-  uint8_t pitch = 0;     // semitones; sounds as MIDI key pitch + 12
-  uint16_t attributes = 0;
-  // In-memory identity of a note inserted by the editor (0 for loaded notes); lets undo find
-  // exactly the note it inserted even when another note was moved onto the same cell.
-  uint32_t id = 0;
-};
-
 struct LyricEntry {
+  // Given, so that a new entry is not zeroed before its members are made (a loader makes
+  // thousands).
+  LyricEntry() noexcept {}
   std::array<Cp850String, VerseCount> verses;  // never absent
   int16_t position = 0;
 };
 
 struct Bar {
-  std::vector<Note> notes;         // back() is the list head
+  NoteList notes;                  // back() is the list head
   std::vector<LyricEntry> lyrics;  // back() is the list head
   uint8_t tempo = 100;
   uint8_t volume = 127;
