@@ -4,6 +4,11 @@
 // copied, moved, grown and freed like any vector: a pooled list that has to grow moves to an
 // allocation of its own, and a block goes when the last list using it lets go. So bars with
 // their notes move freely between tracks, songs, the undo stack and the clipboard.
+//
+// Threads: a list is song data, used under the song's lock like the rest of its bar. Lists of
+// one block may go on different threads (a song freed by a worker, its clipboard copy by the
+// main thread): the block's count of users is atomic. A NotePool belongs to the one loader
+// thread that fills its lists.
 #pragma once
 
 #include <bit>
