@@ -6,8 +6,8 @@
 // their notes move freely between tracks, songs, the undo stack and the clipboard.
 //
 // Threads: a list is song data, used under the song's lock like the rest of its bar. Lists of
-// one block may go on different threads (a song freed by a worker, its clipboard copy by the
-// main thread): the block's count of users is atomic. A NotePool belongs to the one loader
+// one block may be freed on different threads (bars of one load that went to different songs
+// or to the undo stack): the block's count of users is atomic. A NotePool belongs to the one loader
 // thread that fills its lists.
 #pragma once
 
