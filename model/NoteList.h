@@ -4,6 +4,11 @@
 // copied, moved, grown and freed like any vector: a pooled list that has to grow moves to an
 // allocation of its own, and a block goes when the last list using it lets go. So bars with
 // their notes move freely between tracks, songs, the undo stack and the clipboard.
+//
+// Threads: a list is song data, used under the song's lock like the rest of its bar. Lists of
+// one block may be freed on different threads (bars of one load that went to different songs
+// or to the undo stack): the block's count of users is atomic. A NotePool belongs to the one loader
+// thread that fills its lists.
 #pragma once
 
 #include <bit>

@@ -2,9 +2,10 @@
 // Plain data owned by value; a Track owns its bars, a Bar its notes and lyric entries.
 //
 // List order: the song file and every reader see notes, lyric entries and brackets as singly
-// linked lists whose new elements go to the head. Here those lists are vectors whose *back*
-// is the head, so linking at the head is push_back and a load (which links each record read at
-// the head) is a plain push_back in file order. `ListOrder()` walks them head first.
+// linked lists whose new elements go to the head. Here those lists are vectors (a bar's notes
+// a NoteList, which behaves as one) whose *back* is the head, so linking at the head is
+// push_back and a load (which links each record read at the head) is a plain push_back in file
+// order. `ListOrder()` walks them head first.
 #pragma once
 
 #include <array>
