@@ -179,6 +179,21 @@ TEST_F(Sequencer, MissingSoundFontOrAudioDeviceIsToldOnce) {
   }
 }
 
+// On a machine without a sound card ALSA would print its own lines on the terminal; the user
+// hears of it once, through the message, and the terminal stays clean.
+TEST_F(Sequencer, AMissingSoundCardPrintsNothingOnTheTerminal) {
+  WriteTmpMid();
+  SoundSettings sound = sound_;
+  sound.audioDriver = "alsa";
+  test::RecordingUi ui;
+  MciSequencer mci(sound, ui, dir.string());
+  testing::internal::CaptureStderr();
+  const int opened = mci.mciSendString("OPEN TMP.MID ALIAS Tempa WAIT");
+  const std::string printed = testing::internal::GetCapturedStderr();
+  if (opened == MciOk) mci.mciSendString("CLOSE Tempa WAIT");
+  EXPECT_EQ(printed.find("ALSA lib"), std::string::npos) << printed;
+}
+
 TEST_F(Sequencer, OfflineRenderStartsEachNoteOnTime) {
   std::string error;
   const std::string wavPath = P("lied.wav");
