@@ -8,6 +8,7 @@
 #include "midi/MidiFileWriter.h"
 #include "midi/SoundSettings.h"
 #include "model/AtomicFile.h"
+#include "model/EditOps.h"
 #include "model/SongFile.h"
 #include "tests/midi/MidiTestSupport.h"
 #include "tests/midi/WavReader.h"
@@ -55,6 +56,36 @@ TEST_F(ConvertMidi, MidiToSongFileAndBackGivesTheExportBytes) {
   Import("Solitude.mid", solitude);
   ASSERT_TRUE(ReadWholeFile(P("solitude.MIDI"), bytes));
   EXPECT_EQ(bytes, EncodeMidiFile(solitude));
+}
+
+// A song entered in the window holds its notes in the order they were entered, the same song
+// loaded from its file in the opposite order: the window's export and the converter still
+// write the same bytes.
+TEST_F(ConvertMidi, TheWindowsExportAndTheConverterWriteTheSameBytes) {
+  Song song;
+  NewSong(song, 1);
+  test::RecordingUi ui;
+  ASSERT_TRUE(InsertBars(song, ui, 2, 4, 4));
+  song.editMode = BarMode;
+  song.noteLength = 32;
+  // A chord, then its top note again; in the second bar the same once more.
+  const struct {
+    int bar, position, pitch;
+  } entered[] = {{0, 0, 48}, {0, 0, 52}, {0, 0, 55}, {0, 32, 55}, {1, 0, 55}, {1, 32, 43}};
+  for (const auto& note : entered) {
+    song.cursorBar = note.bar;
+    song.cursorPos = note.position;
+    song.cursorPitch = note.pitch;
+    InsertNote(song, ui);
+  }
+  std::string windowFile = P("fenster.mid");
+  ASSERT_EQ(ExportMidiFile(song, windowFile, ui), MidiExportResult::Written);
+  ASSERT_TRUE(WriteSongFile(song, P("lied.mus")).ok);
+  ASSERT_EQ(Convert(P("lied.mus") + " " + P("konverter.mid")).status, 0);
+  std::string fromWindow, fromConverter;
+  ASSERT_TRUE(ReadWholeFile(windowFile, fromWindow));
+  ASSERT_TRUE(ReadWholeFile(P("konverter.mid"), fromConverter));
+  EXPECT_EQ(test::Hex(fromConverter), test::Hex(fromWindow));
 }
 
 TEST_F(ConvertMidi, InformationGoesToStandardErrorAndTheConversionSucceeds) {

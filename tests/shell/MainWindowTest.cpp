@@ -294,6 +294,51 @@ TEST_F(MainWindowTest, ShortcutsReachTheDispatcher) {
   EXPECT_EQ(window->statusLine().field(3), "1/8");
 }
 
+// In score mode the track view and its selection are hidden: the bar commands are off in the
+// menus, and their accelerators and the dispatcher leave the song and the clipboard alone.
+TEST_F(MainWindowTest, BarCommandsDoNothingInScoreMode) {
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  std::shared_ptr<Song> song = ChangedSong();
+  song->tracks[0].bars.push_back(NewBar());
+  song->tracks[0].bars.push_back(NewBar());
+  song->modified = 0;
+  docs().songs().clipboard.bars.push_back(NewBar());
+  window->DispatchCommand(CmdScoreMode);
+  WaitForJobs(song);
+  ASSERT_EQ(song->editMode, ScoreMode);
+
+  auto unchanged = [&](const char* what) {
+    EXPECT_EQ(song->tracks[0].barCount(), 3) << what;
+    EXPECT_EQ(docs().songs().clipboard.bars.size(), 1u) << what;
+    EXPECT_TRUE(song->undoStack.empty()) << what;
+    EXPECT_EQ(song->modified, 0) << what;
+  };
+  const struct {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifier modifier;
+  } keys[] = {{"Strg+Entf", Qt::Key_Delete, Qt::ControlModifier},
+              {"Umsch+Entf", Qt::Key_Delete, Qt::ShiftModifier},
+              {"Umsch+Einfg", Qt::Key_Insert, Qt::ShiftModifier},
+              {"Strg+Einfg", Qt::Key_Insert, Qt::ControlModifier}};
+  for (const auto& k : keys) {
+    QTest::keyClick(window.get(), k.key, k.modifier);
+    unchanged(k.what);
+  }
+  // "Takte einfügen" from a button opens no dialog (one that opened would be cancelled here).
+  ModalScript none;
+  none.Then([](QWidget* dialog) { dialog->close(); });
+  window->DispatchCommand(CmdInsertBars);
+  EXPECT_TRUE(none.seen().empty());
+  unchanged("Takte einfügen");
+
+  // In the track view the same key deletes the selected bar.
+  window->DispatchCommand(CmdTrackMode);
+  QTest::keyClick(window.get(), Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(song->tracks[0].barCount(), 2);
+}
+
 TEST_F(MainWindowTest, SaveAllAsksBeforeReplacingAFile) {
   std::ofstream(P("da.MUS")) << "alt";
   std::shared_ptr<Song> song = ChangedSong();

@@ -328,14 +328,23 @@ TEST_F(SongDialogsTest, Transpose) {
   struct Case {
     const char* text;
     int button;
+    bool refused;    // a message names the shifts that fit; the dialog stays open, then Cancel
     int pitchAfter;  // of the note in the selected bars; the bar after them keeps 60
   };
+  // The selected notes stand at 60: they can move from 60 down to 67 up.
   // clang-format off
   const std::vector<Case> cases = {
-      {"12", 1, 72}, {"  -5", 1, 55}, {"+3 Halbtöne", 1, 63}, {"abc", 1, 60},
-      {"99999999999", 1, 127}, {"-99999999999", 1, 0}, {"200", 1, 127}, {"12", 2, 60},
+      {"12", 1, false, 72}, {"  -5 ", 1, false, 55}, {"+3", 1, false, 63},
+      {"67", 1, false, 127}, {"-60", 1, false, 0}, {"12", 2, false, 60},
+      {"68", 1, true, 60}, {"-61", 1, true, 60}, {"99999", 1, true, 60},
+      {"-99999999999", 1, true, 60}, {"abc", 1, true, 60}, {"", 1, true, 60},
+      {"+3 Halbtöne", 1, true, 60}, {"1e2", 1, true, 60}, {"-", 1, true, 60},
   };
   // clang-format on
+  EXPECT_EQ(TransposeRefusal({-60, 67}),
+            "Bitte geben Sie eine ganze Zahl von -60 bis 67 ein: um so viele Halbtöne lassen "
+            "sich die Noten der gewählten Takte verschieben.");
+  const std::string refusal = Refused(TransposeRefusal({-60, 67}).c_str());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     {
@@ -344,6 +353,7 @@ TEST_F(SongDialogsTest, Transpose) {
       for (int b = 0; b < 3; ++b) AddBar(*song, 0, {{0, 8, 60}});
       song->cursorBar = 1;
       song->anchorBar = 0;
+      song->modified = 0;
     }
     ModalScript script;
     script.Then([&c](QWidget* dialog) {
@@ -352,11 +362,24 @@ TEST_F(SongDialogsTest, Transpose) {
       Fill(dialog, {{3007, QString::fromUtf8(c.text)}});
       ClickLater(dialog, c.button);
     });
+    if (c.refused) {
+      script.Click(QMessageBox::Ok);
+      script.Then([&c](QWidget* dialog) {
+        // The typed text is selected, to be typed over.
+        EXPECT_EQ(Entry(dialog, 3007)->selectedText(), QString::fromUtf8(c.text));
+        ClickLater(dialog, 2);
+      });
+    }
     Run(CmdTranspose, script);
     const Track& track = song->tracks[0];
     EXPECT_EQ(track.bars[0]->notes[0].pitch, c.pitchAfter);
     EXPECT_EQ(track.bars[1]->notes[0].pitch, c.pitchAfter);
     EXPECT_EQ(track.bars[2]->notes[0].pitch, 60);
+    EXPECT_EQ(song->modified, c.pitchAfter != 60 ? 1 : 0);
+    if (c.refused) {
+      ASSERT_EQ(script.seen().size(), 3u);
+      EXPECT_EQ(script.seen()[1], refusal);
+    }
   }
 }
 
