@@ -64,20 +64,22 @@ bool DlgBarOpts(QWidget* parent, Song& song, EditorWindow& window, const HelpHan
 
   bool changed = false;
   dialog.AddButtons([&] {
-    // An empty entry, or one still showing what the bars hold, leaves its value as it is; a
-    // value out of range is refused before anything is written, and the dialog stays open to
-    // correct it.
+    // An empty entry leaves its value as it is; a value out of range is refused before
+    // anything is written, and the dialog stays open to correct it. An entry still showing
+    // what the bars hold is taken as it is, also a value from before the range (an imported
+    // volume of 128).
     std::optional<int> newTempo, newVolume;
-    if (!tempoField->text().isEmpty() && tempoField->text() != tempoShown) {
+    if (!tempoField->text().isEmpty()) {
       newTempo = LeadingInteger(tempoField->text());
-      if (*newTempo < MinTempo || *newTempo > MaxTempo) {
+      if (tempoField->text() != tempoShown && (*newTempo < MinTempo || *newTempo > MaxTempo)) {
         RefuseEntry(dialog, *tempoField, MsgBadTempo);
         return false;
       }
     }
-    if (!volumeField->text().isEmpty() && volumeField->text() != volumeShown) {
+    if (!volumeField->text().isEmpty()) {
       newVolume = LeadingInteger(volumeField->text());
-      if (*newVolume < MinVolume || *newVolume > MaxVolume) {
+      if (volumeField->text() != volumeShown &&
+          (*newVolume < MinVolume || *newVolume > MaxVolume)) {
         RefuseEntry(dialog, *volumeField, MsgBadVolume);
         return false;
       }

@@ -231,7 +231,7 @@ TEST_F(PrintTest, APdfFileThatCannotBeWrittenEndsWithAMessage) {
   for (int i = 0; i < 100 && !script.done(); ++i) FinishPrintJobs();
   ASSERT_TRUE(script.done());
   const std::string box = script.seen().back();
-  EXPECT_EQ(box.rfind("Quavel für OS/2|Drucker „PDF-Datei“: Die Datei", 0), 0u) << box;
+  EXPECT_EQ(box.rfind("Quavel|Drucker „PDF-Datei“: Die Datei", 0), 0u) << box;
   EXPECT_NE(box.find("lied.pdf"), std::string::npos) << box;
 }
 
