@@ -114,9 +114,8 @@ class LayoutPage final : public NotebookPage {
   void PageDefaults() override { Put({210.0f, 297.0f, 10.0f, 15.0f, 25.0f, 15.0f}); }
 
   // Width, height, left, right, bottom, top, as the fields name them.
-  static constexpr std::array<const char*, 6> Labels{"Seitenbreite", "Seitenhöhe", "Linker Rand",
-                                                     "Rechter Rand", "Unterer Rand",
-                                                     "Oberer Rand"};
+  static constexpr std::array<const char*, 6> Labels{"Seitenbreite", "Seitenhöhe",   "Linker Rand",
+                                                     "Rechter Rand", "Unterer Rand", "Oberer Rand"};
 
  private:
   void Show(const Lengths<6>& v) {

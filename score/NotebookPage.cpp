@@ -110,8 +110,8 @@ float NotebookPage::ReadLength(const QLineEdit* field, float previous, double sc
   return value ? static_cast<float>(*value * scale) : previous;
 }
 
-std::optional<float> NotebookPage::CheckedLength(QLineEdit* field, const char* label,
-                                                double lowest, double highest) {
+std::optional<float> NotebookPage::CheckedLength(QLineEdit* field, const char* label, double lowest,
+                                                 double highest) {
   const std::optional<double> cm = ReadValue(field->text().toStdString());
   if (cm && InShownRange(*cm, lowest / 10.0, highest / 10.0)) {
     return static_cast<float>(std::clamp(*cm * 10.0, lowest, highest));
@@ -120,8 +120,8 @@ std::optional<float> NotebookPage::CheckedLength(QLineEdit* field, const char* l
   return std::nullopt;
 }
 
-std::optional<int32_t> NotebookPage::CheckedCount(QLineEdit* field, const char* label,
-                                                  int lowest, int highest) {
+std::optional<int32_t> NotebookPage::CheckedCount(QLineEdit* field, const char* label, int lowest,
+                                                  int highest) {
   const std::optional<double> n = ReadValue(field->text().toStdString());
   if (n && std::trunc(*n) >= lowest && std::trunc(*n) <= highest) {
     return static_cast<int32_t>(std::trunc(*n));

@@ -95,8 +95,7 @@ class NotebookPage : public QWidget {
                                      double highest);
   // The number typed into `field`, cut toward zero, when it lies from `lowest` to `highest`;
   // otherwise refused as above.
-  std::optional<int32_t> CheckedCount(QLineEdit* field, const char* label, int lowest,
-                                      int highest);
+  std::optional<int32_t> CheckedCount(QLineEdit* field, const char* label, int lowest, int highest);
   // A song text into a field, its limit widened to the text's length.
   static void ShowText(QLineEdit* field, const Cp850String& text);
   // The field's text for a record of `limit` characters; the record's own text when the

@@ -3,15 +3,15 @@
 // and the centimetre fields' formatting and reading.
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
 #include <QApplication>
-#include <QMenu>
-#include <QFontDialog>
-#include <QContextMenuEvent>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -580,8 +580,8 @@ TEST_F(NotebookTest, BracketEditorRefusesStavesOutsideTheScore) {
     Control<QPushButton>("Klammern", 3013)->click();
     EXPECT_TRUE(script.done());
     ASSERT_EQ(script.seen().size(), 3u);
-    EXPECT_EQ(script.seen()[1],
-              std::string("Quavel|Ungültiger Wert für „") + c.refused + "“. Erlaubt sind 0 bis 15.");
+    EXPECT_EQ(script.seen()[1], std::string("Quavel|Ungültiger Wert für „") + c.refused +
+                                    "“. Erlaubt sind 0 bis 15.");
     EXPECT_EQ(selected.toStdString(), std::string(c.refused) == "von Spur" ? c.first : c.last);
     ASSERT_EQ(song->settings.bracketCount(), before + 1);
     EXPECT_EQ(song->settings.brackets.back().firstStaff, 15);

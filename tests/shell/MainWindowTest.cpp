@@ -516,8 +516,7 @@ TEST_F(MainWindowTest, FileDialogFiltersAndTheExportName) {
     script.Then([&](QWidget* modal) {
       auto* dialog = qobject_cast<QFileDialog*>(modal);
       ASSERT_TRUE(dialog);
-      const QString typed =
-          dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+      const QString typed = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
       proposed = expected.front() == '/' ? dialog->directory().filePath(typed) : typed;
       dialog->reject();
     });

@@ -336,10 +336,14 @@ TEST_F(SongDialogsTest, TrackOptions) {
 // is the stored value) but the keyboard passes over them and they cannot be picked.
 TEST_F(SongDialogsTest, InstrumentListNamesAndReservedEntries) {
   const std::vector<std::pair<int, const char*>> names = {
-      {1, "Bright acoustic piano"},         {12, "Marimba"},
-      {88, "Synthetic pad 1 (new age)"},    {95, "Synthetic pad 8 (sweep)"},
-      {99, "Synthetic SFX 4 (atmosphere)"}, {103, "Synthetic SFX 8 (sci-fi)"},
-      {117, "Melodic tom"},                 {179, "Ride cymbal 1"},
+      {1, "Bright acoustic piano"},
+      {12, "Marimba"},
+      {88, "Synthetic pad 1 (new age)"},
+      {95, "Synthetic pad 8 (sweep)"},
+      {99, "Synthetic SFX 4 (atmosphere)"},
+      {103, "Synthetic SFX 8 (sci-fi)"},
+      {117, "Melodic tom"},
+      {179, "Ride cymbal 1"},
   };
   {
     auto lock = song->Lock();
@@ -359,9 +363,10 @@ TEST_F(SongDialogsTest, InstrumentListNamesAndReservedEntries) {
       EXPECT_EQ(reserved, (i >= 128 && i <= 162) || i >= 210) << i;
       EXPECT_EQ(bool(model->flags(model->index(i, 0)) & Qt::ItemIsEnabled), !reserved) << i;
     }
-    const std::vector<std::tuple<int, Qt::Key, int>> moves = {
-        {127, Qt::Key_Down, 163}, {163, Qt::Key_Up, 127}, {209, Qt::Key_Down, 209},
-        {0, Qt::Key_End, 209}};
+    const std::vector<std::tuple<int, Qt::Key, int>> moves = {{127, Qt::Key_Down, 163},
+                                                              {163, Qt::Key_Up, 127},
+                                                              {209, Qt::Key_Down, 209},
+                                                              {0, Qt::Key_End, 209}};
     for (const auto& [from, key, to] : moves) {
       list->setCurrentIndex(from);
       QTest::keyClick(list, key);
