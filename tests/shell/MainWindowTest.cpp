@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QFileSystemModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QUrl>
@@ -23,6 +25,7 @@
 #include "shell/ButtonBar.h"
 #include "shell/DocumentArea.h"
 #include "shell/DocumentWindows.h"
+#include "shell/InfoDialog.h"
 #include "shell/MainWindow.h"
 #include "shell/Profile.h"
 #include "shell/SongWindow.h"
@@ -345,6 +348,16 @@ TEST_F(MainWindowTest, F1OnAMenuItemShowsItsPanel) {
     menu->close();
   }
   EXPECT_EQ(shown, (std::vector<int>{3112, 3155}));
+}
+
+// The about dialog names the program as it runs here, and closes with "OK".
+TEST(AboutDialog, NamesQuavelAndClosesWithOK) {
+  InfoDialog about(InfoDialog::Kind::About);
+  QStringList lines;
+  for (const QLabel* label : about.findChildren<QLabel*>()) lines << label->text();
+  EXPECT_TRUE(lines.contains(QStringLiteral("Quavel 1.0"))) << lines.join('|').toStdString();
+  EXPECT_FALSE(lines.join('|').contains(QStringLiteral("OS/2")));
+  EXPECT_EQ(about.findChild<QPushButton*>(QStringLiteral("id1"))->text(), QStringLiteral("&OK"));
 }
 
 // A stored placement that lies on no screen puts the window on the primary screen.
