@@ -546,6 +546,26 @@ TEST_F(NotebookTest, BracketsAreInsertedEditedAndDeletedOnlyWhenChosen) {
   EXPECT_EQ(song->settings.bracketCount(), 255);
 }
 
+// A value still refused when the notebook closes asks nothing more: the song keeps its value.
+TEST_F(NotebookTest, ClosingWithARefusedValueAsksNothingMore) {
+  Open();
+  ToTop("Layout");
+  auto* margin = Control<QLineEdit>("Layout", 3038);
+  {
+    ModalScript script;
+    script.Click(QMessageBox::Ok);
+    margin->setFocus();
+    Type(margin, QStringLiteral("-2"));
+    ASSERT_TRUE(script.done());
+  }
+  ModalScript late;
+  late.Click(QMessageBox::Ok);  // answers a message, should one come
+  dialog->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(late.seen().empty()) << late.seen().front();
+  EXPECT_FLOAT_EQ(song->settings.marginLeft, 10.0f);
+}
+
 // The bracket editor takes staff numbers 0 to 15 only; a refusal keeps it open to correct.
 TEST_F(NotebookTest, BracketEditorRefusesStavesOutsideTheScore) {
   struct Case {
