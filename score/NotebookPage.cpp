@@ -131,8 +131,6 @@ std::optional<int32_t> NotebookPage::CheckedCount(QLineEdit* field, const char* 
 }
 
 void NotebookPage::Refuse(QLineEdit* field, const std::string& message) {
-  // A notebook that is closing has no one left to ask: the song keeps its value.
-  if (!window()->isVisible()) return;
   refusing_ = true;
   RefuseValue(this, field, message);
   refusing_ = false;

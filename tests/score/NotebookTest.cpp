@@ -381,6 +381,9 @@ TEST_F(NotebookTest, NumberFieldsRefuseValuesOutsideTheirRange) {
     if (c.before) c.before(*song);
     const float was = c.value(*song);
     Open();
+    // The field has the keyboard focus as the user's would; the message takes it away.
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
     ToTop(QString::fromUtf8(c.tab));
     auto* field = Control<QLineEdit>(QString::fromUtf8(c.tab), c.id);
     const QString shown = field->text();
@@ -544,26 +547,6 @@ TEST_F(NotebookTest, BracketsAreInsertedEditedAndDeletedOnlyWhenChosen) {
   Control<QPushButton>("Klammern", 3013)->click();
   EXPECT_FALSE(none.done()) << "the bracket editor opened";
   EXPECT_EQ(song->settings.bracketCount(), 255);
-}
-
-// A value still refused when the notebook closes asks nothing more: the song keeps its value.
-TEST_F(NotebookTest, ClosingWithARefusedValueAsksNothingMore) {
-  Open();
-  ToTop("Layout");
-  auto* margin = Control<QLineEdit>("Layout", 3038);
-  {
-    ModalScript script;
-    script.Click(QMessageBox::Ok);
-    margin->setFocus();
-    Type(margin, QStringLiteral("-2"));
-    ASSERT_TRUE(script.done());
-  }
-  ModalScript late;
-  late.Click(QMessageBox::Ok);  // answers a message, should one come
-  dialog->close();
-  QApplication::processEvents();
-  EXPECT_TRUE(late.seen().empty()) << late.seen().front();
-  EXPECT_FLOAT_EQ(song->settings.marginLeft, 10.0f);
 }
 
 // The bracket editor takes staff numbers 0 to 15 only; a refusal keeps it open to correct.
