@@ -165,7 +165,10 @@ TEST_F(SongDialogsTest, InsertBars) {
     int firstLength;  // length of the cursor track's first bar afterwards
   };
   const auto none = QMessageBox::NoButton;
-  const auto bad = MsgBadBarValues;
+  const auto count = MsgBadBarCount;
+  const auto denominator = MsgBadDenominator;
+  const std::string numeratorOf4 = BadNumeratorMessage(4, 7);
+  const char* numerator = numeratorOf4.c_str();
   // clang-format off
   const std::vector<Case> cases = {
       {"track 0: box disabled, typed values used",
@@ -179,13 +182,20 @@ TEST_F(SongDialogsTest, InsertBars) {
        1, {5, 2}, true, false, {}, QMessageBox::No, nullptr, 1, 3, true, 64},
       {"ticking on a track with bars asks; Yes replaces them",
        2, {5, 0, 2}, true, false, {}, QMessageBox::Yes, nullptr, 1, 5, false, 64},
-      {"empty count refused", 0, {2}, false, false, {{3001, ""}}, none, bad, 1, 2, true, 64},
+      {"empty count refused", 0, {2}, false, false, {{3001, ""}}, none, count, 1, 2, true, 64},
       {"count beyond the limit refused",
-       0, {2}, false, false, {{3001, "99999999999"}}, none, bad, 1, 2, true, 64},
-      {"denominator 3 refused", 0, {2}, false, false, {{3003, "3"}}, none, bad, 1, 2, true, 64},
-      {"numerator 0 refused", 0, {2}, false, false, {{3002, "0"}}, none, bad, 1, 2, true, 64},
+       0, {2}, false, false, {{3001, "99999999999"}}, none, count, 1, 2, true, 64},
+      {"the largest count accepted",
+       0, {2}, false, false, {{3001, "10000"}}, none, nullptr, 1, 10002, true, 64},
+      {"denominator 3 refused",
+       0, {2}, false, false, {{3003, "3"}}, none, denominator, 1, 2, true, 64},
+      {"denominator 128 refused",
+       0, {2}, false, false, {{3003, "128"}}, none, denominator, 1, 2, true, 64},
+      {"numerator 0 refused",
+       0, {2}, false, false, {{3002, "0"}}, none, numerator, 1, 2, true, 64},
       {"a bar longer than 127 refused",
-       0, {2}, false, false, {{3002, "8"}}, none, bad, 1, 2, true, 64},
+       0, {2}, false, false, {{3002, "8"}}, none, numerator, 1, 2, true, 64},
+      {"letters refused", 0, {2}, false, false, {{3002, "vier"}}, none, numerator, 1, 2, true, 64},
       {"the longest bar accepted",
        0, {2}, false, false, {{3002, "127"}, {3003, "64"}}, none, nullptr, 1, 3, true, 127},
       {"Cancel inserts nothing",
@@ -228,14 +238,25 @@ TEST_F(SongDialogsTest, InsertBars) {
         ClickLater(dialog, c.button);
       });
     }
+    QString refusedField;
     if (c.message) {
       script.Click(QMessageBox::Ok);
-      script.Then([](QWidget* dialog) { ClickLater(dialog, 2); });
+      script.Then([&refusedField](QWidget* dialog) {
+        if (auto* field = qobject_cast<QLineEdit*>(dialog->focusWidget())) {
+          refusedField = field->objectName() + "|" + field->selectedText();
+        }
+        ClickLater(dialog, 2);
+      });
       expectedSeen.push_back(Refused(c.message));
       expectedSeen.push_back("Takte einfügen");
     }
     Run(CmdInsertBars, script);
     EXPECT_EQ(script.seen(), expectedSeen);
+    if (c.message) {
+      // The field at fault has the focus, its whole text selected.
+      EXPECT_EQ(refusedField.toStdString(), "id" + std::to_string(c.fields.back().first) + "|" +
+                                                c.fields.back().second.toStdString());
+    }
     const Track& track = song->tracks[c.cursorTrack];
     ASSERT_EQ(track.barCount(), c.barsAfter);
     int notes = 0;
