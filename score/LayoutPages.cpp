@@ -113,11 +113,11 @@ class LayoutPage final : public NotebookPage {
   void PageRevert() override { Put(remembered_); }
   void PageDefaults() override { Put({210.0f, 297.0f, 10.0f, 15.0f, 25.0f, 15.0f}); }
 
-  // Width, height, left, right, bottom, top, as the fields name them.
+ private:
+  // Width, height, left, right, bottom, top, as the messages name them.
   static constexpr std::array<const char*, 6> Labels{"Seitenbreite", "Seitenhöhe",   "Linker Rand",
                                                      "Rechter Rand", "Unterer Rand", "Oberer Rand"};
 
- private:
   void Show(const Lengths<6>& v) {
     Filling filling(*this);
     for (size_t i = 0; i < fields_.size(); ++i) {
