@@ -107,9 +107,10 @@ class DocumentWindows final : public QObject {
   // Loads a song file into an untouched song (when `reuseUntouched`) or a new window; an open
   // file's window comes to the front instead.
   void Load(const std::string& path, bool reuseUntouched);
-  // The save dialog for a song without a file, with ".MUS" added when asked, and the question
-  // before an existing file is replaced; empty when the user gave up.
-  std::string AskNewSongPath(bool addExtension);
+  // The save dialog for a song without a file, with ".mus" added to a name without extension
+  // (see SongSavePath), and the question before an existing file is replaced; empty when the
+  // user gave up.
+  std::string AskNewSongPath();
   void PostSave(const std::shared_ptr<Song>& song, const std::string& path);
   // Writes at once on this thread (after the song's queued jobs); false after a failure.
   bool SaveNow(const std::shared_ptr<Song>& song, const std::string& path);

@@ -254,6 +254,9 @@ TEST(MidiFileReader, InstrumentNamesMatchExactly) {
   Imported drum(SmfFile(192, {"00 FF 04 0F 43 6C 6F 73 65 64 20 68 69 67 68 20 68 61 74 "
                               "00 90 3C 40 0C 80 3C 40"}));
   EXPECT_EQ(drum.song.tracks[0].instrument, 170);
+  // "Reserved" names no sound: the track keeps the first instrument.
+  Imported reserved(SmfFile(192, {"00 FF 04 08 52 65 73 65 72 76 65 64 00 90 3C 40 0C 80 3C 40"}));
+  EXPECT_EQ(reserved.song.tracks[0].instrument, 0);
 }
 
 TEST(MidiFileReader, LongTrackNamesAreCut) {

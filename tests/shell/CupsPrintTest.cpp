@@ -185,7 +185,7 @@ class CupsPrintTest : public ScratchDirTest {
   }
   static bool AnyMessageBox(const ModalScript& script) {
     for (const std::string& seen : script.seen()) {
-      if (seen.rfind("Quavel für OS/2|", 0) == 0) return true;
+      if (seen.rfind("Quavel|", 0) == 0) return true;
     }
     return false;
   }
@@ -239,7 +239,7 @@ TEST_F(CupsPrintTest, AQueueThatRefusesJobsEndsWithAMessageNamingIt) {
   RunTool(QStringLiteral("cupsaccept"), {cups->queue()});
   ASSERT_TRUE(script.done());
   EXPECT_EQ(script.seen().back(),
-            "Quavel für OS/2|Drucker „Quavel-Testdrucker“: Der Drucker nimmt keine Aufträge an.");
+            "Quavel|Drucker „Quavel-Testdrucker“: Der Drucker nimmt keine Aufträge an.");
   EXPECT_EQ(cups->PdfCount(), before);
 }
 
@@ -252,7 +252,7 @@ TEST_F(CupsPrintTest, AStoppedSchedulerEndsWithAMessageAndNoPdfFile) {
   window->DispatchCommand(CmdPrint);
   ASSERT_TRUE(script.done());
   const std::string box = script.seen().back();
-  EXPECT_EQ(box.rfind("Quavel für OS/2|Drucker „Quavel-Testdrucker“: Der Drucker ist nicht "
+  EXPECT_EQ(box.rfind("Quavel|Drucker „Quavel-Testdrucker“: Der Drucker ist nicht "
                       "erreichbar",
                       0),
             0u)

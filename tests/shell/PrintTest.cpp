@@ -177,17 +177,42 @@ TEST_F(PrintTest, CancelBeforeTheJobStartsPrintsNothing) {
   ChoosePrinter(script, PdfFile);
   script.Then([](QWidget* dialog) { Control<QPushButton>(dialog, 1)->click(); });
   script.ChooseFile(P("nie.pdf"));
-  QString status;
+  QString status, cancelText;
   script.Then([&](QWidget* progress) {
     status = Control<QLabel>(progress, 5)->text();
+    cancelText = Control<QPushButton>(progress, 2)->text();
     Control<QPushButton>(progress, 2)->click();
   });
   Run(CmdPrint, script);  // returns when the progress dialog has closed
   EXPECT_EQ(status, QStringLiteral("drucke Seite 1/1..."));
+  EXPECT_EQ(cancelText, QStringLiteral("&Abbrechen"));
   release.set_value();
   FinishPrintJobs();
   EXPECT_FALSE(fs::exists(P("nie.pdf")));
   EXPECT_EQ(script.seen().size(), 4u) << "no message after a cancel";
+}
+
+// The print dialogs cancel with the word every other dialog uses, and confirm with "OK".
+TEST_F(PrintTest, DialogsCancelWithAbbrechenAndConfirmWithOK) {
+  OpenExample("Abendlied.mus");
+  QStringList texts;
+  ModalScript script;
+  script.Then([&](QWidget* choice) {
+    texts << Control<QPushButton>(choice, 2)->text();
+    Control<QPushButton>(choice, 3028)->click();
+  });
+  script.Then([&](QWidget* options) {
+    texts << Control<QPushButton>(options, 2)->text();
+    Control<QPushButton>(options, 2)->click();
+  });
+  Run(CmdPrint, script);
+  ModalScript setup;
+  setup.Then([&](QWidget* dialog) {
+    texts << Control<QPushButton>(dialog, 1)->text();
+    Control<QPushButton>(dialog, 1)->click();
+  });
+  Run(CmdPrinterSetup, setup);
+  EXPECT_EQ(texts, (QStringList{"&Abbrechen", "Abbrechen", "&OK"}));
 }
 
 TEST_F(PrintTest, TheJobPrintsTheSongAsItWasWhenPrintingStarted) {
@@ -231,7 +256,7 @@ TEST_F(PrintTest, APdfFileThatCannotBeWrittenEndsWithAMessage) {
   for (int i = 0; i < 100 && !script.done(); ++i) FinishPrintJobs();
   ASSERT_TRUE(script.done());
   const std::string box = script.seen().back();
-  EXPECT_EQ(box.rfind("Quavel für OS/2|Drucker „PDF-Datei“: Die Datei", 0), 0u) << box;
+  EXPECT_EQ(box.rfind("Quavel|Drucker „PDF-Datei“: Die Datei", 0), 0u) << box;
   EXPECT_NE(box.find("lied.pdf"), std::string::npos) << box;
 }
 
