@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <string>
@@ -37,7 +38,13 @@ class ModalScript {
 
   // Queues an answer; `what` names it in the record of dialogs seen.
   ModalScript& Then(Answer answer) {
-    answers_.push_back(std::move(answer));
+    answers_.push_back({std::move(answer), {}});
+    return *this;
+  }
+  // A dialog titled `title` that closes by itself (a progress dialog), perhaps before it is
+  // seen: left alone when it comes, passed over when another comes first.
+  ModalScript& MayPass(const std::string& title) {
+    answers_.push_back({[](QWidget*) {}, title});
     return *this;
   }
   // A message box: click one of its standard buttons.
@@ -70,7 +77,10 @@ class ModalScript {
     });
   }
 
-  bool done() const { return answers_.empty(); }
+  bool done() const {
+    return std::all_of(answers_.begin(), answers_.end(),
+                       [](const Step& step) { return !step.mayPass.empty(); });
+  }
   // Titles and texts of the dialogs answered, in order ("title|text").
   const std::vector<std::string>& seen() const { return seen_; }
 
@@ -98,13 +108,16 @@ class ModalScript {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || modal == last_ || !modal->isVisible()) return;
     last_ = modal;
+    while (!answers_.empty() && !answers_.front().mayPass.empty() &&
+           answers_.front().mayPass != modal->windowTitle().toStdString())
+      answers_.pop_front();
     if (answers_.empty()) {
       ADD_FAILURE() << "unexpected dialog \"" << Describe(modal) << '"';
       Close(modal);
       return;
     }
     seen_.push_back(Describe(modal));
-    Answer answer = std::move(answers_.front());
+    Answer answer = std::move(answers_.front().answer);
     answers_.pop_front();
     const bool failedBefore = ::testing::Test::HasFailure();
     answer(modal);
@@ -123,9 +136,14 @@ class ModalScript {
     }
   }
 
+  struct Step {
+    Answer answer;
+    std::string mayPass;  // the title of a dialog that may pass unanswered
+  };
+
   QTimer timer_;
   QPointer<QWidget> last_;
-  std::deque<Answer> answers_;
+  std::deque<Step> answers_;
   std::vector<std::string> seen_;
 };
 

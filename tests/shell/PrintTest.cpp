@@ -114,7 +114,7 @@ TEST_F(PrintTest, PrintsAbendliedIntoAPdfFileAsTheConverterDrawsIt) {
   ModalScript script;
   ChoosePrinter(script, PdfFile);
   script.Then([](QWidget* dialog) { Control<QPushButton>(dialog, 1)->click(); });
-  script.ChooseFile(P("abendlied.pdf"));
+  script.ChooseFile(P("abendlied.pdf")).MayPass("Datei drucken");
   Run(CmdPrint, script);
   FinishPrintJobs();
 
@@ -150,7 +150,7 @@ TEST_F(PrintTest, LeftAndRightPagesNeverLeaveABlankSheet) {
     ModalScript script;
     ChoosePrinter(script, PdfFile);
     ChoosePages(script, c.left, c.right, c.from, c.to);
-    script.ChooseFile(pdf);
+    script.ChooseFile(pdf).MayPass("Datei drucken");
     Run(CmdPrint, script);
     FinishPrintJobs();
     ASSERT_GE(song->settings.pageCount, 5);
