@@ -24,6 +24,7 @@
 #include "shell/Profile.h"
 #include "tests/shell/ModalScript.h"
 #include "tests/shell/PrintTestSupport.h"
+#include "tests/support/MissingTool.h"
 #include "tests/support/ScratchDirTest.h"
 
 namespace quavel::test {
@@ -42,13 +43,24 @@ class PrivateCups {
         pdfConf_("/etc/cups/cups-pdf-" + queue_.toStdString() + ".conf") {}
   ~PrivateCups() { Stop(); }
 
-  // Empty when the scheduler runs with the queue; else why not.
+  // What the scheduler needs and this machine lacks (cupsd, the cups-pdf backend, root); empty
+  // when all is there.
+  static std::string Missing() {
+    if (Cupsd().isEmpty()) return "the program cupsd (cups)";
+    if (!fs::exists("/usr/lib/cups/backend/cups-pdf"))
+      return "the cups-pdf backend "
+             "(printer-driver-cups-pdf)";
+    for (const char* tool : {"lpstat", "lpadmin", "cupsaccept", "cupsreject"}) {
+      if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+        return std::string("the program ") + tool + " (cups-client)";
+    }
+    if (::geteuid() != 0) return "root, which cupsd and cups-pdf need,";
+    return {};
+  }
+
+  // Empty when the scheduler runs with the queue; else what went wrong.
   std::string Start() {
-    const QString cupsd =
-        QStandardPaths::findExecutable(QStringLiteral("cupsd"), {"/usr/sbin", "/sbin", "/usr/bin"});
-    if (cupsd.isEmpty()) return "cupsd is not installed (cups)";
-    if (!fs::exists("/usr/lib/cups/backend/cups-pdf")) return "no cups-pdf backend";
-    if (::geteuid() != 0) return "cupsd and cups-pdf need root";
+    const QString cupsd = Cupsd();
     for (const char* sub : {"etc/ppd", "spool/tmp", "cache", "state", "log", "pdfspool", "out"}) {
       fs::create_directories(root_ / sub);
     }
@@ -135,6 +147,10 @@ class PrivateCups {
 
  private:
   static void Write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
+  static QString Cupsd() {
+    return QStandardPaths::findExecutable(QStringLiteral("cupsd"),
+                                          {"/usr/sbin", "/sbin", "/usr/bin"});
+  }
 
   fs::path root_;
   QString queue_;
@@ -146,15 +162,18 @@ class CupsPrintTest : public ScratchDirTest {
  protected:
   static void SetUpTestSuite() {
     cups = new PrivateCups;
-    whyNot = new std::string(cups->Start());
+    missing = new std::string(PrivateCups::Missing());
+    whyNot = new std::string(missing->empty() ? cups->Start() : std::string());
   }
   static void TearDownTestSuite() {
     cups->Remove();
     delete cups;
+    delete missing;
     delete whyNot;
   }
   void SetUp() override {
-    if (!whyNot->empty()) GTEST_SKIP() << "no private CUPS scheduler: " << *whyNot;
+    if (!missing->empty()) QUAVEL_MISSING(*missing);
+    ASSERT_TRUE(whyNot->empty()) << "the private CUPS scheduler: " << *whyNot;
     ScratchDirTest::SetUp();
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(P("config")));
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString(P("data")));
@@ -191,12 +210,14 @@ class CupsPrintTest : public ScratchDirTest {
   }
 
   static PrivateCups* cups;
+  static std::string* missing;
   static std::string* whyNot;
   std::unique_ptr<MainWindow> window;
   std::shared_ptr<Song> song;
 };
 
 PrivateCups* CupsPrintTest::cups = nullptr;
+std::string* CupsPrintTest::missing = nullptr;
 std::string* CupsPrintTest::whyNot = nullptr;
 
 TEST_F(CupsPrintTest, AbendliedArrivesAsTheConverterDrawsIt) {
