@@ -38,6 +38,8 @@ class PrintTest : public ScratchDirTest {
     ScratchDirTest::SetUp();
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(P("config")));
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString(P("data")));
+    // No scheduler to be found, not even the machine's: only "PDF-Datei" is offered.
+    qputenv("CUPS_SERVER", "/nonexistent/quavel-cups.sock");
     window = std::make_unique<MainWindow>(ProfileData{});
     window->show();
   }
