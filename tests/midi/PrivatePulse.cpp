@@ -92,8 +92,8 @@ std::string PrivatePulse::Start() {
   fs::permissions(dir_ + "/run", fs::perms::owner_all, fs::perm_options::replace);
   const std::string socket = dir_ + "/native";
   // -n: no default script, so no hardware is probed; anonymous clients need no cookie.
-  server_ = Spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
-                   "--use-pid-file=no", "--disable-shm=yes",
+  server_ = Spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                   "--disable-shm=yes",
                    "--load=module-native-protocol-unix socket=" + socket + " auth-anonymous=1",
                    "--load=module-null-sink sink_name=quavel rate=44100"},
                   {"HOME=" + dir_ + "/home", "XDG_CONFIG_HOME=" + dir_ + "/home/.config",

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <thread>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 #include "midi/FluidToneGenerator.h"
@@ -191,8 +191,9 @@ double MedianFrequency(const std::vector<float>& samples, int rate, float loud) 
     const float a = samples[i - 1], b = samples[i];
     if (a == 0.0f || b == 0.0f || (a > 0) == (b > 0)) continue;
     const double crossing = static_cast<double>(i - 1) + a / (a - b);
-    const bool nearLoud = std::abs(a) + std::abs(b) > 0.0f &&
-                          Peak(samples, static_cast<int>(i) - 60, std::min<int>(i + 60, samples.size())) > loud;
+    const bool nearLoud =
+        std::abs(a) + std::abs(b) > 0.0f &&
+        Peak(samples, static_cast<int>(i) - 60, std::min<int>(i + 60, samples.size())) > loud;
     if (lastCrossing >= 0.0 && nearLoud) halfPeriods.push_back(crossing - lastCrossing);
     lastCrossing = crossing;
   }
@@ -236,11 +237,10 @@ TEST_F(HeardTone, AKeysToneSoundsAtItsPitchAndEnds) {
     // (a guard of 20 s against a tone that never comes or never ends).
     for (int i = 0; i < 400; ++i) {
       pulse.ReadMore(heard);
-      const auto last = std::find_if(heard.rbegin(), heard.rend(),
-                                     [](float x) { return std::abs(x) > kLoud; });
+      const auto last =
+          std::find_if(heard.rbegin(), heard.rend(), [](float x) { return std::abs(x) > kLoud; });
       silenceAfter = static_cast<int>(last - heard.rbegin());
-      if (SoundingFrames(heard) >= Frames(kMilliseconds, kRate) && silenceAfter > kRate / 4)
-        break;
+      if (SoundingFrames(heard) >= Frames(kMilliseconds, kRate) && silenceAfter > kRate / 4) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   }
