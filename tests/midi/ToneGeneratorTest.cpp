@@ -240,7 +240,8 @@ TEST_F(HeardTone, AKeysToneSoundsAtItsPitchAndEnds) {
       const auto last =
           std::find_if(heard.rbegin(), heard.rend(), [](float x) { return std::abs(x) > kLoud; });
       silenceAfter = static_cast<int>(last - heard.rbegin());
-      if (SoundingFrames(heard) >= Frames(kMilliseconds, kRate) && silenceAfter > kRate / 4) break;
+      if (SoundingFrames(heard) >= Frames(kMilliseconds / 2, kRate) && silenceAfter > kRate / 4)
+        break;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   }
