@@ -222,15 +222,23 @@ std::string EncodeSongFile(const Song& song) {
 }
 
 SongFileResult WriteSongFile(Song& song, const std::string& path, const WriteFunction& write) {
-  const std::string bytes = EncodeSongFile(song);
+  // The flag is cleared with the encoding, so that an edit made while the bytes are written
+  // marks the song modified again instead of being taken for saved.
+  std::string bytes;
+  int32_t wasModified = 0;
+  {
+    auto lock = song.Lock();
+    bytes = EncodeSongFile(song);
+    wasModified = song.modified.exchange(0);
+  }
   std::string reason;
   if (!WriteFileAtomically(path, bytes, &reason, write)) {
+    if (wasModified) song.modified = wasModified;
     return {false, MsgCannotSave};
   }
   auto lock = song.Lock();
   song.name = FileNameOf(path);
   song.path = path;
-  song.modified = 0;
   return {};
 }
 

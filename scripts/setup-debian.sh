@@ -10,6 +10,7 @@ packages=(
   fonts-liberation lilypond-fonts python3 python3-fonttools
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth poppler-utils sox cups-client libcups2-dev cups printer-driver-cups-pdf
+  pulseaudio pulseaudio-utils x11-utils
   dpkg-dev desktop-file-utils appstream shared-mime-info librsvg2-bin
 )
 

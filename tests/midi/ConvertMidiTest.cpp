@@ -6,6 +6,7 @@
 
 #include "midi/MidiFileReader.h"
 #include "midi/MidiFileWriter.h"
+#include "midi/MidiRenderer.h"
 #include "midi/SoundSettings.h"
 #include "model/AtomicFile.h"
 #include "model/EditOps.h"
@@ -137,10 +138,28 @@ TEST_F(ConvertMidi, WavRenderedOfflineAndOnlyWhole) {
   EXPECT_NEAR(test::FirstSound(scale, 0.0, 0.02) - attack, 60.0 / 110, 0.01)
       << "the chord at time 0 sounds from " << attack << " s";
 
-  test::Wav wav;
+  // A song file renders to the samples of its MIDI file rendered here, give or take rounding.
+  test::Wav wav, reference;
   ASSERT_EQ(Convert(Fixture("Temple.mid") + " " + P("temple.mus")).status, 0);
   EXPECT_EQ(Convert(P("temple.mus") + " " + P("temple.wav") + soundFont).status, 0);
-  EXPECT_TRUE(test::ReadWav(P("temple.wav"), wav));
+  ASSERT_TRUE(test::ReadWav(P("temple.wav"), wav));
+  Song temple;
+  NewSong(temple, 1);
+  ASSERT_TRUE(ReadSongFile(temple, P("temple.mus")).ok);
+  SoundSettings sound;
+  sound.soundFont = FallbackSoundFont;
+  std::string error;
+  ASSERT_TRUE(RenderMidiToWav(EncodeMidiFile(temple), P("reference.wav"), sound, &error)) << error;
+  ASSERT_TRUE(test::ReadWav(P("reference.wav"), reference));
+  ASSERT_EQ(wav.sampleRate, reference.sampleRate);
+  ASSERT_EQ(wav.mono.size(), reference.mono.size());
+  double signal = 0.0, difference = 0.0;
+  for (size_t i = 0; i < wav.mono.size(); ++i) {
+    signal += reference.mono[i] * reference.mono[i];
+    difference += (wav.mono[i] - reference.mono[i]) * (wav.mono[i] - reference.mono[i]);
+  }
+  EXPECT_GT(signal, 0.0);
+  EXPECT_LE(difference, signal * 1e-4) << "the rendered samples differ from the song's";
 
   const ConvertRun missing =
       Convert(P("temple.mus") + " " + P("x.wav") + " --soundfont " + P("no.sf2"));

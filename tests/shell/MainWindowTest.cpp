@@ -16,9 +16,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
+#include "midi/MidiFileWriter.h"
 #include "model/Commands.h"
 #include "model/SongFile.h"
 #include "shell/Bubble.h"
@@ -202,10 +204,12 @@ TEST_F(MainWindowTest, ImportAndExportMidiFiles) {
   ModalScript exporting;
   exporting.ChooseFile(P("export"));
   Run(CmdExport, exporting);
+  // The file holds the imported song's notes: the bytes the MIDI writer makes of it.
   std::ifstream file(P("export.MID"), std::ios::binary);
-  std::string magic(4, '\0');
-  file.read(magic.data(), 4);
-  EXPECT_EQ(magic, "MThd");
+  const std::string exported((std::istreambuf_iterator<char>(file)),
+                             std::istreambuf_iterator<char>());
+  EXPECT_EQ(exported.substr(0, 4), "MThd");
+  EXPECT_TRUE(exported == EncodeMidiFile(*song)) << "the export differs from the song's notes";
 
   // What the import has to say about a damaged file comes in a box titled "Import".
   ModalScript damaged;

@@ -38,6 +38,8 @@ class PrintTest : public ScratchDirTest {
     ScratchDirTest::SetUp();
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(P("config")));
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString(P("data")));
+    // No scheduler to be found, not even the machine's: only "PDF-Datei" is offered.
+    qputenv("CUPS_SERVER", "/nonexistent/quavel-cups.sock");
     window = std::make_unique<MainWindow>(ProfileData{});
     window->show();
   }
@@ -114,7 +116,7 @@ TEST_F(PrintTest, PrintsAbendliedIntoAPdfFileAsTheConverterDrawsIt) {
   ModalScript script;
   ChoosePrinter(script, PdfFile);
   script.Then([](QWidget* dialog) { Control<QPushButton>(dialog, 1)->click(); });
-  script.ChooseFile(P("abendlied.pdf"));
+  script.ChooseFile(P("abendlied.pdf")).MayPass("Datei drucken");
   Run(CmdPrint, script);
   FinishPrintJobs();
 
@@ -150,7 +152,7 @@ TEST_F(PrintTest, LeftAndRightPagesNeverLeaveABlankSheet) {
     ModalScript script;
     ChoosePrinter(script, PdfFile);
     ChoosePages(script, c.left, c.right, c.from, c.to);
-    script.ChooseFile(pdf);
+    script.ChooseFile(pdf).MayPass("Datei drucken");
     Run(CmdPrint, script);
     FinishPrintJobs();
     ASSERT_GE(song->settings.pageCount, 5);
