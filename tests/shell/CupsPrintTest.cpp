@@ -3,6 +3,8 @@
 // which writes every job it gets as a PDF file. The songs go through the real dialogs and the print
 // worker; what arrives is counted and compared with what quavel-convert draws.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -95,13 +97,15 @@ class PrivateCups {
     cupsd_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     cupsd_.start();
     if (!cupsd_.waitForStarted()) return "cupsd did not start";
-    int code = -1;
-    for (int i = 0; i < 200 && code != 0; ++i) {
+    // lpstat -r ends with 0 whether the scheduler listens or not: wait until its socket takes a
+    // connection.
+    bool running = false;
+    for (int i = 0; i < 600 && !running; ++i) {
       if (cupsd_.state() != QProcess::Running) return "cupsd ended at once; see " + r + "/log";
-      RunTool(QStringLiteral("lpstat"), {QStringLiteral("-r")}, &code);
-      if (code != 0) QThread::msleep(50);
+      running = Accepts(r + "/cups.sock");
+      if (!running) QThread::msleep(50);
     }
-    if (code != 0) return "cupsd does not answer; see " + r + "/log";
+    if (!running) return "cupsd does not answer; see " + r + "/log";
     QProcess lpadmin;
     lpadmin.setProcessChannelMode(QProcess::MergedChannels);
     lpadmin.start(QStringLiteral("lpadmin"),
@@ -152,6 +156,18 @@ class PrivateCups {
 
  private:
   static void Write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
+
+  static bool Accepts(const std::string& socketPath) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+    const bool connected =
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return connected;
+  }
 
   // The scheduler's programs are the system's, but for the cups-pdf backend: cups-pdf reads its
   // settings only from /etc/cups, so it runs in a mount namespace of its own where the folder
