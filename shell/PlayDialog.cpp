@@ -73,6 +73,12 @@ void PlaySong(const Song& song, EditorUi& ui, const SoundSettings& sound, QWidge
   dialog->show();
   dialog->raise();
   dialog->activateWindow();
+  // A menu that closes after its command hands the focus back to the main window: the dialog
+  // takes it again once that has happened.
+  QTimer::singleShot(0, dialog, [dialog] {
+    dialog->raise();
+    dialog->activateWindow();
+  });
 }
 
 PlayDialog* PlayDialog::Current() {
