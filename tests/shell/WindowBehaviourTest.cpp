@@ -168,7 +168,9 @@ TEST_F(WindowBehaviourTest, HelpFromAModalDialogComesInFrontAndTakesInput) {
         dialog->findChild<QPushButton*>(QStringLiteral("id998"))->click();
       }
       QApplication::processEvents();
-      EXPECT_TRUE(help.isVisible());
+      stillOpen = dialog->isVisible();
+      QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+      ASSERT_TRUE(help.isVisible());
       if (c.panel) {
         EXPECT_EQ(pages->source(), HelpPageUrl(HelpPanelPage(c.panel)));
       }
@@ -178,8 +180,6 @@ TEST_F(WindowBehaviourTest, HelpFromAModalDialogComesInFrontAndTakesInput) {
       const QPoint at = index->mapTo(&help, index->rect().center());
       QTest::mouseClick(help.windowHandle(), Qt::LeftButton, {}, at);
       EXPECT_EQ(pages->source(), HelpPageUrl(HelpIndexPage()));
-      stillOpen = dialog->isVisible();
-      QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
     });
     c.open();
     EXPECT_TRUE(script.done());
