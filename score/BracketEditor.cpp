@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <charconv>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "model/ScoreSettings.h"
 #include "score/NotebookPage.h"
 #include "score/NotebookValues.h"
+#include "score/TabOrder.h"
 
 namespace quavel {
 
@@ -67,9 +69,13 @@ bool DlgEditBracket(QWidget* parent, Bracket& bracket, const std::function<void(
   (bracket.isBrace ? brace : square)->setChecked(true);
 
   auto* grid = new QGridLayout;
-  grid->addWidget(new QLabel(QStringLiteral("von Spur"), &dialog), 0, 0);
+  auto* firstLabel = new QLabel(QStringLiteral("&von Spur"), &dialog);
+  auto* lastLabel = new QLabel(QStringLiteral("&bis Spur"), &dialog);
+  firstLabel->setBuddy(first);
+  lastLabel->setBuddy(last);
+  grid->addWidget(firstLabel, 0, 0);
   grid->addWidget(first, 0, 1);
-  grid->addWidget(new QLabel(QStringLiteral("bis Spur"), &dialog), 1, 0);
+  grid->addWidget(lastLabel, 1, 0);
   grid->addWidget(last, 1, 1);
   grid->addWidget(square, 0, 2);
   grid->addWidget(brace, 1, 2);
@@ -77,7 +83,7 @@ bool DlgEditBracket(QWidget* parent, Bracket& bracket, const std::function<void(
   QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
   QPushButton* cancel =
       buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
-  QPushButton* help = buttons->addButton(QStringLiteral("Hilfe"), QDialogButtonBox::HelpRole);
+  QPushButton* help = buttons->addButton(QStringLiteral("&Hilfe"), QDialogButtonBox::HelpRole);
   ok->setObjectName(QStringLiteral("id1"));
   cancel->setObjectName(QStringLiteral("id2"));
   help->setObjectName(QStringLiteral("id998"));
@@ -91,12 +97,16 @@ bool DlgEditBracket(QWidget* parent, Bracket& bracket, const std::function<void(
     if (lastStaff) dialog.accept();
   });
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  QObject::connect(help, &QPushButton::clicked, &dialog, [&showHelp] {
+  const auto showPanel = [&showHelp] {
     if (showHelp) showHelp(BracketEditorHelpPanel);
-  });
+  };
+  QObject::connect(help, &QPushButton::clicked, &dialog, showPanel);
+  auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), &dialog);
+  QObject::connect(f1, &QShortcut::activated, &dialog, showPanel);
   auto* layout = new QVBoxLayout(&dialog);
   layout->addLayout(grid);
   layout->addWidget(buttons);
+  OrderTabsAsLaidOut(dialog);
   first->setFocus();
   if (dialog.exec() != QDialog::Accepted) return false;
   bracket.firstStaff = *firstStaff;

@@ -56,9 +56,13 @@ bool DlgBarOpts(QWidget* parent, Song& song, EditorWindow& window, const HelpHan
   const QString tempoShown = tempo ? QStringLiteral("%1 BPM").arg(*tempo) : QString();
   QLineEdit* volumeField = NewEntry(dialog, 3004, volumeShown);
   QLineEdit* tempoField = NewEntry(dialog, 3008, tempoShown);
-  grid->addWidget(new QLabel(QStringLiteral("Lautstärke"), frame), 0, 0);
+  auto* volumeLabel = new QLabel(QStringLiteral("&Lautstärke"), frame);
+  auto* tempoLabel = new QLabel(QStringLiteral("&Tempo"), frame);
+  volumeLabel->setBuddy(volumeField);
+  tempoLabel->setBuddy(tempoField);
+  grid->addWidget(volumeLabel, 0, 0);
   grid->addWidget(volumeField, 0, 1);
-  grid->addWidget(new QLabel(QStringLiteral("Tempo"), frame), 1, 0);
+  grid->addWidget(tempoLabel, 1, 0);
   grid->addWidget(tempoField, 1, 1);
   layout->addWidget(frame);
 

@@ -226,7 +226,15 @@ void DocumentWindows::Load(const std::string& typedPath, bool reuseUntouched) {
     return;
   }
   std::shared_ptr<Song> target = reuseUntouched ? songs_.FindUntouched() : nullptr;
-  if (!target) target = NewSongWindow();
+  if (target) {
+    // The untouched window may lie behind others or be minimised: the file opens in front.
+    if (SongWindow* window = WindowOf(target.get())) {
+      if (window->isMinimized()) window->showNormal();
+      area_.setActiveSubWindow(window);
+    }
+  } else {
+    target = NewSongWindow();
+  }
   {
     auto lock = target->Lock();
     target->loading = 1;
@@ -491,12 +499,22 @@ void DocumentWindows::CascadeWindows() {
 }
 
 void DocumentWindows::ArrangeIcons() {
-  const int iconWidth = area_.style()->pixelMetric(QStyle::PM_LargeIconSize) * 2;
-  int m = 2;
+  // The minimised songs side by side along the bottom, rows upwards when one is full, and on
+  // top of the open windows, so that none stays hidden behind one.
+  const int W = area_.viewport()->width(), H = area_.viewport()->height();
+  constexpr int Gap = 4;
+  int x = Gap, rowBottom = H - Gap, rowHeight = 0;
   for (QMdiSubWindow* sub : area_.subWindowList(QMdiArea::StackingOrder)) {
     if (!sub->isMinimized()) continue;
-    sub->move(m * iconWidth / 2, area_.viewport()->height() - 25 - sub->height());
-    m += 3;
+    if (x > Gap && x + sub->width() > W) {
+      x = Gap;
+      rowBottom -= rowHeight + Gap;
+      rowHeight = 0;
+    }
+    sub->move(x, rowBottom - sub->height());
+    sub->raise();
+    x += sub->width() + Gap;
+    rowHeight = std::max(rowHeight, sub->height());
   }
 }
 

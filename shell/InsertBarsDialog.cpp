@@ -40,13 +40,17 @@ bool DlgInsertTracks(QWidget* parent, Song& song, EditorWindow& window,
   QLineEdit* numerator = NewEntry(dialog, 3002, QStringLiteral("4"));
   QLineEdit* denominator = NewEntry(dialog, 3003, QStringLiteral("4"));
   for (QLineEdit* field : {count, numerator, denominator}) field->setMaximumWidth(60);
-  grid->addWidget(new QLabel(QStringLiteral("Anzahl :"), frame), 0, 0);
+  auto* countLabel = new QLabel(QStringLiteral("&Anzahl :"), frame);
+  auto* meterLabel = new QLabel(QStringLiteral("&Takt :"), frame);
+  countLabel->setBuddy(count);
+  meterLabel->setBuddy(numerator);
+  grid->addWidget(countLabel, 0, 0);
   grid->addWidget(count, 0, 1);
-  grid->addWidget(new QLabel(QStringLiteral("Takt :"), frame), 1, 0);
+  grid->addWidget(meterLabel, 1, 0);
   grid->addWidget(numerator, 1, 1);
   grid->addWidget(new QLabel(QStringLiteral("/"), frame), 1, 2);
   grid->addWidget(denominator, 1, 3);
-  auto* adopt = new QCheckBox(QStringLiteral("Automatisch anpassen"), frame);
+  auto* adopt = new QCheckBox(QStringLiteral("A&utomatisch anpassen"), frame);
   adopt->setObjectName(QStringLiteral("id3000"));
   grid->addWidget(adopt, 2, 0, 1, 5);
   grid->setColumnStretch(4, 1);  // the fields keep their width, the space goes right

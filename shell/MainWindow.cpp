@@ -100,6 +100,7 @@ MainWindow::MainWindow(const ProfileData& profile) : sound_(profile.sound) {
 
   BuildMenus();
   RebuildHistoryMenu();
+  RefreshMenuState();
   resize(800, 600);
 }
 
@@ -115,6 +116,8 @@ void MainWindow::BuildMenus() {
   fileMenu_ = menuBar()->findChild<QMenu*>(QStringLiteral("menu%1").arg(MenuFile));
   windowMenu_ = menuBar()->findChild<QMenu*>(QStringLiteral("menu%1").arg(MenuWindow));
   for (QMenu* menu : menuBar()->findChildren<QMenu*>()) WatchMenu(menu);
+  // The list names the songs as they are called now (a load or a save renames them).
+  connect(windowMenu_, &QMenu::aboutToShow, this, [this] { RebuildWindowMenu(); });
   WatchMenu(&area_->popupMenu());
   // The song windows' pop-up menus, one per mode; their items follow the menu state too.
   for (int id : {PopupTrackMode, PopupBarMode, PopupScoreMode}) {
@@ -173,8 +176,11 @@ void MainWindow::RefreshMenuState() {
   std::shared_ptr<Song> song = documents_->FindCurrentSong();
   // While a song loads, its commands wait: the menus treat it as not there yet.
   if (song && song->loading) song.reset();
-  UpdateMenuState(song.get(), static_cast<int>(documents_->songs().songs.size()),
-                  documents_->songs().clipboard, menuItems_);
+  const int open = static_cast<int>(documents_->songs().songs.size());
+  UpdateMenuState(song.get(), open, documents_->songs().clipboard, menuItems_);
+  // The bar's buttons look as their commands' items are.
+  UpdateMenuState(song.get(), open, documents_->songs().clipboard, *buttonBar_);
+  buttonBar_->SetEnabled(CmdModeOptions, song != nullptr);
 }
 
 void MainWindow::UpdateStatus() {
@@ -182,6 +188,8 @@ void MainWindow::UpdateStatus() {
   if (!song || song->loading) return;
   const StatusTexts texts = StatusTextsOf(*song);
   for (int i = 0; i < StatusFieldCount; ++i) status_->SetStatusField(i, texts[i]);
+  // An edit or a cursor move can change what the commands may do (undo, the cursor bar).
+  RefreshMenuState();
 }
 
 void MainWindow::RebuildHistoryMenu() {
@@ -199,7 +207,7 @@ void MainWindow::RebuildHistoryMenu() {
       separator->setData(CmdHistorySeparator);
       historyActions_.push_back(separator);
     }
-    QAction* action = fileMenu_->addAction(QString::fromStdString(path));
+    QAction* action = fileMenu_->addAction(PlainMenuText(QString::fromStdString(path)));
     const int command = CmdHistoryBase + k;
     action->setData(command);
     action->setObjectName(QStringLiteral("id%1").arg(command));
@@ -221,9 +229,8 @@ void MainWindow::RebuildWindowMenu() {
   const std::shared_ptr<Song> current = documents_->FindCurrentSong();
   for (const auto& song : songs) {
     SongWindow* window = documents_->WindowOf(song.get());
-    // The entry keeps the name the song had when its window opened.
     const QString name = window ? window->property("listName").toString() : QString();
-    QAction* action = windowMenu_->addAction(name);
+    QAction* action = windowMenu_->addAction(PlainMenuText(name));
     const int command = CmdWindowBase + song->number;
     action->setData(command);
     action->setObjectName(QStringLiteral("id%1").arg(command));
@@ -404,6 +411,8 @@ void MainWindow::DispatchCommand(int command) {
       break;
   }
   if (window) window->UpdateTitle();
+  // A command can change what the others may do (the clipboard, the undo records).
+  RefreshMenuState();
 }
 
 MainWindowPlacement MainWindow::Placement() const {

@@ -69,7 +69,16 @@ void PlaySong(const Song& song, EditorUi& ui, const SoundSettings& sound, QWidge
   }
   auto* dialog =
       new PlayDialog(std::move(name), BuildBarTimeTable(song), sound, std::move(showHelp), parent);
+  // The dialog takes the keyboard at once, so Escape closes it and Space plays.
   dialog->show();
+  dialog->raise();
+  dialog->activateWindow();
+  // A menu that closes after its command hands the focus back to the main window: the dialog
+  // takes it again once that has happened.
+  QTimer::singleShot(0, dialog, [dialog] {
+    dialog->raise();
+    dialog->activateWindow();
+  });
 }
 
 PlayDialog* PlayDialog::Current() {
@@ -116,6 +125,7 @@ PlayDialog::PlayDialog(std::string songName, BarTimeTable table, const SoundSett
     button->setAutoDefault(false);
     Place(button, b.id, b.x, 28, 19, 10);
     connect(button, &QPushButton::clicked, this, [this, id = b.id] { DlgPlay(id); });
+    if (b.id == IdPlay) button->setFocus();
   }
   Place(new QLabel(QStringLiteral("Takt"), this), 103, 115, 28, 21, 8);
   barField_ = new QLineEdit(this);

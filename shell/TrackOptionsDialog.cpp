@@ -25,7 +25,7 @@ bool DlgTrackOpts(QWidget* parent, Song& song, EditorWindow& window, const HelpH
   SongDialog dialog(parent, 2002, QStringLiteral("Spur-Optionen"), TrackOptionsHelpPanel, showHelp);
   auto* layout = new QVBoxLayout(&dialog);
 
-  auto* nameFrame = new QGroupBox(QStringLiteral("Name der Spur"), &dialog);
+  auto* nameFrame = new QGroupBox(QStringLiteral("&Name der Spur"), &dialog);
   auto* nameLayout = new QVBoxLayout(nameFrame);
   QLineEdit* nameField = NewEntry(dialog, 3006, name);
   // The whole buffer can be typed; a name stored longer is shown and kept whole.
@@ -35,7 +35,7 @@ bool DlgTrackOpts(QWidget* parent, Song& song, EditorWindow& window, const HelpH
   nameLayout->addWidget(nameField);
   layout->addWidget(nameFrame);
 
-  auto* instrumentFrame = new QGroupBox(QStringLiteral("Instrument"), &dialog);
+  auto* instrumentFrame = new QGroupBox(QStringLiteral("&Instrument"), &dialog);
   auto* instrumentLayout = new QVBoxLayout(instrumentFrame);
   auto* instruments = new QComboBox(instrumentFrame);
   instruments->setObjectName(QStringLiteral("id3005"));

@@ -34,11 +34,13 @@ bool DlgTrackTransp(QWidget* parent, Song& song, EditorWindow& window,
   SongDialog dialog(parent, 2003, QStringLiteral("Takte transponieren"), TransposeHelpPanel,
                     showHelp);
   auto* layout = new QVBoxLayout(&dialog);
-  layout->addWidget(new QLabel(
-      QStringLiteral("Geben Sie den Wert an, um den die Noten verschoben werden sollen:"),
-      &dialog));
+  auto* prompt = new QLabel(
+      QStringLiteral("Geben Sie den &Wert an, um den die Noten verschoben werden sollen:"),
+      &dialog);
+  layout->addWidget(prompt);
   auto* row = new QHBoxLayout;
   QLineEdit* semitones = NewEntry(dialog, 3007, QStringLiteral("0"));
+  prompt->setBuddy(semitones);
   semitones->setMaximumWidth(80);
   row->addWidget(semitones);
   row->addWidget(new QLabel(QStringLiteral("Halbtöne"), &dialog));

@@ -189,6 +189,10 @@ TEST_F(NotebookTest, PagesInOrderWithTheirControlsStatusAndHelp) {
     Button(1002);
     ASSERT_FALSE(helpPanels.empty());
     EXPECT_EQ(helpPanels.back(), e.help);
+    // F1 shows the same page as "~Hilfe".
+    helpPanels.clear();
+    QTest::keyClick(dialog.get(), Qt::Key_F1);
+    EXPECT_EQ(helpPanels, std::vector<int>{e.help});
   }
   // Sixteen track pages, the tracks after the first under their numbers.
   for (int t = 1; t < TrackCount; ++t) {
@@ -198,7 +202,7 @@ TEST_F(NotebookTest, PagesInOrderWithTheirControlsStatusAndHelp) {
   }
   EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Druckansicht - Optionen"));
   QTest::keyClick(dialog.get(), Qt::Key_F1);
-  EXPECT_EQ(helpPanels.back(), NotebookHelpPanel);
+  EXPECT_EQ(helpPanels.back(), 3463);  // a track page is on top
   for (int id : {1000, 1001, 1002}) {
     EXPECT_NE(dialog->findChild<QPushButton*>(QStringLiteral("id%1").arg(id)), nullptr);
   }

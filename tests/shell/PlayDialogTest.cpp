@@ -3,6 +3,8 @@
 // and what happens without a SoundFont or an audio device.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -195,6 +197,23 @@ TEST_F(PlayDialogTest, F1ShowsItsHelpAndEscClosesIt) {
   QTest::keyClick(Dialog(), Qt::Key_F1);
   EXPECT_EQ(panels, std::vector<int>{PlayHelpPanel});
   QTest::keyClick(Dialog(), Qt::Key_Escape);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(Dialog(), nullptr);
+}
+
+// Opened from the menu, the dialog takes the keyboard: it is the active window with the focus on
+// its Play button, and Escape typed where the focus is closes it.
+TEST_F(PlayDialogTest, TheDialogTakesTheKeyboardWhenItOpens) {
+  OpenWindow();
+  SongWithBars(120, {{{0, 4, 60}}});
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  window->findChild<QAction*>(QStringLiteral("id%1").arg(CmdPlay))->trigger();
+  ASSERT_NE(Dialog(), nullptr);
+  ASSERT_TRUE(WaitFor([] { return QApplication::activeWindow() == Dialog(); }));
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("id3035"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(Dialog(), nullptr);
 }

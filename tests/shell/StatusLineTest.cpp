@@ -83,7 +83,7 @@ TEST_F(StatusLineTest, BallBouncesAndIsBackAtTheTopAfterTenTicks) {
 TEST_F(StatusLineTest, SecondButtonShowsItsBubbleLowDown) {
   Press(status, Qt::RightButton, StatusPos({100, 12}));
   EXPECT_EQ(bubble->text(), "Statuszeile:°Hier werden wichtige°Infos angezeigt");
-  EXPECT_EQ(bubble->geometry(), BubbleRect(100, 5));
+  ExpectBubbleAt(100, 5);
   Release(status, Qt::RightButton, StatusPos({100, 12}));
   EXPECT_TRUE(BubbleHidden());
 }
