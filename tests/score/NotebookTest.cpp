@@ -711,9 +711,16 @@ TEST_F(NotebookTest, FontDialogFamilyStyleAndSizeAreUsed) {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (!menu) return;
     menuWatch.stop();
+    QAction* font = nullptr;
     for (QAction* action : menu->actions()) {
-      if (action->text() == QStringLiteral("Schrift...")) menu->setActiveAction(action);
+      if (QString(action->text()).remove('&') == QStringLiteral("Schrift...")) font = action;
     }
+    // Without the item the menu closes, and the test fails instead of waiting for it.
+    if (!font) {
+      menu->close();
+      return;
+    }
+    menu->setActiveAction(font);
     QTest::keyClick(menu, Qt::Key_Return);
   });
   menuWatch.start(5);
