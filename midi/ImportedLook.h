@@ -1,7 +1,6 @@
 // How an imported song looks in the score: a clef for each track chosen from its notes, the
 // key from the file's key signature, and a title block without the placeholders of a new song
-// (a MIDI file names neither a composer nor a subtitle, and its bar volumes and tempo words are
-// the importer's fixed values, not the music's).
+// (a MIDI file names neither a composer nor a subtitle, nor tempo words or dynamics).
 #pragma once
 
 #include <array>

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "midi/ImportedLook.h"
+#include "midi/ImportedLyrics.h"
 #include "midi/ImportedTempo.h"
 #include "midi/InstrumentList.h"
 #include "midi/MeterList.h"
@@ -34,7 +35,10 @@ struct ImportTrack {
   int namedInstrument = -1;  // entry matched by an instrument-name text
   int program = -1;          // the first program change outside the drum channel
   std::vector<TempoChange> tempos;
-  bool quavelBanner = false;  // the chunk carries the banner our own export writes
+  std::vector<TimedText> lyrics;  // lyric events
+  std::vector<TimedText> texts;   // text events, the lyrics of karaoke files
+  bool karaokeHeader = false;     // a text event is a karaoke header line
+  bool quavelBanner = false;      // the chunk carries the banner our own export writes
   bool hasNoteEvents = false;
 
   // The instrument list entry: the named one, else the program, else the first.
@@ -207,6 +211,11 @@ bool ParseTrackChunk(std::string_view data, int division, ImportTrack* track, Me
                                   static_cast<uint32_t>(static_cast<uint8_t>(body[1])) << 8 |
                                   static_cast<uint8_t>(body[2]);
           if (micros != 0) track->tempos.push_back({now, micros});
+        } else if (type == 0x05) {
+          track->lyrics.push_back({now, std::string(body)});
+        } else if (type == 0x01) {
+          track->texts.push_back({now, std::string(body)});
+          track->karaokeHeader = track->karaokeHeader || IsKaraokeHeader(body);
         } else if (type == 0x02 && body == MidiBanner) {
           track->quavelBanner = true;
         } else if (type == 0x58 && length >= 2) {
@@ -232,13 +241,74 @@ bool ParseTrackChunk(std::string_view data, int division, ImportTrack* track, Me
   return finish(true);
 }
 
+// Puts the lyrics of the chunks under the notes: the lyric events of every chunk that has them,
+// or, in a karaoke file without lyric events, the text events of the chunks that carry its
+// header lines (of every chunk when none does). A chunk with notes takes its own lyrics; a
+// chunk without notes gives them to the track whose notes start with most of its syllables.
+// The first lyrics a track gets are verse 1, further ones verses 2 to 8.
+template <size_t N>
+void PlaceLyrics(std::array<ImportTrack, N>& records, size_t chunkCount, bool karaokeName,
+                 LegacyText legacy) {
+  bool lyricEvents = false, karaoke = karaokeName, headers = false;
+  for (size_t i = 0; i < chunkCount; ++i) {
+    lyricEvents = lyricEvents || !records[i].lyrics.empty();
+    headers = headers || records[i].karaokeHeader;
+  }
+  karaoke = karaoke || headers;
+  if (!lyricEvents && !karaoke) return;
+  std::array<int, N> verses{};
+  std::array<std::vector<int32_t>, N> starts;
+  std::array<bool, N> startsMade{};
+  auto startsOf = [&](size_t i) -> const std::vector<int32_t>& {
+    if (!startsMade[i]) starts[i] = NoteStarts(records[i].bars), startsMade[i] = true;
+    return starts[i];
+  };
+  for (size_t i = 0; i < chunkCount; ++i) {
+    const ImportTrack& source = records[i];
+    const std::vector<TimedText>* texts = nullptr;
+    if (lyricEvents) {
+      texts = &source.lyrics;
+    } else if (!headers || source.karaokeHeader) {
+      texts = &source.texts;
+    }
+    if (!texts || texts->empty()) continue;
+    const std::vector<Syllable> syllables = SyllablesOf(*texts, legacy);
+    if (syllables.empty()) continue;
+    size_t target = i;
+    if (source.bars.empty()) {
+      int most = -1;
+      for (size_t j = 0; j < chunkCount; ++j) {
+        if (records[j].bars.empty()) continue;
+        const int on = SyllablesOnNotes(syllables, startsOf(j));
+        if (on > most) most = on, target = j;
+      }
+      if (most < 0) continue;  // no track with notes to sing them to
+    }
+    if (verses[target] >= VerseCount) continue;
+    PlaceSyllables(syllables, startsOf(target), verses[target]++, records[target].bars);
+  }
+}
+
 }  // namespace
 
-bool HasMidiExtension(const std::string& path) {
+namespace {
+
+std::string LowerExtension(const std::string& path) {
   std::string ext = std::filesystem::path(path).filename().extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return ext == ".mid" || ext == ".midi";
+  return ext;
+}
+
+}  // namespace
+
+bool HasKaraokeExtension(const std::string& path) {
+  return LowerExtension(path) == ".kar";
+}
+
+bool HasMidiExtension(const std::string& path) {
+  const std::string ext = LowerExtension(path);
+  return ext == ".mid" || ext == ".midi" || ext == ".kar";
 }
 
 MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui,
@@ -352,6 +422,7 @@ MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui
   for (const ImportTrack& record : records) {
     if (key < 0) key = record.key;
   }
+  PlaceLyrics(records, chunks.size(), HasKaraokeExtension(std::string(fileName)), legacy);
   // Tracks with notes move to the lowest indices, in chunk order.
   for (int i = 0; i < TrackCount; ++i) {
     if (!records[i].bars.empty()) continue;

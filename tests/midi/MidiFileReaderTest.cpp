@@ -389,7 +389,7 @@ class MidiImportFile : public test::ScratchDirTest {
 };
 
 TEST_F(MidiImportFile, ExtensionOfTheFileNameInAnyCase) {
-  for (const char* name : {"a.mid", "b.MID", "c.Midi", "d.x.mid"}) {
+  for (const char* name : {"a.mid", "b.MID", "c.Midi", "d.x.mid", "g.kar", "h.KAR"}) {
     NewSong(song_, 1);
     EXPECT_EQ(ImportMidiFile(song_, Write(name), ui_).status, MidiImportStatus::Imported) << name;
     EXPECT_EQ(song_.tracks[0].barCount(), 1) << name;
