@@ -11,11 +11,15 @@ void NotePlacer::Reset(size_t chunkSize) {
   pending_.fill(0);
   barStart_ = barEnd_ = nextBarStart_ = 0;
   bar_ = 0;
+  velocitySum_ = 0;
   complete_ = true;
 }
 
 bool NotePlacer::FindBar(int32_t time) {
   if (!complete_) return false;
+  if (static_cast<size_t>(bar_) < bars_.size())
+    bars_[static_cast<size_t>(bar_)].velocitySum += velocitySum_;
+  velocitySum_ = 0;
   // The bars are made as the search reaches them; a search that runs past the last bar an
   // import may have makes none.
   const size_t made = bars_.size();
@@ -59,7 +63,9 @@ void NotePlacer::MakeBars(std::vector<std::unique_ptr<Bar>>& bars, PitchCounts& 
     const uint32_t end =
         i + 1 < bars_.size() ? bars_[i + 1].firstNote : static_cast<uint32_t>(notes_.size());
     if (const uint32_t count = end - bars_[i].firstNote; count > 0) {
-      volume = static_cast<uint8_t>((bars_[i].velocitySum + count / 2) / count);
+      const uint32_t sum =
+          bars_[i].velocitySum + (i == static_cast<size_t>(bar_) ? velocitySum_ : 0);
+      volume = static_cast<uint8_t>((sum + count / 2) / count);
       // The bars before the first bar with notes take its volume.
       for (size_t k = first + i; k-- > first && bars[k]->volume == 0;) bars[k]->volume = volume;
     }

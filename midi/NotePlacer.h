@@ -46,7 +46,7 @@ class NotePlacer {
                       static_cast<uint16_t>(bar_), static_cast<uint8_t>(key < 12 ? 0 : key - 12),
                       static_cast<int8_t>(time - barStart_)});
     pending_[key] = static_cast<uint32_t>(notes_.size());
-    bars_[static_cast<size_t>(bar_)].velocitySum += velocity;
+    velocitySum_ += velocity;
   }
 
   // Appends the bars up to the last note's to `bars` and counts the notes' pitches.
@@ -90,6 +90,9 @@ class NotePlacer {
   int32_t barEnd_ = 0;
   int bar_ = 0;
   int32_t nextBarStart_ = 0;
+  // Velocities of the notes of bar `bar_` not yet added to its BarMeter (kept here, so that a
+  // note does not reach into the bar table).
+  uint32_t velocitySum_ = 0;
   bool complete_ = true;
 };
 
