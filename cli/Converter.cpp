@@ -19,7 +19,7 @@ ConvertResult LoadInput(const ConvertOptions& options, Song& song) {
     if (!r.ok) return {false, r.message + " (" + options.input + ")", {}};
     return {};
   }
-  if (IsMidiExtension(ext)) return LoadMidiInput(options, song);
+  if (IsMidiInputExtension(ext)) return LoadMidiInput(options, song);
   return {false, "Unbekannte Eingabe-Endung: " + options.input, {}};
 }
 

@@ -25,7 +25,7 @@ namespace {
 
 // The dialogs match these in any letter case (see AskPath).
 const QString SongFilter = QStringLiteral("Quavel-Stücke (*.mus)");
-const QString MidiFilter = QStringLiteral("MIDI-Dateien (*.mid *.midi)");
+const QString MidiFilter = QStringLiteral("MIDI-Dateien (*.mid *.midi *.kar)");
 const QString AllFilter = QStringLiteral("Alle Dateien (*)");
 
 // Messages of the MIDI import and export in boxes titled "Import" or "Export".

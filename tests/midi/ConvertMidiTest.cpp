@@ -134,8 +134,9 @@ TEST_F(ConvertMidi, WavRenderedOfflineAndOnlyWhole) {
   ASSERT_TRUE(test::ReadWav(P("chord.wav"), chord));
   const double attack = test::FirstSound(chord, 0.0, 0.02);
   ASSERT_GE(attack, 0.0);
-  // The first note starts on the second beat; imported bars play at 110 beats per minute.
-  EXPECT_NEAR(test::FirstSound(scale, 0.0, 0.02) - attack, 60.0 / 110, 0.01)
+  // The first note starts on the second beat; the file names no tempo, so its bars play at
+  // MIDI's 120 beats per minute.
+  EXPECT_NEAR(test::FirstSound(scale, 0.0, 0.02) - attack, 60.0 / 120, 0.01)
       << "the chord at time 0 sounds from " << attack << " s";
 
   // A song file renders to the samples of its MIDI file rendered here, give or take rounding.

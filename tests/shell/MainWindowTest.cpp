@@ -544,7 +544,7 @@ TEST_F(MainWindowTest, FileDialogFiltersAndTheExportName) {
   const std::vector<Case> cases = {
       {CmdOpen, "Quavel-Stücke (*.mus)", {"a.MUS", "b.mus"}},
       {CmdSaveAs, "Quavel-Stücke (*.mus)", {"a.MUS", "b.mus"}},
-      {CmdImport, "MIDI-Dateien (*.mid *.midi)", {"c.Mid", "d.mid"}},
+      {CmdImport, "MIDI-Dateien (*.mid *.midi *.kar)", {"c.Mid", "d.mid"}},
   };
   window->DispatchCommand(CmdNew);
   for (const Case& c : cases) {
