@@ -163,7 +163,9 @@ TEST_F(WindowBehaviourTest, HelpFromAModalDialogComesInFrontAndTakesInput) {
     ModalScript script;
     script.Then([&](QWidget* dialog) {
       if (c.byKey) {
-        QTest::keyClick(QApplication::focusWindow(), Qt::Key_F1);
+        // F1 is a shortcut of the dialog's window: it must be the active one first.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        QTest::keyClick(dialog->windowHandle(), Qt::Key_F1);
       } else {
         dialog->findChild<QPushButton*>(QStringLiteral("id998"))->click();
       }
