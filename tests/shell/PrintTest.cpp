@@ -2,16 +2,19 @@
 // what arrives in the file, which sheets are printed, cancelling, printing from a copy, and
 // failures that reach the user. CUPS queues are tested in CupsPrintTest.cpp.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <memory>
 #include <string>
 
+#include "model/AtomicFile.h"
 #include "model/Commands.h"
 #include "score/ScoreLayout.h"
 #include "shell/DocumentWindows.h"
@@ -262,6 +265,40 @@ TEST_F(PrintTest, FailingJobsNameThePrinter) {
     EXPECT_EQ(result.outcome, PrintOutcome::Failed) << c.says;
     EXPECT_EQ(result.error.rfind(c.says, 0), 0u) << result.error;
   }
+}
+
+// A disk that fills up while the pages are written: the old PDF stays whole, nothing is left
+// beside it and the job says why.
+TEST_F(PrintTest, AFullDiskKeepsTheOldPdfAndSaysSo) {
+  fs::create_directories(P("klein"));
+  if (::mount("tmpfs", P("klein").c_str(), "tmpfs", 0, "size=64k") != 0) {
+    GTEST_SKIP() << "no small file system can be mounted here";
+  }
+  std::shared_ptr<Song> song = LongSong();
+  std::string old(40000, '%');
+  {
+    std::ofstream(P("klein/alt.pdf")) << old;
+  }
+  PrintJob job;
+  {
+    auto lock = song->Lock();
+    job.song = CopySongForPrinting(*song);
+  }
+  BuildScoreLayout(*job.song);
+  job.queue = PrinterQueuesOf({}).front();
+  job.pdfPath = QString::fromStdString(P("klein/alt.pdf"));
+  job.choice = {true, true, 1, job.song->settings.pageCount};
+  std::atomic<bool> abort{false};
+  const PrintResult result = PrintSong(job, abort, {});
+  std::string kept;
+  ReadWholeFile(P("klein/alt.pdf"), kept);
+  const auto left = std::distance(fs::directory_iterator(P("klein")), fs::directory_iterator());
+  ::umount(P("klein").c_str());
+  EXPECT_EQ(result.outcome, PrintOutcome::Failed);
+  EXPECT_EQ(result.error, "Drucker „PDF-Datei“: Die Datei „" + P("klein/alt.pdf") +
+                              "“ kann nicht geschrieben werden (Der Datenträger ist voll.).");
+  EXPECT_EQ(kept, old);
+  EXPECT_EQ(left, 1);
 }
 
 }  // namespace
