@@ -92,8 +92,11 @@ class PdfFileSink final : public QIODevice {
     while (error_ == 0 && done < buffer_.size()) {
       const ssize_t n = ::write(fd_, buffer_.constData() + done, buffer_.size() - done);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) error_ = n == 0 ? ENOSPC : errno;
-      else done += n;
+      if (n <= 0) {
+        error_ = n == 0 ? ENOSPC : errno;
+      } else {
+        done += n;
+      }
     }
     buffer_.clear();
   }
@@ -116,8 +119,8 @@ PrintResult PrintToPdfFile(const PrintJob& job, const std::atomic<bool>& abort,
   // The pages go to a file beside the target, which replaces it only as a whole document; a
   // cancelled or failed job leaves it as it was.
   AtomicReplacement replacement(job.pdfPath.toStdString());
-  const int fd = replacement.ok() ? ::open(replacement.tempPath().c_str(), O_WRONLY | O_CLOEXEC)
-                                  : -1;
+  const int fd =
+      replacement.ok() ? ::open(replacement.tempPath().c_str(), O_WRONLY | O_CLOEXEC) : -1;
   if (fd < 0) {
     cannotWrite(errno);
     return result;

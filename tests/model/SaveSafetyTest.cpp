@@ -75,9 +75,9 @@ TEST_F(SaveSafetyTest, ALinkStaysALinkAndItsTargetIsReplaced) {
   fs::create_directory(dir / "echt");
   std::ofstream(P("echt/lied.mus")) << "alt";
   chmod(P("echt/lied.mus").c_str(), 0640);
-  fs::create_symlink("echt/lied.mus", dir / "verweis.mus");        // relative
-  fs::create_symlink(dir / "verweis.mus", dir / "zweiter.mus");      // a link to a link
-  fs::create_symlink("echt/neu.mus", dir / "ins-leere.mus");         // the target is missing
+  fs::create_symlink("echt/lied.mus", dir / "verweis.mus");      // relative
+  fs::create_symlink(dir / "verweis.mus", dir / "zweiter.mus");  // a link to a link
+  fs::create_symlink("echt/neu.mus", dir / "ins-leere.mus");     // the target is missing
   auto song = NewTestSong();
   AddBar(*song, 0, {{0, 16, 60}});
   for (const char* link : {"verweis.mus", "zweiter.mus"}) {
@@ -109,8 +109,8 @@ TEST_F(SaveSafetyTest, ALinkToADeviceOrACircleIsRefused) {
     const char* name;
     const char* reason;
   };
-  for (const Case& c : {Case{"voll.mus", "keine gewöhnliche Datei"},
-                        Case{"kreis-a.mus", "bilden einen Kreis"}}) {
+  for (const Case& c :
+       {Case{"voll.mus", "keine gewöhnliche Datei"}, Case{"kreis-a.mus", "bilden einen Kreis"}}) {
     const SongFileResult r = WriteSongFile(*song, P(c.name));
     EXPECT_FALSE(r.ok) << c.name;
     EXPECT_NE(r.message.find(c.reason), std::string::npos) << r.message;
@@ -149,7 +149,8 @@ TEST_F(SaveSafetyTest, AFailedSaveSaysWhy) {
       {P(std::string(256, 'n')), {}, "Der Dateiname ist zu lang."},
   };
   // Root may write anywhere.
-  if (::geteuid() != 0) cases.push_back({P("nur-lesen/lied.mus"), {}, "Keine Schreibberechtigung."});
+  if (::geteuid() != 0)
+    cases.push_back({P("nur-lesen/lied.mus"), {}, "Keine Schreibberechtigung."});
   for (const Case& c : cases) {
     const SongFileResult r = WriteSongFile(*song, c.path, c.write);
     EXPECT_FALSE(r.ok);

@@ -459,8 +459,8 @@ TEST_F(MainWindowTest, PlacementIsHeldToTheScreen) {
     placement.cy = c.cy;
     placement.flags = c.flags;
     window->ApplyPlacement(placement);
-    EXPECT_TRUE(screen.contains(window->geometry())) << window->geometry().x() << ","
-                                                     << window->geometry().width();
+    EXPECT_TRUE(screen.contains(window->geometry()))
+        << window->geometry().x() << "," << window->geometry().width();
     EXPECT_EQ(window->windowState(), Qt::WindowNoState);
   }
 }

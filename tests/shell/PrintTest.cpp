@@ -276,9 +276,7 @@ TEST_F(PrintTest, AFullDiskKeepsTheOldPdfAndSaysSo) {
   }
   std::shared_ptr<Song> song = LongSong();
   std::string old(40000, '%');
-  {
-    std::ofstream(P("klein/alt.pdf")) << old;
-  }
+  { std::ofstream(P("klein/alt.pdf")) << old; }
   PrintJob job;
   {
     auto lock = song->Lock();
