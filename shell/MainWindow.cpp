@@ -91,9 +91,12 @@ MainWindow::MainWindow(const ProfileData& profile) : sound_(profile.sound) {
       *area_, *this, std::move(hooks), RecoveryDirectory(), profile.recoverySeconds * 1000);
   documents_->SetToneGenerator(tones_.get());
   documents_->songs().history = profile.history;
-  printing_ = std::make_unique<PrintSpooler>(*this, ReadPrinterQueues(), [this](int panel) {
+  printing_ = std::make_unique<PrintSpooler>(*this, PrinterQueuesOf({}), [this](int panel) {
     if (showHelp) showHelp(panel);
   });
+  // The CUPS queues arrive in the background: a scheduler that does not answer cannot keep the
+  // window from coming.
+  printing_->ReadQueuesFrom(std::make_unique<PrinterQueueReader>());
   connect(area_, &QMdiArea::subWindowActivated, this, [this] {
     UpdateStatus();
     RebuildWindowMenu();

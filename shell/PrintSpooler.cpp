@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QPageSetupDialog>
 #include <QWidget>
+#include <chrono>
 #include <utility>
 
 #include "score/ScoreLayout.h"
@@ -24,6 +25,38 @@ PrintSpooler::PrintSpooler(QWidget& mainWindow, std::vector<PrinterQueue> queues
 
 PrintSpooler::~PrintSpooler() {
   worker_.reset();
+}
+
+void PrintSpooler::ReadQueuesFrom(std::unique_ptr<PrinterQueueReader> reader) {
+  reader_ = std::move(reader);
+}
+
+void PrintSpooler::RefreshQueues() {
+  if (!reader_) return;
+  bool answered = false;
+  std::vector<PrinterQueue> queues = reader_->Take(std::chrono::seconds(3), answered);
+  if (!answered) {
+    if (!std::exchange(toldNoAnswer_, true)) {
+      ShowMessage(&main_,
+                  "Der Druckdienst (CUPS) antwortet nicht. Bis er antwortet, kann nur "
+                  "in eine PDF-Datei gedruckt werden.");
+    }
+    return;
+  }
+  reader_.reset();
+  // The chosen queue and the job properties stay with their queues.
+  std::vector<Properties> properties(queues.size());
+  int selected = 0;
+  for (size_t i = 0; i < queues.size(); ++i) {
+    for (size_t j = 0; j < queues_.size(); ++j) {
+      if (queues[i].name != queues_[j].name || queues[i].pdfFile != queues_[j].pdfFile) continue;
+      properties[i] = std::move(properties_[j]);
+      if (static_cast<int>(j) == selected_ && selected_ != 0) selected = static_cast<int>(i);
+    }
+  }
+  queues_ = std::move(queues);
+  properties_ = std::move(properties);
+  selected_ = selected;
 }
 
 void PrintSpooler::EditProperties(QWidget* parent, int index) {
@@ -69,7 +102,9 @@ QString PrintSpooler::AskPdfPath(const Song& song) {
 }
 
 void PrintSpooler::PrintCurrentSong(DocumentWindows& documents, const std::shared_ptr<Song>& song) {
-  if (!song || queues_.empty()) return;
+  if (!song) return;
+  RefreshQueues();
+  if (queues_.empty()) return;
   auto setUp = [this](QWidget* parent, int index) { EditProperties(parent, index); };
   if (!DlgPrinterChoice(&main_, queues_, selected_, setUp, showHelp_)) return;
 
@@ -132,6 +167,7 @@ void PrintSpooler::PrintCurrentSong(DocumentWindows& documents, const std::share
 }
 
 void PrintSpooler::PrinterSetup() {
+  RefreshQueues();
   auto setUp = [this](QWidget* parent, int index) { EditProperties(parent, index); };
   DlgPrSetup(&main_, queues_, selected_, setUp, showHelp_);
 }

@@ -41,6 +41,9 @@ class PrintSpooler final : public QObject {
   // Command 1007 ("D~ruckereinstellung...").
   void PrinterSetup();
 
+  // From now on the queues come from `reader` (asked before each printer dialog).
+  void ReadQueuesFrom(std::unique_ptr<PrinterQueueReader> reader);
+
   const std::vector<PrinterQueue>& queues() const { return queues_; }
   int selectedQueue() const { return selected_; }
   // The print worker (tests hold it to see what happens before a job starts).
@@ -53,6 +56,9 @@ class PrintSpooler final : public QObject {
   // "~Einrichten": Qt's page setup for the queue; what it sets stays for the program run.
   void EditProperties(QWidget* parent, int index);
   PrintJobProperties PropertiesFor(int index) const;
+  // Takes the reader's list once it has come (a few seconds at most for the first time) and
+  // says once when the scheduler does not answer.
+  void RefreshQueues();
   // The file "PDF-Datei" writes, asked for each job; empty when the user gave up.
   QString AskPdfPath(const Song& song);
   void ShowStatus(int job, const QString& text);
@@ -62,6 +68,8 @@ class PrintSpooler final : public QObject {
   std::vector<PrinterQueue> queues_;
   std::vector<Properties> properties_;
   std::function<void(int)> showHelp_;
+  std::unique_ptr<PrinterQueueReader> reader_;
+  bool toldNoAnswer_ = false;
   int selected_ = 0;
   int lastJob_ = 0;
   QPointer<DlgPrintProgress> progress_;

@@ -3,11 +3,15 @@
 // failures that reach the user. CUPS queues are tested in CupsPrintTest.cpp.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -265,6 +269,42 @@ TEST_F(PrintTest, FailingJobsNameThePrinter) {
     EXPECT_EQ(result.outcome, PrintOutcome::Failed) << c.says;
     EXPECT_EQ(result.error.rfind(c.says, 0), 0u) << result.error;
   }
+}
+
+// A scheduler that takes connections and never answers (a socket of the test's own): the window
+// comes at once, and the printer dialogs offer "PDF-Datei" and say that the scheduler is silent.
+TEST_F(PrintTest, ASilentSchedulerHoldsNothingUp) {
+  const std::string socketPath = P("cups.sock");
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 16), 0);
+  const QByteArray server = qgetenv("CUPS_SERVER");
+  qputenv("CUPS_SERVER", QByteArray::fromStdString(socketPath));
+  window.reset();
+  window = std::make_unique<MainWindow>(ProfileData{});
+  window->show();
+
+  QStringList listed;
+  ModalScript script;
+  script.Click(QMessageBox::Ok);
+  script.Then([&](QWidget* dialog) {
+    auto* list = Control<QListWidget>(dialog, 3030);
+    for (int i = 0; i < list->count(); ++i) listed << list->item(i)->text();
+    Control<QPushButton>(dialog, 1)->click();
+  });
+  Run(CmdPrinterSetup, script);
+  qputenv("CUPS_SERVER", server);
+  ::close(listener);  // the waiting reader gets its answer: the connection is closed
+  ASSERT_EQ(script.seen().size(), 2u);
+  EXPECT_EQ(script.seen()[0].rfind("Quavel für OS/2|Der Druckdienst (CUPS) antwortet nicht.", 0),
+            0u)
+      << script.seen()[0];
+  EXPECT_EQ(listed, QStringList{PdfFile});
 }
 
 // A disk that fills up while the pages are written: the old PDF stays whole, nothing is left
