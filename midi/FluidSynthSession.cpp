@@ -1,5 +1,6 @@
 #include "midi/FluidSynthSession.h"
 
+#include <alsa/asoundlib.h>
 #include <sys/stat.h>
 
 #include <mutex>
@@ -16,9 +17,14 @@ void KeepLogLine(int level, const char* message, void*) {
   lastError = message ? message : "";
 }
 
+// ALSA prints its own complaints (two dozen lines on a machine without a sound card) straight to
+// the terminal; what went wrong reaches the user through FluidSynth's answer instead.
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
 void RouteFluidSynthLog() {
   static std::once_flag once;
   std::call_once(once, [] {
+    snd_lib_error_set_handler(IgnoreAlsaError);
     for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level) {
       fluid_set_log_function(level, KeepLogLine, nullptr);
     }

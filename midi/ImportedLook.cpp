@@ -116,6 +116,12 @@ Cp850String TitleFromMidiText(std::string_view bytes) {
   return CleanTitle(latin1);
 }
 
+Cp850String TrackNameFromMidiText(std::string_view bytes) {
+  bytes = bytes.substr(0, bytes.find('\0'));
+  if (!IsUtf8(bytes)) return Cp850String::FromBytes(std::string(bytes)).Left(kMaxTitleChars);
+  return Cp850String::FromUtf8(bytes).Left(kMaxTitleChars);
+}
+
 Cp850String TitleFromFileName(std::string_view utf8) {
   const size_t dot = utf8.rfind('.');
   if (dot != std::string_view::npos && dot > 0) utf8 = utf8.substr(0, dot);

@@ -34,6 +34,10 @@ int KeyForSignature(int sharpsOrFlats);
 // Latin-1; control characters dropped, blanks trimmed, characters code page 850 lacks as '?',
 // at most 79 characters.
 Cp850String TitleFromMidiText(std::string_view bytes);
+// A track name from the bytes of a track-name event: UTF-8 when the bytes are valid UTF-8 (as
+// Quavel and most programs write them), else the bytes unchanged as code page 850 (as earlier
+// Quavel versions wrote them); characters code page 850 lacks as '?', at most 79 characters.
+Cp850String TrackNameFromMidiText(std::string_view bytes);
 // A title from a file name (UTF-8) without its extension, cleaned the same way.
 Cp850String TitleFromFileName(std::string_view utf8);
 

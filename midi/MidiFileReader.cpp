@@ -19,7 +19,6 @@
 namespace quavel {
 namespace {
 
-constexpr size_t kMaxNameBytes = 79;
 constexpr int32_t kMaxTime = INT32_MAX / 4;
 
 // What a track chunk says about itself besides its notes.
@@ -176,7 +175,7 @@ bool ParseTrackChunk(std::string_view data, int division, ImportTrack* track, Me
       if (type == 0x2F) return finish(true);
       if (track) {
         if (type == 0x03) {
-          track->name = std::string(body.substr(0, std::min(body.find('\0'), kMaxNameBytes)));
+          track->name = std::string(body.substr(0, body.find('\0')));
           if (!track->named) track->firstName = std::string(body);
           track->named = true;
         } else if (type == 0x59 && length >= 1 && track->key < 0) {
@@ -321,7 +320,7 @@ MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui
       ImportTrack& record = records[i];
       if (!record.hasNoteEvents) continue;
       Track& track = song.tracks[i];
-      track.name = Cp850String::FromBytes(std::move(record.name));  // names stay byte for byte
+      track.name = TrackNameFromMidiText(record.name);
       track.bars = std::move(record.bars);
       track.instrument = record.instrument;
       track.clef = ClefForPitches(record.pitches);

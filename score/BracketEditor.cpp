@@ -9,20 +9,35 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <charconv>
+#include <optional>
 #include <string>
+
+#include "model/ScoreSettings.h"
+#include "score/NotebookPage.h"
+#include "score/NotebookValues.h"
 
 namespace quavel {
 
 namespace {
 
-// "%d" at the start of the text, after blanks; the previous value when there is none or it
-// does not fit.
-int32_t ScanStaff(const QString& text, int32_t previous) {
+// A bracket joins staves of the score, which has at most 16.
+constexpr int LastStaff = MaxStaves - 1;
+
+// "%d" at the start of the text, after blanks, when it is a staff number 0..15.
+std::optional<int32_t> ScanStaff(const QString& text) {
   const std::string s = text.trimmed().toStdString();
   const char* first = s.data() + (!s.empty() && s[0] == '+' ? 1 : 0);
   int32_t value = 0;
   const auto result = std::from_chars(first, s.data() + s.size(), value);
-  return result.ec == std::errc() ? value : previous;
+  if (result.ec != std::errc() || value < 0 || value > LastStaff) return std::nullopt;
+  return value;
+}
+
+// The staff number in `field`, or nothing after telling the user which numbers there are.
+std::optional<int32_t> CheckedStaff(QDialog& dialog, QLineEdit* field, const char* label) {
+  const std::optional<int32_t> staff = ScanStaff(field->text());
+  if (!staff) RefuseValue(&dialog, field, RangeMessage(label, 0, LastStaff, ""));
+  return staff;
 }
 
 QLineEdit* StaffField(QDialog& dialog, int id, int32_t value) {
@@ -67,7 +82,14 @@ bool DlgEditBracket(QWidget* parent, Bracket& bracket, const std::function<void(
   cancel->setObjectName(QStringLiteral("id2"));
   help->setObjectName(QStringLiteral("id998"));
   ok->setDefault(true);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  std::optional<int32_t> firstStaff, lastStaff;
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+    // A staff outside the score is refused; the dialog stays open to correct it.
+    firstStaff = CheckedStaff(dialog, first, "von Spur");
+    if (!firstStaff) return;
+    lastStaff = CheckedStaff(dialog, last, "bis Spur");
+    if (lastStaff) dialog.accept();
+  });
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   QObject::connect(help, &QPushButton::clicked, &dialog, [&showHelp] {
     if (showHelp) showHelp(BracketEditorHelpPanel);
@@ -77,8 +99,8 @@ bool DlgEditBracket(QWidget* parent, Bracket& bracket, const std::function<void(
   layout->addWidget(buttons);
   first->setFocus();
   if (dialog.exec() != QDialog::Accepted) return false;
-  bracket.firstStaff = ScanStaff(first->text(), bracket.firstStaff);
-  bracket.lastStaff = ScanStaff(last->text(), bracket.lastStaff);
+  bracket.firstStaff = *firstStaff;
+  bracket.lastStaff = *lastStaff;
   bracket.isBrace = square->isChecked() ? 0 : 1;
   return true;
 }

@@ -121,7 +121,10 @@ void ColorSample::ChooseFont() {
   bool ok = false;
   const QFont chosen = QFontDialog::getFont(&ok, font_, this, QStringLiteral("Schrift"));
   if (!ok) return;
-  font_.setFamily(chosen.family());
+  // Family, weight, slant and size as chosen; the sample shows them all.
+  font_ = QFont(chosen.family(), chosen.pointSize());
+  font_.setBold(chosen.bold());
+  font_.setItalic(chosen.italic());
   text_ = chosen.family();
   update();
 }

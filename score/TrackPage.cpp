@@ -20,6 +20,8 @@ namespace quavel {
 namespace {
 
 constexpr size_t NameLimit = 79;
+// Staff heights in millimetres that still draw their notes apart and fit a page.
+constexpr double MinStaffSize = 2.0, MaxStaffSize = 30.0;
 constexpr int ClefCount = 8;
 // The clef buttons in reading order: left column, then right column; clef code = index.
 constexpr std::array<int, ClefCount> ClefIds{3009, 3060, 3088, 3089, 3090, 3091, 3092, 3093};
@@ -144,12 +146,18 @@ class TrackPage final : public NotebookPage {
     visible_->setChecked(v.visible != 0);
     label_->setChecked(v.showLabel != 0);
     ShowLength(size_, v.staffSize, " cm");
+    shownSize_ = size_->text();
     ShowText(name_, v.name);
     EnableControls();
   }
 
   void Put(const TrackValues& v) {
     Show(v);
+    {
+      // The size field now shows this value: the track takes it with the rest of the page.
+      auto lock = song().Lock();
+      song().tracks[track_].staffSize = v.staffSize;
+    }
     Apply();
   }
 
@@ -162,9 +170,15 @@ class TrackPage final : public NotebookPage {
     }
   }
 
-  // The whole page into the track.
+  // The whole page into the track, or nothing when the staff size is refused. A size field
+  // still showing the track's value keeps it as it is.
   void Apply() {
     if (!active()) return;
+    std::optional<float> size;
+    if (size_->text() != shownSize_) {
+      size = CheckedLength(size_, "System-Größe", MinStaffSize, MaxStaffSize);
+      if (!size) return;
+    }
     bool scoreMode = false;
     {
       auto lock = song().Lock();
@@ -177,7 +191,7 @@ class TrackPage final : public NotebookPage {
       }
       t.visible = visible_->isChecked() ? 1 : 0;
       t.showLabel = label_->isChecked() ? 1 : 0;
-      t.staffSize = ReadLength(size_, t.staffSize);
+      if (size) t.staffSize = *size;
       t.name = TextOf(name_, t.name, NameLimit);
       song().modified = 1;
       scoreMode = song().editMode == ScoreMode;
@@ -196,6 +210,7 @@ class TrackPage final : public NotebookPage {
   QCheckBox* visible_ = nullptr;
   QCheckBox* label_ = nullptr;
   QLineEdit* size_ = nullptr;
+  QString shownSize_;
   QLineEdit* name_ = nullptr;
   QLabel* sizeText_ = nullptr;
   QLabel* nameText_ = nullptr;

@@ -23,8 +23,9 @@
 namespace quavel {
 namespace {
 
-const QString SongFilter = QStringLiteral("Song-Dateien (*.[mM][uU][sS])");
-const QString MidiFilter = QStringLiteral("MIDI-Dateien (*.[mM][iI][dD] *.[mM][iI][dD][iI])");
+// The dialogs match these in any letter case (see AskPath).
+const QString SongFilter = QStringLiteral("Quavel-Stücke (*.mus)");
+const QString MidiFilter = QStringLiteral("MIDI-Dateien (*.mid *.midi)");
 const QString AllFilter = QStringLiteral("Alle Dateien (*)");
 
 // Messages of the MIDI import and export in boxes titled "Import" or "Export".
@@ -55,6 +56,14 @@ class WaitPointer {
   WaitPointer(const WaitPointer&) = delete;
   WaitPointer& operator=(const WaitPointer&) = delete;
 };
+
+// What Export proposes: the song's own name with ".mid", beside its file when it has one.
+QString ExportName(const Song& song) {
+  auto lock = song.Lock();
+  std::filesystem::path name(IsUntitled(song) ? song.name : song.path);
+  name.replace_extension(".mid");
+  return QString::fromStdString(name.string());
+}
 
 bool FileExists(const std::string& path) {
   std::error_code ec;
@@ -181,6 +190,8 @@ std::string DocumentWindows::AskPath(QFileDialog::AcceptMode mode, const QString
   dialog.setAcceptMode(mode);
   dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                      : QFileDialog::AnyFile);
+  // Files from other systems often carry their extensions in capitals: "LIED.MUS".
+  dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
   dialog.setNameFilters({filter, AllFilter});
   dialog.selectFile(name);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
@@ -233,7 +244,10 @@ std::shared_ptr<Song> DocumentWindows::HolderOf(const std::string& path, const S
   return nullptr;
 }
 
-void DocumentWindows::Load(const std::string& path, bool reuseUntouched) {
+void DocumentWindows::Load(const std::string& typedPath, bool reuseUntouched) {
+  // The song keeps the absolute path, and so does the file history after it: a name typed
+  // relative to the folder Quavel was started in still finds the file from elsewhere.
+  const std::string path = AbsolutePath(typedPath);
   // A file already open, or on its way into a window, comes to the front instead.
   if (auto open = HolderOf(path, nullptr)) {
     if (SongWindow* window = WindowOf(open.get())) area_.setActiveSubWindow(window);
@@ -249,11 +263,11 @@ void DocumentWindows::Load(const std::string& path, bool reuseUntouched) {
   load_->Post(target, path);
 }
 
-std::string DocumentWindows::AskNewSongPath(const Song& song, bool addExtension) {
+std::string DocumentWindows::AskNewSongPath(const Song& song) {
   std::string path =
       AskSavePath(QStringLiteral("Datei sichern"), SongFilter, QStringLiteral("*.MUS"));
   if (path.empty()) return {};
-  if (addExtension) path = WithSongExtension(path);
+  path = SongSavePath(path);
   if (!PathFits(path)) return {};
   // Two windows must never write one file: the other window's song would be lost.
   if (HolderOf(path, &song)) {
@@ -263,7 +277,7 @@ std::string DocumentWindows::AskNewSongPath(const Song& song, bool addExtension)
     return {};
   }
   if (FileExists(path) && !AskYesNo(&main_, "Datei sichern",
-                                    "Die Datei existiert bereits. Wollen Sie sie überscheiben?")) {
+                                    "Die Datei existiert bereits. Wollen Sie sie überschreiben?")) {
     return {};
   }
   return path;
@@ -288,7 +302,7 @@ void DocumentWindows::SaveSongAs() {
   // The song is the one current when the command came, whatever happens in the dialog.
   std::shared_ptr<Song> song = FindCurrentSong();
   if (!song) return;
-  const std::string path = AskNewSongPath(*song, true);
+  const std::string path = AskNewSongPath(*song);
   if (!path.empty()) PostSave(song, path);
 }
 
@@ -300,7 +314,7 @@ void DocumentWindows::SaveAllSongs() {
       continue;
     }
     area_.setActiveSubWindow(WindowOf(song.get()));
-    const std::string path = AskNewSongPath(*song, true);
+    const std::string path = AskNewSongPath(*song);
     if (!path.empty()) PostSave(song, path);
   }
 }
@@ -333,7 +347,7 @@ void DocumentWindows::ExportMidi() {
   std::shared_ptr<Song> song = FindCurrentSong();
   if (!song) return;
   std::string path =
-      AskSavePath(QStringLiteral("Datei exportieren"), MidiFilter, QStringLiteral("*.MID"));
+      AskSavePath(QStringLiteral("Datei exportieren"), MidiFilter, ExportName(*song));
   if (path.empty()) return;
   FileUi ui(main_, QStringLiteral("Export"));
   WaitForJobs(song.get());
@@ -375,8 +389,7 @@ DocumentWindows::Answer DocumentWindows::QuerySaveChanges(const std::shared_ptr<
   if (answer != QMessageBox::Yes) return Answer::Cancel;
   std::string path = song->path;
   if (IsUntitled(*song)) {
-    // Exactly the chosen path: closing adds no extension.
-    path = AskNewSongPath(*song, false);
+    path = AskNewSongPath(*song);
     if (path.empty()) return Answer::Cancel;
   }
   // A save that failed keeps the song and its changes.

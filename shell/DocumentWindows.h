@@ -111,9 +111,10 @@ class DocumentWindows final : public QObject {
   // Loads a song file into an untouched song (when `reuseUntouched`) or a new window; an open
   // file's window comes to the front instead.
   void Load(const std::string& path, bool reuseUntouched);
-  // The save dialog for a song without a file, with ".MUS" added when asked, and the question
-  // before an existing file is replaced; empty when the user gave up.
-  std::string AskNewSongPath(const Song& song, bool addExtension);
+  // The save dialog for a song without a file, with ".mus" added to a name without extension
+  // (see SongSavePath), the refusal of a file another window holds, and the question before an
+  // existing file is replaced; empty when the user gave up.
+  std::string AskNewSongPath(const Song& song);
   // The song other than `except` whose window holds the file, or is loading it.
   std::shared_ptr<Song> HolderOf(const std::string& path, const Song* except);
   void PostSave(const std::shared_ptr<Song>& song, const std::string& path);

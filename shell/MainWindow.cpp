@@ -262,6 +262,8 @@ void MainWindow::DispatchCommand(int command) {
   }
   const std::shared_ptr<Song> song = docs.FindCurrentSong();
   SongWindow* window = song ? docs.WindowOf(song.get()) : nullptr;
+  // Accelerators and buttons reach here whatever the menus show.
+  if (song && !BarCommandWorks(*song, command)) return;
   // Commands that act on the current song do nothing without one.
   auto onSong = [&](auto&& action) {
     if (song && window) action(*song, window->ui());

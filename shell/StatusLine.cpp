@@ -37,7 +37,7 @@ void DrawBall(DrawingSurface& surface, int width, int phase) {
 StatusLine::StatusLine(Bubble& bubble, ButtonBar& bar, QWidget* mainClient)
     : QWidget(mainClient), bubble_(bubble), bar_(bar) {
   setObjectName(QStringLiteral("statusLine"));
-  fields_ = {"Track 0", "Takt 1", "", "", "Vol 128", "", ""};
+  fields_ = {"Spur 0", "Takt 1", "", "", "Vol 128", "", ""};
   timer_ = startTimer(200);
 }
 

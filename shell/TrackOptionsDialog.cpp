@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -39,6 +40,12 @@ bool DlgTrackOpts(QWidget* parent, Song& song, EditorWindow& window, const HelpH
   auto* instruments = new QComboBox(instrumentFrame);
   instruments->setObjectName(QStringLiteral("id3005"));
   for (const char* entry : InstrumentNames) instruments->addItem(QString::fromUtf8(entry));
+  // The reserved entries stay in the list, so the index is the stored value, but cannot be
+  // chosen; a track that already holds one shows it.
+  auto* entries = qobject_cast<QStandardItemModel*>(instruments->model());
+  for (int i = 0; i < InstrumentCount && entries; ++i) {
+    if (IsReservedInstrument(i)) entries->item(i)->setEnabled(false);
+  }
   instruments->setCurrentIndex(instrument);
   instrumentLayout->addWidget(instruments);
   layout->addWidget(instrumentFrame);

@@ -76,6 +76,58 @@ TEST(MidiFileReader, ExportedSongComesBackWithItsPitchesAndBars) {
   EXPECT_EQ(in.song.modified, 1);
 }
 
+// What the conductor chunk and the track names carry comes back through our own import: the
+// key, the meter of every bar and names with letters beyond ASCII. (The import gives every bar
+// its own fixed tempo.)
+TEST(MidiFileReader, KeyMeterAndNamesComeBackFromAnExport) {
+  const BarShape meters[] = {{.numerator = 3, .denominator = 4},
+                             {.numerator = 6, .denominator = 8},
+                             {.numerator = 2, .denominator = 2}};
+  const char* const names[] = {"Flöte", "Spur Ä", "Größe ½"};
+  for (int key = 0; key < 12; ++key) {
+    Song original;
+    NewSong(original, 1);
+    original.info.key = static_cast<int16_t>(key);
+    original.tracks[0].name = Cp850String::FromUtf8(names[key % 3]);
+    AddBar(original, 0, {{0, 8, 48}}, meters[key % 3]);
+    AddBar(original, 0, {{0, 8, 50}}, {.numerator = 5, .denominator = 4});
+    Imported in(EncodeMidiFile(original));
+    EXPECT_EQ(in.song.info.key, key);
+    EXPECT_EQ(in.song.tracks[0].name.ToUtf8(), names[key % 3]) << key;
+    ASSERT_EQ(in.song.tracks[0].barCount(), 2) << key;
+    EXPECT_EQ(in.song.tracks[0].bars[0]->numerator, meters[key % 3].numerator) << key;
+    EXPECT_EQ(in.song.tracks[0].bars[0]->denominator, meters[key % 3].denominator) << key;
+    EXPECT_EQ(in.song.tracks[0].bars[1]->numerator, 5) << key;
+  }
+}
+
+TEST(MidiFileReader, TrackNamesInUtf8OrInTheCodePageOfEarlierExports) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"46 6C C3 B6 74 65", "Flöte"},    // UTF-8, as Quavel writes now
+      {"46 6C 94 74 65", "Flöte"},       // code page 850, as earlier versions wrote
+      {"4F 62 6F 65", "Oboe"},           // ASCII
+      {"E2 82 AC 20 C3 A4", "? ä"},      // a character code page 850 lacks
+      {"48 6F 72 6E 00 78 79", "Horn"},  // the name ends at a zero byte
+  };
+  for (const auto& [hex, name] : cases) {
+    std::string data = Bytes(hex);
+    std::string event = "00 FF 03 " + test::Hex(std::string(1, static_cast<char>(data.size())));
+    event += " ";
+    event += hex;
+    event += " 00 90 3C 40 0C 80 3C 40";
+    Imported in(SmfFile(192, {event}));
+    EXPECT_EQ(in.song.tracks[0].name.ToUtf8(), name) << hex;
+  }
+  // 79 characters at most, however many bytes they take.
+  std::string hex = "00 FF 03 81 2C";  // 172 bytes
+  for (int i = 0; i < 86; ++i) hex += " C3 B6";
+  hex += " 00 90 3C 40 0C 80 3C 40";
+  Imported in(SmfFile(192, {hex}));
+  std::string expected;
+  for (int i = 0; i < 79; ++i) expected += "ö";
+  EXPECT_EQ(in.song.tracks[0].name.ToUtf8(), expected);
+}
+
 TEST(MidiFileReader, FormatZeroPutsAllChannelsIntoTrackZero) {
   Imported in(SmfFile(192, {"00 90 3C 40 00 93 40 40 60 80 3C 00 00 83 40 00 00 FF 2F 00"}, 1, 0));
   EXPECT_EQ(in.dump(), "0 'Spur 0' i=0\n  4/4 64: 0+8@48 0+8@52\n");
@@ -202,6 +254,9 @@ TEST(MidiFileReader, InstrumentNamesMatchExactly) {
   Imported drum(SmfFile(192, {"00 FF 04 0F 43 6C 6F 73 65 64 20 68 69 67 68 20 68 61 74 "
                               "00 90 3C 40 0C 80 3C 40"}));
   EXPECT_EQ(drum.song.tracks[0].instrument, 170);
+  // "Reserved" names no sound: the track keeps the first instrument.
+  Imported reserved(SmfFile(192, {"00 FF 04 08 52 65 73 65 72 76 65 64 00 90 3C 40 0C 80 3C 40"}));
+  EXPECT_EQ(reserved.song.tracks[0].instrument, 0);
 }
 
 TEST(MidiFileReader, LongTrackNamesAreCut) {

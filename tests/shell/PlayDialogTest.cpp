@@ -207,10 +207,10 @@ TEST_F(PlayDialogTest, WithoutSoundFontOrAudioDeviceOneMessageAndTheDialogStillC
   };
   const Case cases[] = {
       {"/nirgends/fehlt.sf2", "file",
-       "Quavel für OS/2|Die SoundFont-Datei „/nirgends/fehlt.sf2“ konnte nicht geladen werden. "
+       "Quavel|Die SoundFont-Datei „/nirgends/fehlt.sf2“ konnte nicht geladen werden. "
        "Ohne sie kann Quavel nichts abspielen."},
       {FallbackSoundFont, "kein-treiber",
-       "Quavel für OS/2|Das Audiogerät (Treiber „kein-treiber“) konnte nicht geöffnet werden. "
+       "Quavel|Das Audiogerät (Treiber „kein-treiber“) konnte nicht geöffnet werden. "
        "Quavel kann nichts abspielen."},
   };
   for (const Case& c : cases) {

@@ -45,6 +45,8 @@ class PrintTest : public ScratchDirTest {
     ScratchDirTest::SetUp();
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(P("config")));
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString(P("data")));
+    // No scheduler to be found, not even the machine's: only "PDF-Datei" is offered.
+    qputenv("CUPS_SERVER", "/nonexistent/quavel-cups.sock");
     window = std::make_unique<MainWindow>(ProfileData{});
     window->show();
   }
@@ -121,7 +123,7 @@ TEST_F(PrintTest, PrintsAbendliedIntoAPdfFileAsTheConverterDrawsIt) {
   ModalScript script;
   ChoosePrinter(script, PdfFile);
   script.Then([](QWidget* dialog) { Control<QPushButton>(dialog, 1)->click(); });
-  script.ChooseFile(P("abendlied.pdf"));
+  script.ChooseFile(P("abendlied.pdf")).MayPass("Datei drucken");
   Run(CmdPrint, script);
   FinishPrintJobs();
 
@@ -157,7 +159,7 @@ TEST_F(PrintTest, LeftAndRightPagesNeverLeaveABlankSheet) {
     ModalScript script;
     ChoosePrinter(script, PdfFile);
     ChoosePages(script, c.left, c.right, c.from, c.to);
-    script.ChooseFile(pdf);
+    script.ChooseFile(pdf).MayPass("Datei drucken");
     Run(CmdPrint, script);
     FinishPrintJobs();
     ASSERT_GE(song->settings.pageCount, 5);
@@ -184,17 +186,42 @@ TEST_F(PrintTest, CancelBeforeTheJobStartsPrintsNothing) {
   ChoosePrinter(script, PdfFile);
   script.Then([](QWidget* dialog) { Control<QPushButton>(dialog, 1)->click(); });
   script.ChooseFile(P("nie.pdf"));
-  QString status;
+  QString status, cancelText;
   script.Then([&](QWidget* progress) {
     status = Control<QLabel>(progress, 5)->text();
+    cancelText = Control<QPushButton>(progress, 2)->text();
     Control<QPushButton>(progress, 2)->click();
   });
   Run(CmdPrint, script);  // returns when the progress dialog has closed
   EXPECT_EQ(status, QStringLiteral("drucke Seite 1/1..."));
+  EXPECT_EQ(cancelText, QStringLiteral("&Abbrechen"));
   release.set_value();
   FinishPrintJobs();
   EXPECT_FALSE(fs::exists(P("nie.pdf")));
   EXPECT_EQ(script.seen().size(), 4u) << "no message after a cancel";
+}
+
+// The print dialogs cancel with the word every other dialog uses, and confirm with "OK".
+TEST_F(PrintTest, DialogsCancelWithAbbrechenAndConfirmWithOK) {
+  OpenExample("Abendlied.mus");
+  QStringList texts;
+  ModalScript script;
+  script.Then([&](QWidget* choice) {
+    texts << Control<QPushButton>(choice, 2)->text();
+    Control<QPushButton>(choice, 3028)->click();
+  });
+  script.Then([&](QWidget* options) {
+    texts << Control<QPushButton>(options, 2)->text();
+    Control<QPushButton>(options, 2)->click();
+  });
+  Run(CmdPrint, script);
+  ModalScript setup;
+  setup.Then([&](QWidget* dialog) {
+    texts << Control<QPushButton>(dialog, 1)->text();
+    Control<QPushButton>(dialog, 1)->click();
+  });
+  Run(CmdPrinterSetup, setup);
+  EXPECT_EQ(texts, (QStringList{"&Abbrechen", "Abbrechen", "&OK"}));
 }
 
 TEST_F(PrintTest, TheJobPrintsTheSongAsItWasWhenPrintingStarted) {
@@ -238,7 +265,7 @@ TEST_F(PrintTest, APdfFileThatCannotBeWrittenEndsWithAMessage) {
   for (int i = 0; i < 100 && !script.done(); ++i) FinishPrintJobs();
   ASSERT_TRUE(script.done());
   const std::string box = script.seen().back();
-  EXPECT_EQ(box.rfind("Quavel für OS/2|Drucker „PDF-Datei“: Die Datei", 0), 0u) << box;
+  EXPECT_EQ(box.rfind("Quavel|Drucker „PDF-Datei“: Die Datei", 0), 0u) << box;
   EXPECT_NE(box.find("lied.pdf"), std::string::npos) << box;
 }
 

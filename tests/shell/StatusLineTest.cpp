@@ -39,7 +39,7 @@ TEST_F(StatusLineTest, OnlyAChangedTextRepaintsItsField) {
   const struct {
     const char* text;
     int repaints;
-  } cases[] = {{"Track 0", 0}, {"Track 3", 1}, {"Track 3", 0}, {"", 1}, {"", 0}};
+  } cases[] = {{"Spur 0", 0}, {"Spur 3", 1}, {"Spur 3", 0}, {"", 1}, {"", 0}};
   QCoreApplication::processEvents();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
