@@ -278,7 +278,7 @@ TEST_F(MainWindowTest, AFileOpenInAWindowIsNotOpenedOrSavedFromAnother) {
   Run(CmdSaveAs, script);
   WaitForJobs(other);
   ASSERT_EQ(script.seen().size(), 2u);
-  EXPECT_EQ(script.seen()[1], "Quavel für OS/2|Die Datei „" + P("a.mus") +
+  EXPECT_EQ(script.seen()[1], "Quavel|Die Datei „" + P("a.mus") +
                                   "“ ist in einem anderen Fenster geöffnet. Bitte wählen Sie "
                                   "einen anderen Namen oder schließen Sie zuerst das andere "
                                   "Fenster.");

@@ -328,7 +328,7 @@ TEST_F(PrintTest, ASilentSchedulerHoldsNothingUp) {
   qputenv("CUPS_SERVER", server);
   ::close(listener);  // the waiting reader gets its answer: the connection is closed
   ASSERT_EQ(script.seen().size(), 2u);
-  EXPECT_EQ(script.seen()[0].rfind("Quavel für OS/2|Der Druckdienst (CUPS) antwortet nicht.", 0),
+  EXPECT_EQ(script.seen()[0].rfind("Quavel|Der Druckdienst (CUPS) antwortet nicht.", 0),
             0u)
       << script.seen()[0];
   EXPECT_EQ(listed, QStringList{PdfFile});
