@@ -99,10 +99,17 @@ void BM_OpenLargeSongUntilUsable(benchmark::State& state) {
   for (auto _ : state) {
     window.documents().OpenPath(path);
     const std::shared_ptr<Song> song = window.documents().FindCurrentSong();
+    if (!song) {
+      state.SkipWithError("the song did not open in a window");
+      break;
+    }
     gap = std::max(gap, RunUntil([&] { return !song->loading; }));
     QCoreApplication::processEvents();  // the title and status after the load
     state.PauseTiming();
     window.documents().CloseCurrentSong();
+    // The closed window and its song go before the next open, which would bring it up again.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
     state.ResumeTiming();
   }
   state.counters["longest_gui_gap_ms"] = gap;

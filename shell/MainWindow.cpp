@@ -21,6 +21,7 @@
 #include "shell/DocumentArea.h"
 #include "shell/DocumentWindows.h"
 #include "shell/InsertBarsDialog.h"
+#include "shell/JobWorker.h"
 #include "shell/PlayDialog.h"
 #include "shell/PrintSpooler.h"
 #include "shell/PrinterQueues.h"
@@ -97,6 +98,9 @@ MainWindow::MainWindow(const ProfileData& profile) : sound_(profile.sound) {
   // The CUPS queues arrive in the background: a scheduler that does not answer cannot keep the
   // window from coming.
   printing_->ReadQueuesFrom(std::make_unique<PrinterQueueReader>());
+  // Its jobs come with their own function (see PlaySong).
+  playWorker_ =
+      std::make_unique<JobWorker>([](const std::shared_ptr<Song>&, const std::string&) {});
   connect(area_, &QMdiArea::subWindowActivated, this, [this] {
     UpdateStatus();
     RebuildWindowMenu();
@@ -351,7 +355,7 @@ void MainWindow::DispatchCommand(int command) {
       onSong([](Song& s, EditorUi& ui) { ToggleBarFlag(s, ui, BarDoubleLine); });
       break;
     case CmdPlay:
-      if (song && window) PlaySong(*song, window->ui(), sound_, this, showHelp);
+      if (song && window) PlaySong(song, window->ui(), sound_, this, showHelp, *playWorker_);
       break;
     case CmdHelpIndex:
       if (showHelpIndex) showHelpIndex();
