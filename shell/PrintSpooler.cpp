@@ -32,17 +32,19 @@ void PrintSpooler::ReadQueuesFrom(std::unique_ptr<PrinterQueueReader> reader) {
 }
 
 void PrintSpooler::RefreshQueues() {
-  if (!reader_) return;
-  bool answered = false;
-  std::vector<PrinterQueue> queues = reader_->Take(std::chrono::seconds(3), answered);
-  if (!answered) {
-    if (!std::exchange(toldNoAnswer_, true)) {
-      ShowMessage(&main_,
-                  "Der Druckdienst (CUPS) antwortet nicht. Bis er antwortet, kann nur "
-                  "in eine PDF-Datei gedruckt werden.");
-    }
-    return;
+  if (TakeArrivedQueues()) return;
+  if (!std::exchange(toldNoAnswer_, true)) {
+    ShowMessage(&main_,
+                "Der Druckdienst (CUPS) antwortet nicht. Bis er antwortet, kann nur "
+                "in eine PDF-Datei gedruckt werden.");
   }
+}
+
+bool PrintSpooler::TakeArrivedQueues() {
+  if (!reader_) return true;
+  bool answered = false;
+  std::vector<PrinterQueue> queues = reader_->Take(std::chrono::milliseconds(0), answered);
+  if (!answered) return false;
   reader_.reset();
   // The chosen queue and the job properties stay with their queues.
   std::vector<Properties> properties(queues.size());
@@ -57,6 +59,7 @@ void PrintSpooler::RefreshQueues() {
   queues_ = std::move(queues);
   properties_ = std::move(properties);
   selected_ = selected;
+  return true;
 }
 
 void PrintSpooler::EditProperties(QWidget* parent, int index) {

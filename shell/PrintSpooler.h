@@ -43,6 +43,8 @@ class PrintSpooler final : public QObject {
 
   // From now on the queues come from `reader` (asked before each printer dialog).
   void ReadQueuesFrom(std::unique_ptr<PrinterQueueReader> reader);
+  // Takes the reader's list if it has arrived; never waits. True once the list is in.
+  bool TakeArrivedQueues();
 
   const std::vector<PrinterQueue>& queues() const { return queues_; }
   int selectedQueue() const { return selected_; }
@@ -56,8 +58,8 @@ class PrintSpooler final : public QObject {
   // "~Einrichten": Qt's page setup for the queue; what it sets stays for the program run.
   void EditProperties(QWidget* parent, int index);
   PrintJobProperties PropertiesFor(int index) const;
-  // Takes the reader's list once it has come (a few seconds at most for the first time) and
-  // says once when the scheduler does not answer.
+  // Before a printer dialog: takes what has arrived and says once when the scheduler has not
+  // answered yet; the dialog then offers "PDF-Datei" only.
   void RefreshQueues();
   // The file "PDF-Datei" writes, asked for each job; empty when the user gave up.
   QString AskPdfPath(const Song& song);

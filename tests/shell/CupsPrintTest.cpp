@@ -209,6 +209,8 @@ class CupsPrintTest : public ScratchDirTest {
     song = window->documents().FindCurrentSong();
     window->documents().WaitForJobs(song.get());
     QCoreApplication::processEvents();
+    // The queue list comes in the background; the printer dialog offers what has arrived.
+    for (int i = 0; i < 3000 && !window->printing().TakeArrivedQueues(); ++i) QThread::msleep(10);
   }
   void TearDown() override {
     if (!window) return;

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QThread>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -49,6 +50,8 @@ class PrintTest : public ScratchDirTest {
     qputenv("CUPS_SERVER", "/nonexistent/quavel-cups.sock");
     window = std::make_unique<MainWindow>(ProfileData{});
     window->show();
+    // The queue list comes in the background; the printer dialog offers what has arrived.
+    for (int i = 0; i < 3000 && !window->printing().TakeArrivedQueues(); ++i) QThread::msleep(10);
   }
   void TearDown() override {
     for (const auto& song : window->documents().songs().songs) song->modified = 0;
@@ -328,8 +331,7 @@ TEST_F(PrintTest, ASilentSchedulerHoldsNothingUp) {
   qputenv("CUPS_SERVER", server);
   ::close(listener);  // the waiting reader gets its answer: the connection is closed
   ASSERT_EQ(script.seen().size(), 2u);
-  EXPECT_EQ(script.seen()[0].rfind("Quavel|Der Druckdienst (CUPS) antwortet nicht.", 0),
-            0u)
+  EXPECT_EQ(script.seen()[0].rfind("Quavel|Der Druckdienst (CUPS) antwortet nicht.", 0), 0u)
       << script.seen()[0];
   EXPECT_EQ(listed, QStringList{PdfFile});
 }
