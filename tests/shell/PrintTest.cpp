@@ -302,7 +302,8 @@ TEST_F(PrintTest, FailingJobsNameThePrinter) {
 }
 
 // A scheduler that takes connections and never answers (a socket of the test's own): the window
-// comes at once, and the printer dialogs offer "PDF-Datei" and say that the scheduler is silent.
+// comes at once, and the printer dialogs offer "PDF-Datei" without waiting and say once that the
+// scheduler is silent.
 TEST_F(PrintTest, ASilentSchedulerHoldsNothingUp) {
   const std::string socketPath = P("cups.sock");
   const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -334,6 +335,14 @@ TEST_F(PrintTest, ASilentSchedulerHoldsNothingUp) {
   EXPECT_EQ(script.seen()[0].rfind("Quavel|Der Druckdienst (CUPS) antwortet nicht.", 0), 0u)
       << script.seen()[0];
   EXPECT_EQ(listed, QStringList{PdfFile});
+
+  // Once the scheduler has answered, the next dialog takes the list without a word.
+  for (int i = 0; i < 3000 && !window->printing().TakeArrivedQueues(); ++i) QThread::msleep(10);
+  ASSERT_TRUE(window->printing().TakeArrivedQueues());
+  ModalScript again;
+  again.Then([](QWidget* dialog) { Control<QPushButton>(dialog, 1)->click(); });
+  Run(CmdPrinterSetup, again);
+  EXPECT_EQ(again.seen().size(), 1u);
 }
 
 // A disk that fills up while the pages are written: the old PDF stays whole, nothing is left
