@@ -105,18 +105,30 @@ QString PrintSpooler::AskPdfPath(const Song& song) {
 }
 
 void PrintSpooler::PrintCurrentSong(DocumentWindows& documents, const std::shared_ptr<Song>& song) {
-  if (!song) return;
+  if (!song || waitingForLayout_) return;
   RefreshQueues();
   if (queues_.empty()) return;
   auto setUp = [this](QWidget* parent, int index) { EditProperties(parent, index); };
   if (!DlgPrinterChoice(&main_, queues_, selected_, setUp, showHelp_)) return;
 
-  // The page range needs the page count of a current layout.
-  if (song->editMode != ScoreMode) {
-    BuildScoreLayout(*song);
-  } else {
-    documents.layoutWorker().WaitFor(song.get());
-  }
+  // The page range needs the page count of a current layout. The layout worker runs what is
+  // queued for the song, then one more layout (none when one is waiting already), then tells
+  // the GUI thread.
+  waitingForLayout_ = true;
+  JobWorker& layout = documents.layoutWorker();
+  layout.Post(song);
+  layout.Post(song, {}, [this](const std::shared_ptr<Song>& laidOut, const std::string&) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, weak = std::weak_ptr<Song>(laidOut)] {
+          waitingForLayout_ = false;
+          if (std::shared_ptr<Song> alive = weak.lock()) PrintWithLayout(alive);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void PrintSpooler::PrintWithLayout(const std::shared_ptr<Song>& song) {
   PrintOptionsValues values;
   int pageCount = 0;
   {

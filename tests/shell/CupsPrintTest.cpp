@@ -230,6 +230,12 @@ class CupsPrintTest : public ScratchDirTest {
     script.Then([](QWidget* dialog) { Control<QPushButton>(dialog, 1)->click(); });
     script.Then([release](QWidget*) { release->set_value(); });
   }
+  // The print command; its page choice follows the layout the layout worker makes for it.
+  void Print() {
+    window->DispatchCommand(CmdPrint);
+    window->documents().WaitForJobs(song.get());
+    QCoreApplication::processEvents();
+  }
   static bool AnyMessageBox(const ModalScript& script) {
     for (const std::string& seen : script.seen()) {
       if (seen.rfind("Quavel|", 0) == 0) return true;
@@ -251,7 +257,7 @@ std::string* CupsPrintTest::whyNot = nullptr;
 TEST_F(CupsPrintTest, AbendliedArrivesAsTheConverterDrawsIt) {
   ModalScript script;
   PrintOnQueue(script);
-  window->DispatchCommand(CmdPrint);
+  Print();
   EXPECT_TRUE(script.done());
   EXPECT_FALSE(AnyMessageBox(script));
   const std::string pdf = cups->WaitForPdf();
@@ -284,7 +290,7 @@ TEST_F(CupsPrintTest, AQueueThatRefusesJobsEndsWithAMessageNamingIt) {
   ModalScript script;
   PrintOnQueue(script);
   script.Click(QMessageBox::Ok);
-  window->DispatchCommand(CmdPrint);
+  Print();
   RunTool(QStringLiteral("cupsaccept"), {cups->queue()});
   ASSERT_TRUE(script.done());
   EXPECT_EQ(script.seen().back(),
@@ -298,7 +304,7 @@ TEST_F(CupsPrintTest, AStoppedSchedulerEndsWithAMessageAndNoPdfFile) {
   ModalScript script;
   PrintOnQueue(script);
   script.Click(QMessageBox::Ok);
-  window->DispatchCommand(CmdPrint);
+  Print();
   ASSERT_TRUE(script.done());
   const std::string box = script.seen().back();
   EXPECT_EQ(box.rfind("Quavel|Drucker „Quavel-Testdrucker“: Der Drucker ist nicht "

@@ -78,8 +78,16 @@ class PrintTest : public ScratchDirTest {
     return song;
   }
   void Run(int command, ModalScript& script) {
-    window->DispatchCommand(command);
+    Dispatch(command);
     EXPECT_TRUE(script.done()) << "dialogs left unanswered";
+  }
+  // The print command's page choice follows the layout the layout worker makes for it.
+  void Dispatch(int command) {
+    window->DispatchCommand(command);
+    if (std::shared_ptr<Song> song = window->documents().FindCurrentSong()) {
+      window->documents().WaitForJobs(song.get());
+    }
+    QCoreApplication::processEvents();
   }
   // Holds the print worker until `release` is set, so a test can act before a job starts.
   std::promise<void> HoldPrintWorker() {
@@ -227,6 +235,31 @@ TEST_F(PrintTest, DialogsCancelWithAbbrechenAndConfirmWithOK) {
   EXPECT_EQ(texts, (QStringList{"&Abbrechen", "Abbrechen", "&OK"}));
 }
 
+// The page choice needs a layout, which is made off the GUI thread: with the layout held at the
+// song's lock, the print command returns after the printer choice, and the page choice comes
+// once the layout is done.
+TEST_F(PrintTest, ThePrintCommandReturnsWhileTheLayoutIsMade) {
+  std::shared_ptr<Song> song = OpenExample("Abendlied.mus");
+  ASSERT_NE(song->editMode, ScoreMode);
+  ModalScript script;
+  ChoosePrinter(script, PdfFile);
+  int pageCount = 0;
+  script.Then([&](QWidget* options) {
+    pageCount = song->settings.pageCount;
+    Control<QPushButton>(options, 2)->click();
+  });
+  {
+    auto layoutWaits = song->Lock();
+    song->settings.pageCount = 0;
+    window->DispatchCommand(CmdPrint);
+    EXPECT_EQ(script.seen().size(), 1u);
+  }
+  window->documents().WaitForJobs(song.get());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(script.done());
+  EXPECT_GT(pageCount, 0);
+}
+
 TEST_F(PrintTest, TheJobPrintsTheSongAsItWasWhenPrintingStarted) {
   std::shared_ptr<Song> song = LongSong();
   std::promise<void> release = HoldPrintWorker();
@@ -264,7 +297,7 @@ TEST_F(PrintTest, APdfFileThatCannotBeWrittenEndsWithAMessage) {
     release.set_value();
   });
   script.Click(QMessageBox::Ok);
-  window->DispatchCommand(CmdPrint);
+  Dispatch(CmdPrint);
   for (int i = 0; i < 100 && !script.done(); ++i) FinishPrintJobs();
   ASSERT_TRUE(script.done());
   const std::string box = script.seen().back();
