@@ -5,8 +5,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -224,6 +230,60 @@ void BM_PlayCommandUntilReady(benchmark::State& state) {
   state.counters["longest_gui_gap_ms"] = gap;
 }
 BENCHMARK(BM_PlayCommandUntilReady)->Unit(benchmark::kMillisecond);
+
+// Answers the print command's dialogs: "PDF-Datei" in the printer choice, every page in the
+// options, `pdf` in the file dialog; the progress dialog closes by itself.
+class PrintDialogAnswers {
+ public:
+  explicit PrintDialogAnswers(QString pdf) : pdf_(std::move(pdf)) {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Answer(); });
+    timer_.start();
+  }
+
+ private:
+  void Answer() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == answered_) return;
+    if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+      answered_ = modal;
+      files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(pdf_);
+      QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+    } else if (auto* list = modal->findChild<QListWidget*>(QStringLiteral("id3030"))) {
+      answered_ = modal;
+      list->setCurrentRow(list->count() - 1);  // "PDF-Datei" comes last
+      modal->findChild<QPushButton*>(QStringLiteral("id3028"))->click();
+    } else if (modal->windowTitle() == QStringLiteral("Druck-Optionen")) {
+      answered_ = modal;
+      modal->findChild<QPushButton*>(QStringLiteral("id1"))->click();
+    }
+  }
+
+  QString pdf_;
+  QPointer<QWidget> answered_;
+  QTimer timer_;
+};
+
+// Printing the large song (in track mode, so the layout is made for the print) into a PDF
+// file, from the command until the progress dialog has closed, with the longest stand-still.
+void BM_PrintLargeSongToPdf(benchmark::State& state) {
+  LargeSongWindow w;
+  const QString pdf = QString::fromStdString(bench::BenchPath("quavel-shell-bench.pdf"));
+  double gap = 0;
+  for (auto _ : state) {
+    QFile::remove(pdf);  // no question about replacing it
+    PrintDialogAnswers answers(pdf);
+    Heartbeat beat;
+    w.window.DispatchCommand(CmdPrint);
+    // The page choice, the file dialog and the progress dialog follow the layout.
+    RunUntil([&] { return !w.window.documents().HasJobsFor(w.song.get()); });
+    QCoreApplication::processEvents();
+    gap = std::max(gap, beat.LongestMs());
+  }
+  state.counters["pages"] = w.song->settings.pageCount;
+  state.counters["longest_gui_gap_ms"] = gap;
+}
+BENCHMARK(BM_PrintLargeSongToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A full repaint of each mode's view in the maximized window.
 void BM_FullRepaint(benchmark::State& state) {
