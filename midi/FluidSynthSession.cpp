@@ -1,6 +1,7 @@
 #include "midi/FluidSynthSession.h"
 
 #include <alsa/asoundlib.h>
+#include <sys/stat.h>
 
 #include <mutex>
 
@@ -63,7 +64,11 @@ std::unique_ptr<FluidSynthSession> FluidSynthSession::Create(const SoundSettings
   session->settings_ = NewFluidSettings(sound);
   session->synth_ = new_fluid_synth(session->settings_);
   const std::string font = sound.ResolvedSoundFont();
-  if (!session->synth_ || fluid_synth_sfload(session->synth_, font.c_str(), 1) == FLUID_FAILED) {
+  // FluidSynth would wait for ever reading a FIFO: only a regular file is a SoundFont.
+  struct stat info {};
+  const bool regular = ::stat(font.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  if (!session->synth_ || !regular ||
+      fluid_synth_sfload(session->synth_, font.c_str(), 1) == FLUID_FAILED) {
     if (error) {
       *error = FormatSoundMessage(MsgSoundFontMissing, font);
       const std::string package = SoundFontPackage(font);

@@ -33,8 +33,10 @@ class FileUi final : public SilentUi {
  public:
   FileUi(QWidget& parent, QString title) : parent_(parent), title_(std::move(title)) {}
   void ShowMessage(const std::string& text) override {
+    shown_ = true;
     QMessageBox::information(&parent_, title_, QString::fromStdString(text));
   }
+  bool shown() const { return shown_; }
   bool AskYesNo(const std::string& title, const std::string& text) override {
     return quavel::AskYesNo(&parent_, title, text);
   }
@@ -43,6 +45,7 @@ class FileUi final : public SilentUi {
  private:
   QWidget& parent_;
   QString title_;
+  bool shown_ = false;
 };
 
 // Shows the wait pointer while it lives.
@@ -78,8 +81,8 @@ DocumentWindows::DocumentWindows(DocumentArea& area, QWidget& mainWindow, Docume
   save_ = std::make_unique<JobWorker>(
       [this](const std::shared_ptr<Song>& song, const std::string& path) {
         const SongFileResult result = WriteSongFile(*song, path);
-        // Saved: the recovery copy is no longer needed.
-        if (result.ok) recovery_.Remove(song->number);
+        // Saved with nothing changed since: the recovery copy is no longer needed.
+        if (result.ok && !song->modified) recovery_.Remove(song->number);
         ReportJob(song, result);
       });
   load_ = std::make_unique<JobWorker>(
@@ -130,6 +133,11 @@ SongWindow* DocumentWindows::WindowOf(const Song* song) const {
 std::shared_ptr<Song> DocumentWindows::NewSongWindow() {
   auto song = std::make_shared<Song>();
   NewSong(*song, songs_.NextWindowNumber());
+  ShowSongWindow(song);
+  return song;
+}
+
+void DocumentWindows::ShowSongWindow(const std::shared_ptr<Song>& song) {
   songs_.songs.push_back(song);
   SongWindowHooks hooks;
   hooks.mayClose = [this](SongWindow& window) { return MayClose(window); };
@@ -164,7 +172,6 @@ std::shared_ptr<Song> DocumentWindows::NewSongWindow() {
   area_.setActiveSubWindow(window);
   if (hooks_.songsChanged) hooks_.songsChanged();
   if (hooks_.statusChanged) hooks_.statusChanged();
-  return song;
 }
 
 bool DocumentWindows::PathFits(const std::string& path) {
@@ -217,12 +224,33 @@ void DocumentWindows::OpenPath(const std::string& path) {
   Load(path, true);
 }
 
+std::shared_ptr<Song> DocumentWindows::HolderOf(const std::string& path, const Song* except) {
+  std::erase_if(loads_, [](const auto& load) { return load.first.expired(); });
+  for (const auto& [song, loading] : loads_) {
+    if (song.lock().get() != except && (loading == path || SameFile(loading, path))) {
+      return song.lock();
+    }
+  }
+  for (const auto& song : songs_.songs) {
+    if (song.get() == except || song->loading) continue;
+    std::string held;
+    {
+      auto lock = song->Lock();
+      if (IsUntitled(*song)) continue;
+      held = song->path;
+    }
+    if (held == path || SameFile(held, path)) return song;
+  }
+  return nullptr;
+}
+
 void DocumentWindows::Load(const std::string& typedPath, bool reuseUntouched) {
   // The song keeps the absolute path, and so does the file history after it: a name typed
   // relative to the folder Quavel was started in still finds the file from elsewhere.
   const std::string path = AbsolutePath(typedPath);
-  if (auto open = songs_.FindByPath(path)) {
-    area_.setActiveSubWindow(WindowOf(open.get()));
+  // A file already open, or on its way into a window, comes to the front instead.
+  if (auto open = HolderOf(path, nullptr)) {
+    if (SongWindow* window = WindowOf(open.get())) area_.setActiveSubWindow(window);
     return;
   }
   std::shared_ptr<Song> target = reuseUntouched ? songs_.FindUntouched() : nullptr;
@@ -239,15 +267,23 @@ void DocumentWindows::Load(const std::string& typedPath, bool reuseUntouched) {
     auto lock = target->Lock();
     target->loading = 1;
   }
+  loads_.emplace_back(target, path);
   load_->Post(target, path);
 }
 
-std::string DocumentWindows::AskNewSongPath() {
+std::string DocumentWindows::AskNewSongPath(const Song& song) {
   std::string path =
       AskSavePath(QStringLiteral("Datei sichern"), SongFilter, QStringLiteral("*.MUS"));
   if (path.empty()) return {};
   path = SongSavePath(path);
   if (!PathFits(path)) return {};
+  // Two windows must never write one file: the other window's song would be lost.
+  if (HolderOf(path, &song)) {
+    ShowMessage(&main_, "Die Datei „" + path +
+                            "“ ist in einem anderen Fenster geöffnet. Bitte wählen Sie einen "
+                            "anderen Namen oder schließen Sie zuerst das andere Fenster.");
+    return {};
+  }
   if (FileExists(path) && !AskYesNo(&main_, "Datei sichern",
                                     "Die Datei existiert bereits. Wollen Sie sie überschreiben?")) {
     return {};
@@ -274,7 +310,7 @@ void DocumentWindows::SaveSongAs() {
   // The song is the one current when the command came, whatever happens in the dialog.
   std::shared_ptr<Song> song = FindCurrentSong();
   if (!song) return;
-  const std::string path = AskNewSongPath();
+  const std::string path = AskNewSongPath(*song);
   if (!path.empty()) PostSave(song, path);
 }
 
@@ -286,7 +322,7 @@ void DocumentWindows::SaveAllSongs() {
       continue;
     }
     area_.setActiveSubWindow(WindowOf(song.get()));
-    const std::string path = AskNewSongPath();
+    const std::string path = AskNewSongPath(*song);
     if (!path.empty()) PostSave(song, path);
   }
 }
@@ -298,12 +334,20 @@ void DocumentWindows::ImportMidi() {
 }
 
 void DocumentWindows::ImportMidiPath(const std::string& path) {
-  std::shared_ptr<Song> song = NewSongWindow();
+  // The window opens only for a file the import takes.
+  auto song = std::make_shared<Song>();
+  NewSong(*song, songs_.NextWindowNumber());
   FileUi ui(main_, QStringLiteral("Import"));
+  MidiImportResult result;
   {
     WaitPointer wait;
-    ImportMidiFile(*song, path, ui);
+    result = ImportMidiFile(*song, path, ui);
   }
+  if (result.status == MidiImportStatus::Refused) {
+    if (!ui.shown()) ui.ShowMessage(result.message + " (" + path + ")");
+    return;
+  }
+  ShowSongWindow(song);
   AfterJob(song);
 }
 
@@ -353,7 +397,7 @@ DocumentWindows::Answer DocumentWindows::QuerySaveChanges(const std::shared_ptr<
   if (answer != QMessageBox::Yes) return Answer::Cancel;
   std::string path = song->path;
   if (IsUntitled(*song)) {
-    path = AskNewSongPath();
+    path = AskNewSongPath(*song);
     if (path.empty()) return Answer::Cancel;
   }
   // A save that failed keeps the song and its changes.
@@ -388,12 +432,23 @@ void DocumentWindows::OfferRecovery() {
   box.setObjectName(QStringLiteral("offerRecovery"));
   const bool restore = box.exec() == QMessageBox::Yes;
   for (const RecoveredSong& copy : copies) {
-    if (restore) {
-      std::shared_ptr<Song> song = NewSongWindow();
-      if (!RestoreSong(copy, *song)) ShowMessage(&main_, MsgCannotOpen);
-      AfterJob(song);
+    if (!restore) {
+      RecoveryFiles::Discard(copy);
+      continue;
     }
-    RecoveryFiles::Discard(copy);
+    std::shared_ptr<Song> song = NewSongWindow();
+    if (!RestoreSong(copy, *song)) {
+      ShowMessage(&main_, MsgCannotOpen);
+      RecoveryFiles::Discard(copy);
+      AfterJob(song);
+      continue;
+    }
+    AfterJob(song);
+    // Another crash must not lose the restored work: the old copy goes only once this program
+    // holds one of its own, which stays until the song is saved or closed without saving.
+    save_->Post(song, {}, [this, copy](const std::shared_ptr<Song>& s, const std::string&) {
+      if (recovery_.Write(*s)) RecoveryFiles::Discard(copy);
+    });
   }
 }
 
@@ -538,6 +593,9 @@ void DocumentWindows::ShowJobMessage(const std::weak_ptr<Song>& song, const std:
 void DocumentWindows::AfterJob(const std::weak_ptr<Song>& song) {
   std::shared_ptr<Song> alive = song.lock();
   if (!alive) return;
+  if (!alive->loading) {
+    std::erase_if(loads_, [&](const auto& load) { return load.first.lock() == alive; });
+  }
   if (SongWindow* window = WindowOf(alive.get())) window->UpdateTitle();
   if (hooks_.statusChanged) hooks_.statusChanged();
   if (hooks_.songsChanged) hooks_.songsChanged();

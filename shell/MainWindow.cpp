@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <algorithm>
 
 #include "editor/EditModes.h"
 #include "midi/FluidToneGenerator.h"
@@ -20,6 +21,7 @@
 #include "shell/DocumentArea.h"
 #include "shell/DocumentWindows.h"
 #include "shell/InsertBarsDialog.h"
+#include "shell/JobWorker.h"
 #include "shell/PlayDialog.h"
 #include "shell/PrintSpooler.h"
 #include "shell/PrinterQueues.h"
@@ -90,9 +92,15 @@ MainWindow::MainWindow(const ProfileData& profile) : sound_(profile.sound) {
       *area_, *this, std::move(hooks), RecoveryDirectory(), profile.recoverySeconds * 1000);
   documents_->SetToneGenerator(tones_.get());
   documents_->songs().history = profile.history;
-  printing_ = std::make_unique<PrintSpooler>(*this, ReadPrinterQueues(), [this](int panel) {
+  printing_ = std::make_unique<PrintSpooler>(*this, PrinterQueuesOf({}), [this](int panel) {
     if (showHelp) showHelp(panel);
   });
+  // The CUPS queues arrive in the background: a scheduler that does not answer cannot keep the
+  // window from coming.
+  printing_->ReadQueuesFrom(std::make_unique<PrinterQueueReader>());
+  // Its jobs come with their own function (see PlaySong).
+  playWorker_ =
+      std::make_unique<JobWorker>([](const std::shared_ptr<Song>&, const std::string&) {});
   connect(area_, &QMdiArea::subWindowActivated, this, [this] {
     UpdateStatus();
     RebuildWindowMenu();
@@ -354,7 +362,7 @@ void MainWindow::DispatchCommand(int command) {
       onSong([](Song& s, EditorUi& ui) { ToggleBarFlag(s, ui, BarDoubleLine); });
       break;
     case CmdPlay:
-      if (song && window) PlaySong(*song, window->ui(), sound_, this, showHelp);
+      if (song && window) PlaySong(song, window->ui(), sound_, this, showHelp, *playWorker_);
       break;
     case CmdHelpIndex:
       if (showHelpIndex) showHelpIndex();
@@ -431,15 +439,26 @@ void MainWindow::ApplyPlacement(const MainWindowPlacement& placement) {
   const int desktopHeight = primary ? primary->virtualGeometry().height() : 0;
   const TopLeftRect r = TopLeftFromPlacement(placement, desktopHeight);
   QRect wanted(r.x, r.y, std::max(r.width, 200), std::max(r.height, 150));
-  // A placement that lies off every screen puts the window on the primary screen.
-  bool visible = false;
+  // The window stays on the screen it overlaps most (the primary screen when it lies off every
+  // screen) and no larger than that screen: a damaged profile cannot hide it or make it huge.
+  QRect area = primary ? primary->availableGeometry() : wanted;
+  qint64 best = 0;
   for (const QScreen* screen : QGuiApplication::screens()) {
-    if (screen->availableGeometry().intersects(wanted)) visible = true;
+    const QRect overlap = screen->availableGeometry().intersected(wanted);
+    const qint64 size = static_cast<qint64>(overlap.width()) * overlap.height();
+    if (!overlap.isEmpty() && size > best) {
+      best = size;
+      area = screen->availableGeometry();
+    }
   }
-  if (!visible && primary) wanted.moveTopLeft(primary->availableGeometry().topLeft());
+  wanted.setSize(wanted.size().boundedTo(area.size()));
+  wanted.moveLeft(std::clamp(wanted.left(), area.left(), area.right() + 1 - wanted.width()));
+  wanted.moveTop(std::clamp(wanted.top(), area.top(), area.bottom() + 1 - wanted.height()));
   setGeometry(wanted);
-  if (placement.flags & PlacementMaximized) setWindowState(Qt::WindowMaximized);
-  if (placement.flags & PlacementMinimized) setWindowState(Qt::WindowMinimized);
+  // Both bits at once say nothing sensible: the window opens normal.
+  const uint32_t state = placement.flags & (PlacementMaximized | PlacementMinimized);
+  if (state == PlacementMaximized) setWindowState(Qt::WindowMaximized);
+  if (state == PlacementMinimized) setWindowState(Qt::WindowMinimized);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -1,6 +1,7 @@
 // Playback through FluidSynth with the "file" audio driver, which writes what would sound to a
 // WAV file, and the offline renderer.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -170,15 +171,20 @@ TEST_F(Sequencer, PlayAfterPauseGoesOnWherePauseStopped) {
 
 TEST_F(Sequencer, MissingSoundFontOrAudioDeviceIsToldOnce) {
   WriteTmpMid();
+  // A FIFO would keep the loader waiting for a writer.
+  ASSERT_EQ(::mkfifo(P("rohr.sf2").c_str(), 0600), 0);
   struct Case {
-    const char* soundFont;
+    std::string soundFont;
     const char* driver;
-    const char* message;
+    std::string message;
   };
   const Case cases[] = {
       {"/nirgends/fehlt.sf2", "file",
        "Die SoundFont-Datei „/nirgends/fehlt.sf2“ konnte nicht geladen werden. Ohne sie kann "
        "Quavel nichts abspielen."},
+      {P("rohr.sf2"), "file",
+       "Die SoundFont-Datei „" + P("rohr.sf2") +
+           "“ konnte nicht geladen werden. Ohne sie kann Quavel nichts abspielen."},
       {FallbackSoundFont, "kein-treiber",
        "Das Audiogerät (Treiber „kein-treiber“) konnte nicht geöffnet werden. Quavel kann "
        "nichts abspielen."},

@@ -225,6 +225,8 @@ class CupsPrintTest : public ScratchDirTest {
     song = window->documents().FindCurrentSong();
     window->documents().WaitForJobs(song.get());
     QCoreApplication::processEvents();
+    // The queue list comes in the background; the printer dialog offers what has arrived.
+    for (int i = 0; i < 3000 && !window->printing().TakeArrivedQueues(); ++i) QThread::msleep(10);
   }
   void TearDown() override {
     if (!window) return;
@@ -243,6 +245,12 @@ class CupsPrintTest : public ScratchDirTest {
     ChoosePrinter(script, QueueDescription);
     script.Then([](QWidget* dialog) { Control<QPushButton>(dialog, 1)->click(); });
     script.Then([release](QWidget*) { release->set_value(); });
+  }
+  // The print command; its page choice follows the layout the layout worker makes for it.
+  void Print() {
+    window->DispatchCommand(CmdPrint);
+    window->documents().WaitForJobs(song.get());
+    QCoreApplication::processEvents();
   }
   static bool AnyMessageBox(const ModalScript& script) {
     for (const std::string& seen : script.seen()) {
@@ -265,7 +273,7 @@ std::string* CupsPrintTest::whyNot = nullptr;
 TEST_F(CupsPrintTest, AbendliedArrivesAsTheConverterDrawsIt) {
   ModalScript script;
   PrintOnQueue(script);
-  window->DispatchCommand(CmdPrint);
+  Print();
   EXPECT_TRUE(script.done());
   EXPECT_FALSE(AnyMessageBox(script));
   const std::string pdf = cups->WaitForPdf();
@@ -298,7 +306,7 @@ TEST_F(CupsPrintTest, AQueueThatRefusesJobsEndsWithAMessageNamingIt) {
   ModalScript script;
   PrintOnQueue(script);
   script.Click(QMessageBox::Ok);
-  window->DispatchCommand(CmdPrint);
+  Print();
   RunTool(QStringLiteral("cupsaccept"), {cups->queue()});
   ASSERT_TRUE(script.done());
   EXPECT_EQ(script.seen().back(),
@@ -312,7 +320,7 @@ TEST_F(CupsPrintTest, AStoppedSchedulerEndsWithAMessageAndNoPdfFile) {
   ModalScript script;
   PrintOnQueue(script);
   script.Click(QMessageBox::Ok);
-  window->DispatchCommand(CmdPrint);
+  Print();
   ASSERT_TRUE(script.done());
   const std::string box = script.seen().back();
   EXPECT_EQ(box.rfind("Quavel|Drucker „Quavel-Testdrucker“: Der Drucker ist nicht "

@@ -1,6 +1,7 @@
 // The main window driven through its commands, shortcuts and the real dialogs: songs are
 // created, saved, closed, reopened, imported and exported, and no modified song is lost.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QFileSystemModel>
 #include <QLabel>
@@ -34,6 +35,7 @@
 #include "shell/StatusLine.h"
 #include "tests/shell/ModalScript.h"
 #include "tests/support/ScratchDirTest.h"
+#include "tests/support/SongBuilder.h"
 
 namespace quavel::test {
 namespace {
@@ -218,6 +220,72 @@ TEST_F(MainWindowTest, ImportAndExportMidiFiles) {
   Run(CmdImport, damaged);
   ASSERT_EQ(damaged.seen().size(), 2u);
   EXPECT_EQ(damaged.seen()[1].substr(0, 7), "Import|");
+}
+
+// A file the import refuses opens no window; a box titled "Import" says why.
+TEST_F(MainWindowTest, ARefusedImportSaysWhyAndOpensNoWindow) {
+  std::ofstream(P("leer.mid")).flush();
+  std::ofstream(P("text.mid")) << "Noten auf Papier";
+  std::ofstream(P("smpte.mid"), std::ios::binary)
+      << std::string("MThd\0\0\0\6\0\0\0\1\xe7\x28", 14);
+  Song song;
+  NewSong(song, 1);
+  ASSERT_TRUE(WriteSongFile(song, P("lied.mus")).ok);
+  struct Case {
+    std::string file;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"leer.mid", "Import|Die Datei ist keine MIDI-Datei. ("},
+      {"text.mid", "Import|Die Datei ist keine MIDI-Datei. ("},
+      {"smpte.mid", "Import|Die MIDI-Datei zählt die Zeit in SMPTE-Bildern"},
+      {"lied.mus", "Import|Die Datei hat nicht die Endung .mid oder .midi. ("},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ModalScript script;
+    script.ChooseFile(P(c.file)).Click(QMessageBox::Ok);
+    Run(CmdImport, script);
+    ASSERT_EQ(script.seen().size(), 2u);
+    EXPECT_EQ(script.seen()[1].rfind(c.says, 0), 0u) << script.seen()[1];
+    EXPECT_EQ(Open(), 0u);
+  }
+}
+
+// One file never gets two windows: opened again (also while it still loads, also through a
+// link) its window comes to the front, and Save As onto it from another window is refused.
+TEST_F(MainWindowTest, AFileOpenInAWindowIsNotOpenedOrSavedFromAnother) {
+  Song song;
+  NewSong(song, 1);
+  test::AddBar(song, 0, {{0, 16, 60}});
+  ASSERT_TRUE(WriteSongFile(song, P("a.mus")).ok);
+  fs::create_symlink(P("a.mus"), P("verweis.mus"));
+  const std::string before = EncodeSongFile(song);
+  docs().OpenPath(P("a.mus"));
+  std::shared_ptr<Song> first = Current();
+  {
+    auto loading = first->Lock();  // holds the loader until the second open has been asked
+    docs().OpenPath(P("a.mus"));
+  }
+  WaitForJobs(first);
+  docs().OpenPath(P("verweis.mus"));
+  WaitForJobs(first);
+  EXPECT_EQ(Open(), 1u);
+
+  std::shared_ptr<Song> other = ChangedSong();
+  ModalScript script;
+  script.ChooseFile(P("a.mus")).Click(QMessageBox::Ok);
+  Run(CmdSaveAs, script);
+  WaitForJobs(other);
+  ASSERT_EQ(script.seen().size(), 2u);
+  EXPECT_EQ(script.seen()[1], "Quavel|Die Datei „" + P("a.mus") +
+                                  "“ ist in einem anderen Fenster geöffnet. Bitte wählen Sie "
+                                  "einen anderen Namen oder schließen Sie zuerst das andere "
+                                  "Fenster.");
+  EXPECT_TRUE(IsUntitled(*other));
+  std::string onDisk;
+  ASSERT_TRUE(ReadWholeFile(P("a.mus"), onDisk));
+  EXPECT_EQ(onDisk, before);
 }
 
 TEST_F(MainWindowTest, OpenLoadsIntoAnUntouchedWindowOnly) {
@@ -421,6 +489,47 @@ TEST_F(MainWindowTest, PlacementOffEveryScreenComesBack) {
   EXPECT_TRUE(screen.intersects(window->geometry()));
   EXPECT_EQ(window->size(), QSize(640, 480));
 }
+
+// A FIFO in place of the profile is passed over instead of waited on.
+TEST_F(MainWindowTest, AProfileThatIsNoFileIsPassedOver) {
+  fs::create_directories(P("config/Quavel"));
+  ASSERT_EQ(::mkfifo(ProfilePath().c_str(), 0600), 0);
+  const ProfileData data = ReadProfile();
+  EXPECT_FALSE(data.placement);
+  WriteProfile(MainWindowPlacement{}, FileHistory{});
+  EXPECT_EQ(fs::status(ProfilePath()).type(), fs::file_type::fifo);
+}
+
+// A damaged profile cannot make the window larger than the screen, push part of it off the
+// screen, or ask for minimised and maximised at once.
+TEST_F(MainWindowTest, PlacementIsHeldToTheScreen) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  struct Case {
+    const char* what;
+    int x, y, cx, cy;
+    uint32_t flags;
+  };
+  const Case cases[] = {
+      {"huge", 0, 0, 100000, 100000, 0},
+      {"half off to the right", screen.width() - 100, 0, 400, 300, 0},
+      {"minimised and maximised", 10, 10, 400, 300, PlacementMinimized | PlacementMaximized},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    window->setWindowState(Qt::WindowNoState);
+    MainWindowPlacement placement;
+    placement.x = c.x;
+    placement.y = c.y;
+    placement.cx = c.cx;
+    placement.cy = c.cy;
+    placement.flags = c.flags;
+    window->ApplyPlacement(placement);
+    EXPECT_TRUE(screen.contains(window->geometry()))
+        << window->geometry().x() << "," << window->geometry().width();
+    EXPECT_EQ(window->windowState(), Qt::WindowNoState);
+  }
+}
+
 // The file a new song is saved to, from Save As, Save All and the question when closing: ".mus"
 // goes to a name without extension, an existing "name.mus" or "name.MUS" is the same file and
 // is replaced only after asking.

@@ -182,10 +182,31 @@ TEST_F(PlayDialogTest, SecondPlayBringsTheOpenDialogUpAndWritesNothing) {
   EXPECT_EQ(now, written);
   CloseDialog();
   // Once it is closed, Play opens a new one for the song as it is now.
-  window->DispatchCommand(CmdPlay);
-  ASSERT_NE(Dialog(), nullptr);
+  Play(song);
   ASSERT_TRUE(ReadWholeFile(PlaybackFilePath(), now));
   EXPECT_NE(now, written);
+}
+
+// The playback file is written and the synthesizer started off the GUI thread: with the writer
+// held at the song's lock, the command returns and the dialog is up, saying what it waits for;
+// a Play given meanwhile is carried out once the device is open.
+TEST_F(PlayDialogTest, ThePlayCommandReturnsBeforeThePlaybackFileIsWritten) {
+  OpenWindow();
+  const auto song = SongWithBars(240, {{}, {}});
+  {
+    auto writerWaits = song->Lock();
+    window->DispatchCommand(CmdPlay);
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_TRUE(Dialog()->isVisible());
+    EXPECT_EQ(Field(3006), QStringLiteral("öffne Dateien..."));
+    std::string written;
+    EXPECT_FALSE(ReadWholeFile(PlaybackFilePath(), written));
+    Click(3035);
+  }
+  ASSERT_TRUE(WaitFor([&] { return Field(3006) == QString::fromStdString(song->name); }));
+  std::string written;
+  EXPECT_TRUE(ReadWholeFile(PlaybackFilePath(), written));
+  EXPECT_EQ(CountUntilStopped(), (std::vector<int>{1, 2}));
 }
 
 TEST_F(PlayDialogTest, F1ShowsItsHelpAndEscClosesIt) {
