@@ -239,7 +239,7 @@ TEST_F(MainWindowTest, ARefusedImportSaysWhyAndOpensNoWindow) {
       {"leer.mid", "Import|Die Datei ist keine MIDI-Datei. ("},
       {"text.mid", "Import|Die Datei ist keine MIDI-Datei. ("},
       {"smpte.mid", "Import|Die MIDI-Datei zählt die Zeit in SMPTE-Bildern"},
-      {"lied.mus", "Import|Die Datei hat nicht die Endung .mid oder .midi. ("},
+      {"lied.mus", "Import|Die Datei hat nicht die Endung .mid, .midi oder .kar. ("},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
