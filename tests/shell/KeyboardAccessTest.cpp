@@ -30,6 +30,7 @@
 #include "shell/MainWindow.h"
 #include "shell/MenuBuilder.h"
 #include "shell/Profile.h"
+#include "tests/shell/MainWindowFixture.h"
 #include "tests/shell/ModalScript.h"
 #include "tests/support/ScratchDirTest.h"
 #include "tests/support/SongBuilder.h"
@@ -37,22 +38,14 @@
 namespace quavel::test {
 namespace {
 
-class KeyboardAccessTest : public ScratchDirTest {
+class KeyboardAccessTest : public MainWindowFixture {
  protected:
   void SetUp() override {
-    ScratchDirTest::SetUp();
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(P("config")));
-    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(P("data")));
-    window = std::make_unique<MainWindow>(ProfileData{});
+    MainWindowFixture::SetUp();
     window->show();
     window->DispatchCommand(CmdNew);
     song = window->documents().FindCurrentSong();
     for (int b = 0; b < 3; ++b) AddBar(*song, 0, {{0, 16, 60}});
-  }
-  void TearDown() override {
-    for (const auto& s : window->documents().songs().songs) s->modified = 0;
-    window.reset();
-    ScratchDirTest::TearDown();
   }
 
   // The pull-downs of the menu bar with their sub-menus, and the pop-up menus.
@@ -70,7 +63,6 @@ class KeyboardAccessTest : public ScratchDirTest {
     return menus;
   }
 
-  std::unique_ptr<MainWindow> window;
   std::shared_ptr<Song> song;
 };
 

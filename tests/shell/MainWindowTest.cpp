@@ -33,6 +33,7 @@
 #include "shell/Profile.h"
 #include "shell/SongWindow.h"
 #include "shell/StatusLine.h"
+#include "tests/shell/MainWindowFixture.h"
 #include "tests/shell/ModalScript.h"
 #include "tests/support/ScratchDirTest.h"
 #include "tests/support/SongBuilder.h"
@@ -42,24 +43,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class MainWindowTest : public ScratchDirTest {
+class MainWindowTest : public MainWindowFixture {
  protected:
   void SetUp() override {
-    ScratchDirTest::SetUp();
-    // The profile goes to the scratch directory.
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(P("config")));
-    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(P("data")));
-    window = std::make_unique<MainWindow>(ProfileData{});
+    MainWindowFixture::SetUp();
     window->show();
   }
-  void TearDown() override {
-    // Whatever is left is thrown away without questions.
-    for (const auto& song : docs().songs().songs) song->modified = 0;
-    window.reset();
-    ScratchDirTest::TearDown();
-  }
 
-  DocumentWindows& docs() { return window->documents(); }
   size_t Open() { return docs().songs().songs.size(); }
   std::shared_ptr<Song> Current() { return docs().FindCurrentSong(); }
   // A new window whose song has one bar and counts as changed.
@@ -79,8 +69,6 @@ class MainWindowTest : public ScratchDirTest {
     window->DispatchCommand(command);
     EXPECT_TRUE(script.done()) << "dialogs left unanswered";
   }
-
-  std::unique_ptr<MainWindow> window;
 
  public:
   std::string Path(const std::string& name) const { return P(name); }

@@ -32,6 +32,7 @@
 #include "shell/StatusLine.h"
 #include "surface/PainterSurface.h"
 #include "surface/RecordingSurface.h"
+#include "tests/shell/MainWindowFixture.h"
 #include "tests/shell/ModalScript.h"
 #include "tests/support/ScratchDirTest.h"
 #include "tests/support/SongBuilder.h"
@@ -39,24 +40,14 @@
 namespace quavel::test {
 namespace {
 
-class WindowBehaviourTest : public ScratchDirTest {
+class WindowBehaviourTest : public MainWindowFixture {
  protected:
   void SetUp() override {
-    ScratchDirTest::SetUp();
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(P("config")));
-    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(P("data")));
-    window = std::make_unique<MainWindow>(ProfileData{});
+    MainWindowFixture::SetUp();
     window->resize(900, 700);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   }
-  void TearDown() override {
-    for (const auto& song : docs().songs().songs) song->modified = 0;
-    window.reset();
-    ScratchDirTest::TearDown();
-  }
-
-  DocumentWindows& docs() { return window->documents(); }
   std::shared_ptr<Song> Current() { return docs().FindCurrentSong(); }
   void Settle() {
     for (const auto& song : docs().songs().songs) docs().WaitForJobs(song.get());
@@ -79,8 +70,6 @@ class WindowBehaviourTest : public ScratchDirTest {
       if (action->data().toInt() >= CmdWindowBase) names.push_back(action->text().toStdString());
     return names;
   }
-
-  std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(WindowBehaviourTest, TheWindowListNamesEverySongByItsFile) {
