@@ -33,7 +33,7 @@ display=:$(cat "$tmp/display")
   >"$tmp/app.log" 2>&1 &
 app=$!
 n=0
-until xwininfo -display "$display" -root -tree 2>/dev/null | grep -q '"Quavel": ('; do
+until xwininfo -display "$display" -root -tree 2>/dev/null | grep -q '"Quavel": ("'; do
   n=$((n + 1))
   if ! kill -0 "$app" 2>/dev/null; then
     echo "the program ended without a window:"; cat "$tmp/app.log"; app=; finish 1
@@ -45,7 +45,9 @@ done
 # command or a finished load): watched for two seconds more.
 n=0
 while [ $n -lt 20 ]; do
-  if xwininfo -display "$display" -root -tree | grep -q '"Quavel für OS/2": ('; then
+  # The main window and the error boxes share the title "Quavel" (Qt's hidden leader window,
+  # without a window class, too): a second window of that title with a class is a box.
+  if [ "$(xwininfo -display "$display" -root -tree | grep -c '"Quavel": ("')" -gt 1 ]; then
     echo "a message box stands beside the main window"; finish 1
   fi
   n=$((n + 1))
