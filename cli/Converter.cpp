@@ -6,6 +6,7 @@
 #include "cli/PdfOutput.h"
 #include "cli/ScoreOutput.h"
 #include "cli/WavOutput.h"
+#include "model/AtomicFile.h"
 #include "model/SongFile.h"
 
 namespace quavel::cli {
@@ -19,7 +20,7 @@ ConvertResult LoadInput(const ConvertOptions& options, Song& song) {
     if (!r.ok) return {false, r.message + " (" + options.input + ")", {}};
     return {};
   }
-  if (IsMidiExtension(ext)) return LoadMidiInput(options, song);
+  if (IsMidiInputExtension(ext)) return LoadMidiInput(options, song);
   return {false, "Unbekannte Eingabe-Endung: " + options.input, {}};
 }
 
@@ -56,6 +57,10 @@ bool KnownOutput(const std::string& ext) {
 ConvertResult Convert(const ConvertOptions& options) {
   if (!KnownOutput(LowerExtension(options.output))) {
     return {false, "Unbekannte Ausgabe-Endung: " + options.output, {}};
+  }
+  // Writing the output would replace the input before it has been read in full.
+  if (SameFile(options.input, options.output)) {
+    return {false, "Eingabe und Ausgabe sind dieselbe Datei: " + options.output, {}};
   }
   std::error_code ec;
   if (!options.force && std::filesystem::exists(options.output, ec)) {

@@ -11,6 +11,8 @@ namespace quavel::cli {
 
 // "mid" and "midi".
 bool IsMidiExtension(const std::string& extension);
+// The same and "kar", karaoke files, which are read but not written.
+bool IsMidiInputExtension(const std::string& extension);
 
 // Imports the input; messages the window would show as information become notices.
 ConvertResult LoadMidiInput(const ConvertOptions& options, Song& song);

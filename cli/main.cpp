@@ -8,6 +8,7 @@
 #include "cli/ConvertOptions.h"
 #include "cli/Converter.h"
 #include "cli/OutputProgram.h"
+#include "model/AtomicFile.h"
 
 int main(int argc, char** argv) {
   using namespace quavel::cli;
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
   // instead of being mapped and unmapped each time, its pages are touched only once.
   mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
   mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+  // Strg+C or a closed terminal leaves no half-written output behind.
+  quavel::RemoveTemporariesOnSignals();
   ConvertOptions options;
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (auto error = ParseConvertOptions(args, options)) {

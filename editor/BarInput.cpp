@@ -84,12 +84,12 @@ void MoveBarCursor(Song& song, EditorWindow& window, int positionDelta, int pitc
 
   if (song.pitchScroll != oldScroll) {
     window.InvalidateAll();
-    return;
+  } else {
+    if (song.cursorPos == oldPos && song.cursorPitch == oldPitch) return;
+    InvalidateBarCell(song, window, oldPos, oldPitch);
+    InvalidateBarCell(song, window, song.cursorPos, song.cursorPitch);
+    window.RepaintNow();
   }
-  if (song.cursorPos == oldPos && song.cursorPitch == oldPitch) return;
-  InvalidateBarCell(song, window, oldPos, oldPitch);
-  InvalidateBarCell(song, window, song.cursorPos, song.cursorPitch);
-  window.RepaintNow();
   SoundNoteAtCursor(song, window);
   window.UpdateStatus();
 }

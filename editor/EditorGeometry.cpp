@@ -61,7 +61,8 @@ BarCellRects BarCellRectsOf(const Song& song, int position, int pitch, int width
   const float s = BarScale(width, CursorBarLength(song));
   const int r = PitchRowOnScreen(song, pitch);
   const int left = BarViewX(s, position, 84);
-  const int right = BarViewX(s, position + length, 86);
+  // The cursor's outer frame ends on the column at +86 itself: the cell takes that column in.
+  const int right = BarViewX(s, position + length, 86) + 1;
   return {{left, r - 12, right, r + 12}, {0, r - 12, KeyboardRight, r + 12}};
 }
 

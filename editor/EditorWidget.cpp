@@ -334,7 +334,10 @@ void EditorWidget::UpdateCursor() {
   auto lock = song_->Lock();
   if (song_->editMode == TrackMode && hasFocus()) {
     ShowCaret(ToQt(TrackCursorRect(*song_, height())));
-  } else if (song_->editMode != ScoreMode) {
+    trackCaret_ = true;
+  } else if (song_->editMode != ScoreMode || trackCaret_) {
+    // The track view's block never stays on in another mode; in score mode the page drawing
+    // places its own caret in the text being typed.
     DestroyCaret();
   }
 }
@@ -350,6 +353,7 @@ void EditorWidget::ShowCaret(const QRect& rect) {
 }
 
 void EditorWidget::DestroyCaret() {
+  trackCaret_ = false;
   if (!caretShown_) return;
   caretShown_ = false;
   caretBlink_.stop();
@@ -359,6 +363,7 @@ void EditorWidget::DestroyCaret() {
 void EditorWidget::CreateCaret(GpiPoint point, int32_t w, int32_t h) {
   if (!hasFocus()) return;
   ShowCaret(ToQt({point.x, point.y, point.x + w, point.y + h}));
+  trackCaret_ = false;
 }
 
 void EditorWidget::Invalidate(const GpiRect& rect) {

@@ -99,6 +99,7 @@ class EditorWidget final : public QWidget, public EditorWindow, public PageTextC
   QRect caretRect_;
   bool caretShown_ = false;
   bool caretOn_ = false;
+  bool trackCaret_ = false;  // the caret shown is the track view's block
   bool silenceReported_ = false;
   QPoint wheelRest_;  // wheel angles short of a notch
 };

@@ -6,6 +6,7 @@
 
 #include "editor/EditorGeometry.h"
 #include "editor/ViewDrawing.h"
+#include "surface/FitText.h"
 
 namespace quavel {
 namespace {
@@ -15,6 +16,10 @@ namespace {
 // the control character), and its 0xBA, a double vertical line, for a double bar line.
 constexpr std::string_view NotesSymbol = "\u266B";
 constexpr std::string_view DoubleLineSymbol = "\u2551";
+
+// Names start at x 5 and keep 3 pixels clear of the column's separator at x 150.
+constexpr int NameX = 5;
+constexpr int NameWidth = NameColumnRight - NameX - 3;
 
 bool ReachesNumberStrip(const GpiRect& update, int top) {
   return update.top >= top - NumberStripTop;
@@ -60,7 +65,9 @@ void DrawTrackNames(const Song& song, DrawingSurface& surface, const GpiRect& up
     const int t = song.firstTrack + i;
     if (t < 0) continue;
     surface.GpiSetColor(RowColor(song, t));
-    surface.GpiCharStringAt({5, TrackRowBaseline(top, i)}, song.tracks[t].name.ToUtf8());
+    // A long name ends with "…" before the column's edge.
+    surface.GpiCharStringAt({NameX, TrackRowBaseline(top, i)},
+                            FitText(surface, song.tracks[t].name.ToUtf8(), NameWidth));
   }
 }
 

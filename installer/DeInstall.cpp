@@ -34,26 +34,46 @@ std::vector<std::string> ReadEntries(const InstallScript& script, const std::str
   return entries;
 }
 
-void RemoveFiles(const std::string& dir, const std::vector<std::string>& files) {
+// The path of a script entry inside the installation `dir`, or nothing when a folder on the
+// way is a link that leads out of it: the real path of the entry's folder must lie inside the
+// real path of the installation, so that no deletion goes through a link to the user's files.
+std::optional<std::filesystem::path> InsidePath(const std::filesystem::path& realDir,
+                                                const std::string& dir, const std::string& entry) {
+  if (!InsideDir(entry)) return std::nullopt;
+  const std::filesystem::path path = JoinPath(dir, entry);
+  std::error_code ec;
+  const std::filesystem::path realParent = std::filesystem::canonical(path.parent_path(), ec);
+  if (ec) return std::nullopt;
+  const auto [end, unused] =
+      std::mismatch(realDir.begin(), realDir.end(), realParent.begin(), realParent.end());
+  if (end != realDir.end()) return std::nullopt;
+  return path;
+}
+
+// Removes the file entries; a link among them goes as a link, its target stays.
+void RemoveFiles(const std::filesystem::path& realDir, const std::string& dir,
+                 const std::vector<std::string>& files) {
   for (const std::string& line : files) {
-    const std::string name = SplitFileEntry(line).target;
-    if (!InsideDir(name)) continue;
+    const auto file = InsidePath(realDir, dir, SplitFileEntry(line).target);
+    if (!file) continue;
     std::error_code ec;
-    const std::string file = JoinPath(dir, name);
-    if (!std::filesystem::is_directory(std::filesystem::symlink_status(file, ec))) {
-      std::filesystem::remove(file, ec);
+    if (!std::filesystem::is_directory(std::filesystem::symlink_status(*file, ec))) {
+      std::filesystem::remove(*file, ec);
     }
   }
 }
 
-// The created directories, deepest (last created) first; remove fails on those not empty.
-void RemoveDirs(const std::string& dir, const std::vector<std::string>& dirs) {
+// The created directories, deepest (last created) first; remove fails on those not empty. A
+// link that stands where a directory was created goes as a link.
+void RemoveDirs(const std::filesystem::path& realDir, const std::string& dir,
+                const std::vector<std::string>& dirs) {
   for (auto it = dirs.rbegin(); it != dirs.rend(); ++it) {
-    if (!InsideDir(*it)) continue;
+    const auto sub = InsidePath(realDir, dir, *it);
+    if (!sub) continue;
     std::error_code ec;
-    const std::string sub = JoinPath(dir, *it);
-    if (std::filesystem::is_directory(std::filesystem::symlink_status(sub, ec))) {
-      std::filesystem::remove(sub, ec);
+    const std::filesystem::file_status status = std::filesystem::symlink_status(*sub, ec);
+    if (std::filesystem::is_directory(status) || std::filesystem::is_symlink(status)) {
+      std::filesystem::remove(*sub, ec);
     }
   }
 }
@@ -102,8 +122,11 @@ DeInstallResult DeInstall(const std::string& path, const InstallState& state,
     refusal += " nicht installiert. Es wurde nichts gelöscht.";
     return {false, refusal};
   }
-  RemoveFiles(dir, ReadEntries(*script, "[Files]"));
-  RemoveDirs(dir, ReadEntries(*script, "[Dirs]"));
+  const std::filesystem::path realDir = std::filesystem::canonical(dir, ec);
+  if (!ec) {
+    RemoveFiles(realDir, dir, ReadEntries(*script, "[Files]"));
+    RemoveDirs(realDir, dir, ReadEntries(*script, "[Dirs]"));
+  }
   std::filesystem::remove(dir, ec);
 
   // The launcher is found as the installation wrote it: by its title.

@@ -34,7 +34,7 @@ class TickClock {
   explicit TickClock(std::vector<TempoChange> map) : map_(std::move(map)) {}
 
   int32_t Millis(int64_t tick) const {
-    // The conductor track's 112 beats per minute hold until the first track's tempo.
+    // Every track chunk sets its tempo at tick 0, so this value is replaced at once.
     uint32_t micros = MidiTempoMicros(112);
     int64_t at = 0;
     double elapsed = 0.0;  // microseconds × division

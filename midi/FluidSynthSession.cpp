@@ -1,5 +1,8 @@
 #include "midi/FluidSynthSession.h"
 
+#include <alsa/asoundlib.h>
+#include <sys/stat.h>
+
 #include <mutex>
 
 namespace quavel {
@@ -14,9 +17,14 @@ void KeepLogLine(int level, const char* message, void*) {
   lastError = message ? message : "";
 }
 
+// ALSA prints its own complaints (two dozen lines on a machine without a sound card) straight to
+// the terminal; what went wrong reaches the user through FluidSynth's answer instead.
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
 void RouteFluidSynthLog() {
   static std::once_flag once;
   std::call_once(once, [] {
+    snd_lib_error_set_handler(IgnoreAlsaError);
     for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level) {
       fluid_set_log_function(level, KeepLogLine, nullptr);
     }
@@ -56,7 +64,11 @@ std::unique_ptr<FluidSynthSession> FluidSynthSession::Create(const SoundSettings
   session->settings_ = NewFluidSettings(sound);
   session->synth_ = new_fluid_synth(session->settings_);
   const std::string font = sound.ResolvedSoundFont();
-  if (!session->synth_ || fluid_synth_sfload(session->synth_, font.c_str(), 1) == FLUID_FAILED) {
+  // FluidSynth would wait for ever reading a FIFO: only a regular file is a SoundFont.
+  struct stat info {};
+  const bool regular = ::stat(font.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  if (!session->synth_ || !regular ||
+      fluid_synth_sfload(session->synth_, font.c_str(), 1) == FLUID_FAILED) {
     if (error) {
       *error = FormatSoundMessage(MsgSoundFontMissing, font);
       const std::string package = SoundFontPackage(font);

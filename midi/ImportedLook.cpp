@@ -1,5 +1,6 @@
 #include "midi/ImportedLook.h"
 
+#include <algorithm>
 #include <string>
 
 #include "model/Codepage850.h"
@@ -108,12 +109,27 @@ int KeyForSignature(int sharpsOrFlats) {
   return (sharpsOrFlats + 12) % 12;
 }
 
-Cp850String TitleFromMidiText(std::string_view bytes) {
+std::u32string DecodeMidiText(std::string_view bytes, LegacyText legacy) {
   bytes = bytes.substr(0, bytes.find('\0'));
-  if (IsUtf8(bytes)) return CleanTitle(DecodeUtf8(bytes));
-  std::u32string latin1;
-  for (char c : bytes) latin1 += static_cast<char32_t>(static_cast<unsigned char>(c));
-  return CleanTitle(latin1);
+  if (IsUtf8(bytes)) return DecodeUtf8(bytes);
+  std::u32string text;
+  for (char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    text += legacy == LegacyText::Cp850 ? Cp850ToCodePoint(byte) : static_cast<char32_t>(byte);
+  }
+  return text;
+}
+
+Cp850String TitleFromMidiText(std::string_view bytes, LegacyText legacy) {
+  return CleanTitle(DecodeMidiText(bytes, legacy));
+}
+
+Cp850String TrackNameFromMidiText(std::string_view bytes, LegacyText legacy) {
+  const std::u32string text = DecodeMidiText(bytes, legacy);
+  if (std::all_of(text.begin(), text.end(), [](char32_t c) { return c <= U' '; })) return {};
+  std::string utf8;
+  for (char32_t c : text) AppendUtf8(utf8, c);
+  return Cp850String::FromUtf8(utf8).Left(kMaxTitleChars);
 }
 
 Cp850String TitleFromFileName(std::string_view utf8) {

@@ -1,11 +1,11 @@
 // How an imported song looks in the score: a clef for each track chosen from its notes, the
 // key from the file's key signature, and a title block without the placeholders of a new song
-// (a MIDI file names neither a composer nor a subtitle, and its bar volumes and tempo words are
-// the importer's fixed values, not the music's).
+// (a MIDI file names neither a composer nor a subtitle, nor tempo words or dynamics).
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "model/ScoreSettings.h"
@@ -30,10 +30,20 @@ uint8_t ClefForPitches(const PitchCounts& counts);
 // flats and 7 sharps take the code of the key that sounds the same. -1 outside -7..7.
 int KeyForSignature(int sharpsOrFlats);
 
-// A title from the bytes of a MIDI text event: UTF-8 when the bytes are valid UTF-8, else
-// Latin-1; control characters dropped, blanks trimmed, characters code page 850 lacks as '?',
-// at most 79 characters.
-Cp850String TitleFromMidiText(std::string_view bytes);
+// How the bytes of a MIDI text that are no valid UTF-8 are read: as Latin-1, as other programs
+// write them, or as code page 850, as earlier Quavel versions wrote theirs (a file that carries
+// Quavel's banner). Valid UTF-8, as Quavel and most programs write now, is read as UTF-8.
+enum class LegacyText : uint8_t { Latin1, Cp850 };
+
+// The characters of a MIDI text, up to its first zero byte.
+std::u32string DecodeMidiText(std::string_view bytes, LegacyText legacy = LegacyText::Latin1);
+
+// A title from the bytes of a MIDI text event: control characters dropped, blanks trimmed,
+// characters code page 850 lacks as '?', at most 79 characters.
+Cp850String TitleFromMidiText(std::string_view bytes, LegacyText legacy = LegacyText::Latin1);
+// A track name from the bytes of a track-name event: characters code page 850 lacks as '?', at
+// most 79 characters; empty when it holds nothing but blanks and control characters.
+Cp850String TrackNameFromMidiText(std::string_view bytes, LegacyText legacy = LegacyText::Latin1);
 // A title from a file name (UTF-8) without its extension, cleaned the same way.
 Cp850String TitleFromFileName(std::string_view utf8);
 

@@ -5,7 +5,7 @@ namespace quavel {
 const std::array<const char*, InstrumentCount> InstrumentNames = {
     // 0..127: the General MIDI programs 1..128
     "Acoustic grand piano",
-    "Bright acoustio piano",
+    "Bright acoustic piano",
     "Electric grand piano",
     "Honky-tonk piano",
     "Rhodes piano",
@@ -16,7 +16,7 @@ const std::array<const char*, InstrumentCount> InstrumentNames = {
     "Glockenspiel",
     "Music box",
     "Vibraphone",
-    "Mirimba",
+    "Marimba",
     "Xylophone",
     "Tubular bells",
     "Dulcimer",
@@ -92,22 +92,22 @@ const std::array<const char*, InstrumentCount> InstrumentNames = {
     "Synthetic lead 6 (voice)",
     "Synthetic lead 7 (fifths)",
     "Synthetic lead 8 (bass)",
-    "Synthetic pan 1 (new age)",
-    "Synthetic pan 2 (warm)",
-    "Synthetic pan 3 (polysynth)",
-    "Synthetic pan 4 (choir)",
-    "Synthetic pan 5 (bowed)",
-    "Synthetic pan 6 (metallic)",
-    "Synthetic pan 7 (halo)",
-    "Synthetic pan 8 (sweep)",
+    "Synthetic pad 1 (new age)",
+    "Synthetic pad 2 (warm)",
+    "Synthetic pad 3 (polysynth)",
+    "Synthetic pad 4 (choir)",
+    "Synthetic pad 5 (bowed)",
+    "Synthetic pad 6 (metallic)",
+    "Synthetic pad 7 (halo)",
+    "Synthetic pad 8 (sweep)",
     "Synthetic SFX 1 (rain)",
     "Synthetic SFX 2 (soundtrack)",
     "Synthetic SFX 3 (crystal)",
-    "Synthetic SFX 4 (atomosphere)",
+    "Synthetic SFX 4 (atmosphere)",
     "Synthetic SFX 5 (brightness)",
     "Synthetic SFX 6 (goblins)",
     "Synthetic SFX 7 (echoes)",
-    "Synthetic SFX 8 (si-fi)",
+    "Synthetic SFX 8 (sci-fi)",
     "Sitar",
     "Banjo",
     "Shamisen",
@@ -121,7 +121,7 @@ const std::array<const char*, InstrumentCount> InstrumentNames = {
     "Steel drums",
     "Wood block",
     "Taiko drum",
-    "Melodio tom",
+    "Melodic tom",
     "Synthetic drum",
     "Reverse cymbal",
     "Guitar fret noise",
@@ -183,7 +183,7 @@ const std::array<const char*, InstrumentCount> InstrumentNames = {
     "High-mid tom tom",
     "Crash cymbal 1",
     "High tom tom",
-    "Ridecymbal 1",
+    "Ride cymbal 1",
     "Chinese cymbal",
     "Ride bell",
     "Tambourine",
@@ -262,9 +262,13 @@ const std::array<const char*, InstrumentCount> InstrumentNames = {
     "Reserved",
 };
 
+bool IsReservedInstrument(int index) {
+  return (index >= 128 && index < 163) || index >= 210;
+}
+
 int FindInstrument(std::string_view name) {
   for (int i = 0; i < InstrumentCount; ++i) {
-    if (name == InstrumentNames[i]) return i;
+    if (!IsReservedInstrument(i) && name == InstrumentNames[i]) return i;
   }
   return -1;
 }

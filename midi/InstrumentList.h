@@ -12,7 +12,12 @@ inline constexpr int InstrumentCount = 256;
 
 extern const std::array<const char*, InstrumentCount> InstrumentNames;
 
-// Index of the first entry whose text equals `name` exactly (letter case counts), or -1.
+// Whether entry `index` is one of the "Reserved" entries, which name no sound and cannot be
+// chosen.
+bool IsReservedInstrument(int index);
+
+// Index of the entry whose text equals `name` exactly (letter case counts), or -1; "Reserved"
+// names no entry.
 int FindInstrument(std::string_view name);
 
 }  // namespace quavel

@@ -10,16 +10,18 @@
 #include <vector>
 
 #include "midi/ImportedLook.h"
+#include "midi/ImportedLyrics.h"
+#include "midi/ImportedTempo.h"
 #include "midi/InstrumentList.h"
 #include "midi/MeterList.h"
 #include "midi/MidiBytes.h"
+#include "midi/MidiFileWriter.h"
 #include "midi/NotePlacer.h"
 #include "model/AtomicFile.h"
 
 namespace quavel {
 namespace {
 
-constexpr size_t kMaxNameBytes = 79;
 constexpr int32_t kMaxTime = INT32_MAX / 4;
 
 // What a track chunk says about itself besides its notes.
@@ -30,9 +32,25 @@ struct ImportTrack {
   bool named = false;     // a name event was met
   int key = -1;           // key code of the chunk's first usable key signature
   PitchCounts pitches{};
-  uint8_t instrument = 0;
+  int namedInstrument = -1;  // entry matched by an instrument-name text
+  int program = -1;          // the first program change outside the drum channel
+  std::vector<TempoChange> tempos;
+  std::vector<TimedText> lyrics;  // lyric events
+  std::vector<TimedText> texts;   // text events, the lyrics of karaoke files
+  bool karaokeHeader = false;     // a text event is a karaoke header line
+  bool quavelBanner = false;      // the chunk carries the banner our own export writes
   bool hasNoteEvents = false;
+
+  // The instrument list entry: the named one, else the program, else the first.
+  uint8_t instrument() const {
+    return static_cast<uint8_t>(namedInstrument >= 0 ? namedInstrument
+                                : program >= 0       ? program
+                                                     : 0);
+  }
 };
+
+// Channel 10 carries drum kits: its program numbers name no instrument of the list.
+constexpr uint8_t kDrumChannel = 9;
 
 std::string FormatCount(const char* text, int count) {
   char buffer[256];
@@ -76,8 +94,9 @@ class TickClock {
 };
 
 // Walks the events of one MTrk chunk and passes note-ons and note-offs to `onNote(time in
-// 64ths, isOff, key)`. With `track` and `meters` given it also takes names, instruments, key
-// and time signatures and notes whether there are note events. Returns false when an event runs
+// 64ths, isOff, key, velocity)`. With `track` and `meters` given it also takes names,
+// instruments, programs, tempos, key and time signatures and notes whether there are note
+// events. Returns false when an event runs
 // past the end of the chunk.
 //
 // Channel messages, nearly all of a file, take the short way through the loop; meta, SysEx and
@@ -112,7 +131,7 @@ bool ParseTrackChunk(std::string_view data, int division, ImportTrack* track, Me
       if ((status & 0xE0) != 0x80) break;  // no note-on or note-off (or no running status)
       if (delta != 0) now = clock.Advance(delta);
       noteEvents = true;
-      onNote(now, status < 0x90 || at[1] == 0, at[0]);
+      onNote(now, status < 0x90 || at[1] == 0, at[0], at[1]);
       running = status;
       p = at + 2;
     }
@@ -147,11 +166,14 @@ bool ParseTrackChunk(std::string_view data, int division, ImportTrack* track, Me
       if (kind == 0x90 || kind == 0x80) {
         if (end - p < 2) return finish(false);
         noteEvents = true;
-        onNote(now, kind == 0x80 || p[1] == 0, p[0]);
+        onNote(now, kind == 0x80 || p[1] == 0, p[0], p[1]);
         p += 2;
       } else {
         const ptrdiff_t dataBytes = (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
         if (end - p < dataBytes) return finish(false);
+        if (kind == 0xC0 && track && track->program < 0 && (status & 0x0F) != kDrumChannel) {
+          track->program = p[0] & 0x7F;
+        }
         p += dataBytes;
       }
       running = status;
@@ -176,14 +198,26 @@ bool ParseTrackChunk(std::string_view data, int division, ImportTrack* track, Me
       if (type == 0x2F) return finish(true);
       if (track) {
         if (type == 0x03) {
-          track->name = std::string(body.substr(0, std::min(body.find('\0'), kMaxNameBytes)));
+          track->name = std::string(body.substr(0, body.find('\0')));
           if (!track->named) track->firstName = std::string(body);
           track->named = true;
         } else if (type == 0x59 && length >= 1 && track->key < 0) {
           track->key = KeyForSignature(static_cast<int8_t>(body[0]));
         } else if (type == 0x04) {
           const int index = FindInstrument(body.substr(0, body.find('\0')));
-          if (index >= 0) track->instrument = static_cast<uint8_t>(index);
+          if (index >= 0) track->namedInstrument = index;
+        } else if (type == 0x51 && length >= 3) {
+          const uint32_t micros = static_cast<uint32_t>(static_cast<uint8_t>(body[0])) << 16 |
+                                  static_cast<uint32_t>(static_cast<uint8_t>(body[1])) << 8 |
+                                  static_cast<uint8_t>(body[2]);
+          if (micros != 0) track->tempos.push_back({now, micros});
+        } else if (type == 0x05) {
+          track->lyrics.push_back({now, std::string(body)});
+        } else if (type == 0x01) {
+          track->texts.push_back({now, std::string(body)});
+          track->karaokeHeader = track->karaokeHeader || IsKaraokeHeader(body);
+        } else if (type == 0x02 && body == MidiBanner) {
+          track->quavelBanner = true;
         } else if (type == 0x58 && length >= 2) {
           const auto exponent = static_cast<uint8_t>(body[1]);
           const int denominator = exponent <= 6 ? 1 << exponent : 0;  // 0: no meter a bar holds
@@ -207,13 +241,74 @@ bool ParseTrackChunk(std::string_view data, int division, ImportTrack* track, Me
   return finish(true);
 }
 
+// Puts the lyrics of the chunks under the notes: the lyric events of every chunk that has them,
+// or, in a karaoke file without lyric events, the text events of the chunks that carry its
+// header lines (of every chunk when none does). A chunk with notes takes its own lyrics; a
+// chunk without notes gives them to the track whose notes start with most of its syllables.
+// The first lyrics a track gets are verse 1, further ones verses 2 to 8.
+template <size_t N>
+void PlaceLyrics(std::array<ImportTrack, N>& records, size_t chunkCount, bool karaokeName,
+                 LegacyText legacy) {
+  bool lyricEvents = false, karaoke = karaokeName, headers = false;
+  for (size_t i = 0; i < chunkCount; ++i) {
+    lyricEvents = lyricEvents || !records[i].lyrics.empty();
+    headers = headers || records[i].karaokeHeader;
+  }
+  karaoke = karaoke || headers;
+  if (!lyricEvents && !karaoke) return;
+  std::array<int, N> verses{};
+  std::array<std::vector<int32_t>, N> starts;
+  std::array<bool, N> startsMade{};
+  auto startsOf = [&](size_t i) -> const std::vector<int32_t>& {
+    if (!startsMade[i]) starts[i] = NoteStarts(records[i].bars), startsMade[i] = true;
+    return starts[i];
+  };
+  for (size_t i = 0; i < chunkCount; ++i) {
+    const ImportTrack& source = records[i];
+    const std::vector<TimedText>* texts = nullptr;
+    if (lyricEvents) {
+      texts = &source.lyrics;
+    } else if (!headers || source.karaokeHeader) {
+      texts = &source.texts;
+    }
+    if (!texts || texts->empty()) continue;
+    const std::vector<Syllable> syllables = SyllablesOf(*texts, legacy);
+    if (syllables.empty()) continue;
+    size_t target = i;
+    if (source.bars.empty()) {
+      int most = -1;
+      for (size_t j = 0; j < chunkCount; ++j) {
+        if (records[j].bars.empty()) continue;
+        const int on = SyllablesOnNotes(syllables, startsOf(j));
+        if (on > most) most = on, target = j;
+      }
+      if (most < 0) continue;  // no track with notes to sing them to
+    }
+    if (verses[target] >= VerseCount) continue;
+    PlaceSyllables(syllables, startsOf(target), verses[target]++, records[target].bars);
+  }
+}
+
 }  // namespace
 
-bool HasMidiExtension(const std::string& path) {
+namespace {
+
+std::string LowerExtension(const std::string& path) {
   std::string ext = std::filesystem::path(path).filename().extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return ext == ".mid" || ext == ".midi";
+  return ext;
+}
+
+}  // namespace
+
+bool HasKaraokeExtension(const std::string& path) {
+  return LowerExtension(path) == ".kar";
+}
+
+bool HasMidiExtension(const std::string& path) {
+  const std::string ext = LowerExtension(path);
+  return ext == ".mid" || ext == ".midi" || ext == ".kar";
 }
 
 MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui,
@@ -237,7 +332,6 @@ MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui
   const int wanted = std::min<int>(announced, TrackCount + 1);
 
   std::array<ImportTrack, TrackCount + 1> records;
-  for (int i = 0; i <= TrackCount; ++i) records[i].name = "Spur " + std::to_string(i);
   // The track chunks, found by their ids; chunks of other kinds are passed over by length.
   std::vector<std::string_view> chunks;
   for (size_t pos = 14; static_cast<int>(chunks.size()) < wanted;) {
@@ -266,9 +360,10 @@ MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui
       break;
     }
     placer.Reset(chunks[i].size());
-    if (!ParseTrackChunk(
-            chunks[i], division, &records[i], &meters,
-            [&](int32_t time, bool off, uint8_t key) { placer.OnNote(time, off, key); })) {
+    if (!ParseTrackChunk(chunks[i], division, &records[i], &meters,
+                         [&](int32_t time, bool off, uint8_t key, uint8_t velocity) {
+                           placer.OnNote(time, off, key, velocity);
+                         })) {
       result.damaged = true;
     }
     placer.MakeBars(records[i].bars, records[i].pitches);
@@ -291,19 +386,43 @@ MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui
       records[i].pitches = {};
       placer.Reset(chunks[i].size());
       ParseTrackChunk(chunks[i], division, nullptr, nullptr,
-                      [&](int32_t time, bool off, uint8_t key) { placer.OnNote(time, off, key); });
+                      [&](int32_t time, bool off, uint8_t key, uint8_t velocity) {
+                        placer.OnNote(time, off, key, velocity);
+                      });
       placer.MakeBars(records[i].bars, records[i].pitches);
       complete = complete && placer.complete();
       result.noteCount += placer.noteCount();
     }
   }
+  // Every bar plays at the tempo in force at its start. All tracks follow the same meters, so
+  // bar k starts at the same time in each: the longest track's bars give the tempos of all.
+  {
+    std::vector<std::vector<TempoChange>> tempos;
+    size_t longest = 0;
+    for (size_t i = 0; i < chunks.size(); ++i) {
+      tempos.push_back(std::move(records[i].tempos));
+      if (records[i].bars.size() > records[longest].bars.size()) longest = i;
+    }
+    SetBarTempos(tempos, records[longest].bars);
+    for (size_t i = 0; i < chunks.size(); ++i) {
+      auto& bars = records[i].bars;
+      for (size_t k = 0; i != longest && k < bars.size(); ++k) {
+        bars[k]->tempo = records[longest].bars[k]->tempo;
+      }
+    }
+  }
   // The sequence name is the first chunk's name; the key the first key signature in the file.
-  Cp850String title = TitleFromMidiText(records[0].firstName);
+  // Earlier versions of our own export wrote their texts in code page 850.
+  const bool ownExport = std::any_of(records.begin(), records.end(),
+                                     [](const ImportTrack& r) { return r.quavelBanner; });
+  const LegacyText legacy = ownExport ? LegacyText::Cp850 : LegacyText::Latin1;
+  Cp850String title = TitleFromMidiText(records[0].firstName, legacy);
   if (title.empty()) title = TitleFromFileName(fileName);
   int key = -1;
   for (const ImportTrack& record : records) {
     if (key < 0) key = record.key;
   }
+  PlaceLyrics(records, chunks.size(), HasKaraokeExtension(std::string(fileName)), legacy);
   // Tracks with notes move to the lowest indices, in chunk order.
   for (int i = 0; i < TrackCount; ++i) {
     if (!records[i].bars.empty()) continue;
@@ -321,9 +440,15 @@ MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui
       ImportTrack& record = records[i];
       if (!record.hasNoteEvents) continue;
       Track& track = song.tracks[i];
-      track.name = Cp850String::FromBytes(std::move(record.name));  // names stay byte for byte
+      track.name = TrackNameFromMidiText(record.name, legacy);
+      // A track without a name is named after its instrument, or else by its own number.
+      if (track.name.empty()) {
+        track.name = record.namedInstrument >= 0 || record.program >= 0
+                         ? Cp850String::FromUtf8(InstrumentNames[record.instrument()])
+                         : Cp850String::FromUtf8("Spur " + std::to_string(i));
+      }
       track.bars = std::move(record.bars);
-      track.instrument = record.instrument;
+      track.instrument = record.instrument();
       track.clef = ClefForPitches(record.pitches);
     }
     SetImportedTitles(song.settings, title);

@@ -1,7 +1,8 @@
 // Reads a Standard MIDI File into a freshly made song: notes with their start and length,
-// track names, time signatures as bar lengths, and an instrument when a track names one exactly
-// as the instrument list does. Runs on the caller's thread and holds the song's lock while it
-// fills the song. Any input is safe: damaged files import what could be read.
+// track names, time signatures as bar lengths, the tempo and volume of every bar, lyrics, and
+// an instrument when a track names one exactly as the instrument list does or sets a program. Runs
+// on the caller's thread and holds the song's lock while it fills the song. Any input is safe:
+// damaged files import what could be read.
 #pragma once
 
 #include <cstdint>
@@ -29,16 +30,20 @@ struct MidiImportResult {
 // file can otherwise ask for millions of bars).
 inline constexpr int MaxImportBars = 10000;
 
-// Checks the name (extension ".mid" or ".midi" in any letter case), reads the file and imports
-// it. A wrong name or an unreadable file beeps; the other messages are shown through `ui`.
+// Checks the name (extension ".mid", ".midi" or ".kar" in any letter case), reads the file and
+// imports it. A wrong name or an unreadable file beeps; the other messages are shown through `ui`.
 MidiImportResult ImportMidiFile(Song& song, const std::string& path, EditorUi& ui);
 
-// The same from the bytes of a file; `fileName` gives the title when the file names no sequence.
+// The same from the bytes of a file; `fileName` gives the title when the file names no sequence,
+// and a ".kar" name reads its text events as lyrics.
 MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui,
                                 std::string_view fileName = {});
 
-// True for a file name whose extension is ".mid" or ".midi" in any letter case.
+// True for a file name whose extension is ".mid", ".midi" or ".kar" (a karaoke file) in any
+// letter case.
 bool HasMidiExtension(const std::string& path);
+// True for a ".kar" name in any letter case.
+bool HasKaraokeExtension(const std::string& path);
 
 // The title the window gives the import's information boxes.
 inline constexpr const char* MsgImportTitle = "Import";
@@ -54,7 +59,8 @@ inline constexpr const char* MsgMidiNoDivision =
 inline constexpr const char* MsgMidiTooLong =
     "Die MIDI-Datei ist länger als %d Takte. Die Noten danach werden ignoriert.";
 inline constexpr const char* MsgNotMidi = "Die Datei ist keine MIDI-Datei.";
-inline constexpr const char* MsgMidiWrongName = "Die Datei hat nicht die Endung .mid oder .midi.";
+inline constexpr const char* MsgMidiWrongName =
+    "Die Datei hat nicht die Endung .mid, .midi oder .kar.";
 inline constexpr const char* MsgMidiCannotOpen = "Konnte Datei nicht öffnen!";
 
 }  // namespace quavel

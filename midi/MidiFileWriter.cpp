@@ -18,6 +18,12 @@ namespace {
 constexpr int kTicksPerUnit = 12;
 constexpr int kMaxDataByte = 127;
 
+// Where an event stands among the events of its tick: the notes that end there are silenced
+// before the bar's tempo and meter change and before the notes that start there, so a note
+// repeated on the same key is not cut by the end of the one before. A note that ends where it
+// starts (a staccato 64th) ends right after its own start.
+enum class TickRank : uint8_t { EndingNote, BarHeader, StartingNote, EmptyNoteEnd };
+
 // Builds the events of one track; the running bar start `barStart` is in 64ths.
 class TrackEventBuilder {
  public:
@@ -26,8 +32,9 @@ class TrackEventBuilder {
   }
 
   void AddBarHeader(const Bar& bar, int64_t barStart) {
-    Add(barStart, MidiEventTempo, bar.tempo, 0);
-    Add(barStart, MidiEventTimeSignature, bar.numerator, bar.denominator);
+    Add(Ticks(barStart), TickRank::BarHeader, MidiEventTempo, bar.tempo, 0);
+    Add(Ticks(barStart), TickRank::BarHeader, MidiEventTimeSignature, bar.numerator,
+        bar.denominator);
   }
 
   void AddNotes(const Bar& bar, int64_t barStart) {
@@ -55,23 +62,50 @@ class TrackEventBuilder {
     }
   }
 
-  MidiEventList Take() { return std::move(events_); }
-
- private:
-  void AddNote(int64_t on, int64_t off, int key, uint8_t velocity) {
-    Add(on, static_cast<uint8_t>(0x90 + channel_), static_cast<uint8_t>(key), velocity);
-    Add(off, static_cast<uint8_t>(0x80 + channel_), static_cast<uint8_t>(key), velocity);
+  // The events in time order; within a tick by rank, notes of one rank by key and velocity,
+  // bar headers in the order they were made. So the file depends on what the notes are, not
+  // on the order in which a bar happens to hold them.
+  MidiEventList Take() {
+    std::stable_sort(events_.begin(), events_.end(),
+                     [](const Ranked& a, const Ranked& b) { return a.order < b.order; });
+    MidiEventList list;
+    list.reserve(events_.size());
+    for (const Ranked& r : events_) list.push_back(r.event);
+    events_.clear();
+    return list;
   }
 
-  void Add(int64_t unitTime, uint8_t kind, uint8_t data1, uint8_t data2) {
-    // A note placed before the song's start (a negative position in the first bar) sounds at
-    // its start: a file cannot hold negative times.
-    const int64_t ticks = std::clamp<int64_t>(unitTime * kTicksPerUnit, 0, INT32_MAX);
-    InsertEventByTime(events_, {static_cast<int32_t>(ticks), kind, data1, data2});
+ private:
+  struct Ranked {
+    uint64_t order;  // tick, rank, key, velocity (0 for bar headers), most significant first
+    MidiEvent event;
+  };
+
+  // A note placed before the song's start (a negative position in the first bar) sounds at its
+  // start: a file cannot hold negative times.
+  static int32_t Ticks(int64_t unitTime) {
+    return static_cast<int32_t>(std::clamp<int64_t>(unitTime * kTicksPerUnit, 0, INT32_MAX));
+  }
+
+  void AddNote(int64_t on, int64_t off, int key, uint8_t velocity) {
+    const int32_t onTick = Ticks(on);
+    // A note-off never comes before its own note-on (a staccato note of no length).
+    const int32_t offTick = std::max(Ticks(off), onTick);
+    const auto k = static_cast<uint8_t>(key);
+    Add(onTick, TickRank::StartingNote, static_cast<uint8_t>(0x90 + channel_), k, velocity);
+    Add(offTick, offTick == onTick ? TickRank::EmptyNoteEnd : TickRank::EndingNote,
+        static_cast<uint8_t>(0x80 + channel_), k, velocity);
+  }
+
+  void Add(int32_t tick, TickRank rank, uint8_t kind, uint8_t data1, uint8_t data2) {
+    uint64_t order =
+        uint64_t{static_cast<uint32_t>(tick)} << 32 | uint64_t{static_cast<uint8_t>(rank)} << 16;
+    if (rank != TickRank::BarHeader) order |= uint64_t{data1} << 8 | data2;
+    events_.push_back({order, {tick, kind, data1, data2}});
   }
 
   uint8_t channel_;
-  MidiEventList events_;
+  std::vector<Ranked> events_;
 };
 
 uint8_t Log2Denominator(unsigned denominator) {
@@ -122,13 +156,30 @@ void AppendChunk(std::string& file, const std::string& data) {
   file += data;
 }
 
+// The first bar of the song: that of the first track that has bars.
+const Bar* FirstBar(const Song& song) {
+  for (const Track& t : song.tracks) {
+    if (!t.bars.empty()) return t.bars.front().get();
+  }
+  return nullptr;
+}
+
 std::string ConductorTrack(const Song& song) {
   std::string data;
   WriteMetaText(data, 0x02, MidiBanner);
-  WriteMetaText(data, 0x02, song.info.text.storedBytes());
-  data.append("\x00\xFF\x58\x04\x04\x02\x18\x08", 8);
-  data.append("\x00\xFF\x51\x03\x08\x2C\xA2", 7);
-  data.append("\x00\xFF\x59\x02\x00\x00", 6);
+  WriteMetaText(data, 0x02, song.info.text.ToUtf8());
+  // The meter and tempo of the first bar; a song without bars has 4/4 at 112.
+  const Bar* first = FirstBar(song);
+  data.append("\x00\xFF\x58\x04", 4);
+  data += static_cast<char>(first ? first->numerator : 4);
+  data += static_cast<char>(Log2Denominator(first ? first->denominator : 4));
+  data.append("\x18\x08", 2);
+  const uint32_t tempo = MidiTempoMicros(first ? first->tempo : 112);
+  data.append("\x00\xFF\x51\x03", 4);
+  for (int shift : {16, 8, 0}) data += static_cast<char>((tempo >> shift) & 0xFF);
+  data.append("\x00\xFF\x59\x02", 4);
+  data += static_cast<char>(SharpsOrFlatsOfKey(song.info.key));
+  data += '\0';  // major
   data.append("\x00\xFF\x2F\x00", 4);
   return data;
 }
@@ -140,21 +191,16 @@ bool FileExists(const std::string& path) {
 
 }  // namespace
 
+int SharpsOrFlatsOfKey(int key) {
+  if (key < 0 || key > 11) return 0;  // no key the song can hold: C major
+  // The key codes run round the circle of fifths from C: G is 1 sharp, F (11) is 1 flat.
+  return key <= 6 ? key : key - 12;
+}
+
 uint32_t MidiTempoMicros(int beatsPerMinute) {
   // Tempos below 4 beats per minute would not fit three bytes; 0 would divide by zero.
   if (beatsPerMinute <= 0) return 0xFFFFFF;
   return std::min<uint32_t>(static_cast<uint32_t>(60000000.0 / beatsPerMinute), 0xFFFFFF);
-}
-
-void InsertEventByTime(MidiEventList& list, const MidiEvent& event) {
-  // Events arrive nearly in time order, so the place is found from the back.
-  if (list.empty() || list.back().time <= event.time) {
-    list.push_back(event);
-    return;
-  }
-  auto place = list.end();
-  while (place != list.begin() && std::prev(place)->time > event.time) --place;
-  list.insert(place, event);
 }
 
 MidiEventList BuildTrackEvents(const Song& song, int track) {
@@ -180,7 +226,7 @@ void WriteTrackChunk(const Song& song, std::string& file, int track) {
   file += "MTrk";
   WriteBigEndian32(file, 0);
   file.append("\x00\xFF\x21\x01\x01", 5);
-  WriteMetaText(file, 0x03, t.name.storedBytes());
+  WriteMetaText(file, 0x03, t.name.ToUtf8());
   // Entries of 128 and above (the percussion list) are no program numbers.
   if (t.instrument <= kMaxDataByte) {
     file += '\0';

@@ -1,6 +1,7 @@
 // Writes a song as a Standard MIDI File of format 1 with 192 ticks per quarter note: a conductor
-// track, then one track chunk per track that has bars, each with a tempo and a time signature
-// event at every bar start. Runs on the caller's thread and holds the song's lock while it reads.
+// track with the song's key and the tempo and meter of its first bar, then one track chunk per
+// track that has bars, each with a tempo and a time signature event at every bar start. Texts
+// are written as UTF-8. Runs on the caller's thread and holds the song's lock while it reads.
 #pragma once
 
 #include <cstdint>
@@ -28,15 +29,17 @@ struct MidiEvent {
   uint8_t data2 = 0;  // time signature: denominator as stored in the bar; note: velocity
 };
 
-// Sorted by time; events of equal time stay in the order they were generated.
+// Sorted by time. At one tick the note-offs of the notes ending there come first, then the bar's
+// tempo and time signature, then the note-ons, then the note-offs of notes of no length.
 using MidiEventList = std::vector<MidiEvent>;
 
 // The tempo event's value: microseconds per quarter note (60000000 / beats per minute, truncated
 // and limited to three bytes).
 uint32_t MidiTempoMicros(int beatsPerMinute);
 
-// Inserts behind every event whose time is less than or equal to the new one's.
-void InsertEventByTime(MidiEventList& list, const MidiEvent& event);
+// The key signature's count of sharps (above 0) or flats (below 0) of a song key (0 "C-Dur" ..
+// 11 "F-Dur"); 0 for a code outside that list.
+int SharpsOrFlatsOfKey(int key);
 
 // The time-sorted events of track `track` (0..15) on channel `track`.
 MidiEventList BuildTrackEvents(const Song& song, int track);

@@ -11,11 +11,15 @@ void NotePlacer::Reset(size_t chunkSize) {
   pending_.fill(0);
   barStart_ = barEnd_ = nextBarStart_ = 0;
   bar_ = 0;
+  velocitySum_ = 0;
   complete_ = true;
 }
 
 bool NotePlacer::FindBar(int32_t time) {
   if (!complete_) return false;
+  if (static_cast<size_t>(bar_) < bars_.size())
+    bars_[static_cast<size_t>(bar_)].velocitySum += velocitySum_;
+  velocitySum_ = 0;
   // The bars are made as the search reaches them; a search that runs past the last bar an
   // import may have makes none.
   const size_t made = bars_.size();
@@ -41,7 +45,7 @@ void NotePlacer::AddBar() {
   const Meter meter = meters_.MeterAt(nextBarStart_);
   const auto length = static_cast<uint8_t>(meter.numerator * 64 / meter.denominator);
   // Bars are made as the notes reach them: every note placed so far lies in an earlier bar.
-  bars_.push_back({static_cast<uint32_t>(notes_.size()), static_cast<uint8_t>(meter.numerator),
+  bars_.push_back({static_cast<uint32_t>(notes_.size()), 0, static_cast<uint8_t>(meter.numerator),
                    static_cast<uint8_t>(meter.denominator), length});
   nextBarStart_ += length;
 }
@@ -49,14 +53,23 @@ void NotePlacer::AddBar() {
 void NotePlacer::MakeBars(std::vector<std::unique_ptr<Bar>>& bars, PitchCounts& pitches) const {
   const size_t first = bars.size();
   AppendNewBars(bars, bars_.size());
+  uint8_t volume = 0;  // of the bar before; 0 until a bar with notes is met
   for (size_t i = 0; i < bars_.size(); ++i) {
     Bar& b = *bars[first + i];
     b.numerator = bars_[i].numerator;
     b.denominator = bars_[i].denominator;
     b.length = bars_[i].length;
-    b.tempo = 110;
-    b.volume = 128;
     b.flags = 0;
+    const uint32_t end =
+        i + 1 < bars_.size() ? bars_[i + 1].firstNote : static_cast<uint32_t>(notes_.size());
+    if (const uint32_t count = end - bars_[i].firstNote; count > 0) {
+      const uint32_t sum =
+          bars_[i].velocitySum + (i == static_cast<size_t>(bar_) ? velocitySum_ : 0);
+      volume = static_cast<uint8_t>((sum + count / 2) / count);
+      // The bars before the first bar with notes take its volume.
+      for (size_t k = first + i; k-- > first && bars[k]->volume == 0;) bars[k]->volume = volume;
+    }
+    b.volume = volume;
   }
   // The notes of a bar lie together in note-on order; walked backwards they go in so that the
   // bar's list, walked from its head (the vector's back), gives them in note-on order. All
@@ -70,9 +83,8 @@ void NotePlacer::MakeBars(std::vector<std::unique_ptr<Bar>>& bars, PitchCounts& 
     for (const PlacedNote* placed = notes_.data() + end; placed-- != notes_.data() + begin;) {
       const int32_t length = placed->offTime - placed->onTime;
       const auto duration = static_cast<uint32_t>(length < 1 ? 1 : length > 255 ? 255 : length);
-      StoreLoadedNote(out++,
-                      static_cast<uint8_t>(placed->position) | duration << 8 | placed->pitch << 16,
-                      0);
+      StoreLoadedNote(
+          out++, static_cast<uint8_t>(placed->position) | duration << 8 | placed->pitch << 16, 0);
       ++pitches[placed->pitch];
     }
   }

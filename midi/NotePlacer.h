@@ -1,5 +1,7 @@
 // Turns the note events of one track chunk into notes in bars: every note-on lasts until the
-// first later note-off of the same key and lands in the bar the meters give for its time.
+// first later note-off of the same key and lands in the bar the meters give for its time. A
+// bar's volume is the rounded mean velocity of the notes that start in it; a bar without notes
+// keeps the volume of the bar before (the first bars that of the first bar with notes).
 //
 // The notes go into one flat list while the chunk is read; the bars are made at the end, their
 // notes in one shared block (NotePool).
@@ -25,7 +27,7 @@ class NotePlacer {
   // Starts a new chunk of `chunkSize` bytes; keeps the memory of the last one.
   void Reset(size_t chunkSize = 0);
 
-  void OnNote(int32_t time, bool off, uint8_t key) {
+  void OnNote(int32_t time, bool off, uint8_t key, uint8_t velocity) {
     if (off) {
       // Only the time is noted: the lengths are worked out when the bars are made, so that
       // nothing here waits for the note-on's record to be read back.
@@ -40,10 +42,11 @@ class NotePlacer {
     // Most notes fall into the bar of the note before. Before the first bar is made, and once
     // the notes ran past the last bar an import may have, every note-on asks FindBar.
     if (time >= barEnd_ && !FindBar(time)) return;
-    notes_.push_back({time, time + kUnfinishedNoteLength, pending_[key], static_cast<uint16_t>(bar_),
-                      static_cast<uint8_t>(key < 12 ? 0 : key - 12),
+    notes_.push_back({time, time + kUnfinishedNoteLength, pending_[key],
+                      static_cast<uint16_t>(bar_), static_cast<uint8_t>(key < 12 ? 0 : key - 12),
                       static_cast<int8_t>(time - barStart_)});
     pending_[key] = static_cast<uint32_t>(notes_.size());
+    velocitySum_ += velocity;
   }
 
   // Appends the bars up to the last note's to `bars` and counts the notes' pitches.
@@ -64,7 +67,8 @@ class NotePlacer {
   };
   static_assert(MaxImportBars <= 65536, "a placed note keeps its bar in 16 bits");
   struct BarMeter {
-    uint32_t firstNote;  // index of the bar's first note: its notes lie up to the next bar's
+    uint32_t firstNote;    // index of the bar's first note: its notes lie up to the next bar's
+    uint32_t velocitySum;  // of the notes that start in the bar
     uint8_t numerator, denominator, length;
   };
 
@@ -86,6 +90,9 @@ class NotePlacer {
   int32_t barEnd_ = 0;
   int bar_ = 0;
   int32_t nextBarStart_ = 0;
+  // Velocities of the notes of bar `bar_` not yet added to its BarMeter (kept here, so that a
+  // note does not reach into the bar table).
+  uint32_t velocitySum_ = 0;
   bool complete_ = true;
 };
 

@@ -1,10 +1,14 @@
 #include "model/AtomicFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +20,81 @@ namespace {
 std::string DirectoryOf(const std::string& path) {
   const auto parent = std::filesystem::path(path).parent_path();
   return parent.empty() ? std::string(".") : parent.string();
+}
+
+// The start of the temporary names for `target`: short whatever the target's name (a name of
+// 255 bytes must still save), and the same for every writer of that target, so that leftovers
+// are found again. The process id that follows tells whether the writer still runs.
+std::string TemporaryStem(const std::string& target) {
+  uint32_t hash = 2166136261u;  // FNV-1a of the file name
+  for (const unsigned char c : std::filesystem::path(target).filename().string()) {
+    hash = (hash ^ c) * 16777619u;
+  }
+  char stem[32];
+  std::snprintf(stem, sizeof stem, ".quavel-%08x-", hash);
+  return DirectoryOf(target) + "/" + stem;
+}
+
+// The temporary files being written, for the signal handlers: a slot is read only once its
+// path is complete (state 2).
+constexpr int kSlots = 8;
+struct TemporarySlot {
+  std::atomic<int> state{0};  // 0 free, 1 being filled, 2 holds a temporary file
+  char path[PATH_MAX];
+};
+TemporarySlot g_temporaries[kSlots];
+
+int TrackTemporary(const std::string& temp) {
+  if (temp.size() >= PATH_MAX) return -1;
+  for (int i = 0; i < kSlots; ++i) {
+    int expected = 0;
+    if (g_temporaries[i].state.compare_exchange_strong(expected, 1)) {
+      std::memcpy(g_temporaries[i].path, temp.c_str(), temp.size() + 1);
+      g_temporaries[i].state.store(2);
+      return i;
+    }
+  }
+  return -1;
+}
+
+void UntrackTemporary(int slot) {
+  if (slot >= 0) g_temporaries[slot].state.store(0);
+}
+
+extern "C" void RemoveTemporariesAndEnd(int signal) {
+  const int saved = errno;
+  for (TemporarySlot& slot : g_temporaries) {
+    if (slot.state.load() == 2) ::unlink(slot.path);
+  }
+  errno = saved;
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
+// A new temporary file for `path`'s final target, made with the target's permissions (or the
+// usual ones); -1 with errno set when there is none.
+int MakeTemporary(const std::string& path, std::string& target, std::string& temp) {
+  if (!FinalTarget(path, target)) return -1;
+  struct stat old {};
+  const bool exists = ::stat(target.c_str(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode)) {
+    errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
+    return -1;
+  }
+  temp = TemporaryStem(target) + std::to_string(::getpid()) + "-XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) return -1;
+  // mkstemp makes the file 0600: keep the permissions of the file we replace, or the usual.
+  fchmod(fd, exists ? (old.st_mode & 07777) : 0644);
+  return fd;
+}
+
+void SyncDirectory(const std::string& dir) {
+  const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dirFd >= 0) {
+    fsync(dirFd);
+    close(dirFd);
+  }
 }
 
 bool WriteAll(int fd, std::string_view bytes, const WriteFunction& write) {
@@ -35,20 +114,76 @@ bool WriteAll(int fd, std::string_view bytes, const WriteFunction& write) {
 
 }  // namespace
 
+bool FinalTarget(const std::string& path, std::string& target) {
+  target = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+    std::error_code ec;
+    const std::filesystem::path link = std::filesystem::read_symlink(target, ec);
+    if (ec) {
+      errno = ec.value();
+      return false;
+    }
+    target = link.is_absolute() ? link.string() : DirectoryOf(target) + "/" + link.string();
+  }
+  errno = ELOOP;
+  return false;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+void RemoveLeftoverTemporaries(const std::string& path) {
+  std::string target;
+  if (!FinalTarget(path, target)) return;
+  const std::string stem = std::filesystem::path(TemporaryStem(target)).filename().string();
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(DirectoryOf(target), ec)) {
+    const std::string name = entry.path().filename().string();
+    int pid = 0;
+    char tail[8] = {};
+    if (name.rfind(stem, 0) != 0 ||
+        std::sscanf(name.c_str() + stem.size(), "%d-%7s", &pid, tail) != 2 ||
+        std::strlen(tail) != 6 || pid <= 0 || pid == ::getpid()) {
+      continue;
+    }
+    // A writer that still runs keeps its file.
+    if (::kill(pid, 0) == 0 || errno == EPERM) continue;
+    std::error_code ignored;
+    if (entry.is_regular_file(ignored)) std::filesystem::remove(entry.path(), ignored);
+  }
+}
+
+void RemoveTemporariesOnSignals() {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction old {};
+    if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = RemoveTemporariesAndEnd;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+  }
+}
+
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error,
                          const WriteFunction& write) {
-  const std::string dir = DirectoryOf(path);
-  std::string temp = dir + "/." + std::filesystem::path(path).filename().string() + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
+  std::string target, temp;
+  const int fd = MakeTemporary(path, target, temp);
+  const int slot = fd >= 0 ? TrackTemporary(temp) : -1;
   auto fail = [&](bool removeTemp) {
-    if (error) *error = std::strerror(errno);
+    const int saved = errno;
+    if (error) *error = std::strerror(saved);
     if (removeTemp) unlink(temp.c_str());
+    UntrackTemporary(slot);
+    errno = saved;
     return false;
   };
   if (fd < 0) return fail(false);
-  // mkstemp makes the file 0600: keep the permissions of the file we replace, or the usual.
-  struct stat old {};
-  fchmod(fd, stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
   if (!WriteAll(fd, bytes, write) || fsync(fd) != 0) {
     const int saved = errno;
     close(fd);
@@ -56,31 +191,27 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     return fail(true);
   }
   if (close(fd) != 0) return fail(true);
-  if (rename(temp.c_str(), path.c_str()) != 0) return fail(true);
-  const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dirFd >= 0) {
-    fsync(dirFd);
-    close(dirFd);
-  }
+  if (rename(temp.c_str(), target.c_str()) != 0) return fail(true);
+  UntrackTemporary(slot);
+  SyncDirectory(DirectoryOf(target));
   return true;
 }
 
-AtomicReplacement::AtomicReplacement(const std::string& path) : path_(path) {
-  std::string temp =
-      DirectoryOf(path) + "/." + std::filesystem::path(path).filename().string() + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
+AtomicReplacement::AtomicReplacement(const std::string& path) {
+  std::string temp;
+  const int fd = MakeTemporary(path, path_, temp);
   if (fd < 0) {
     error_ = std::strerror(errno);
     return;
   }
-  struct stat old {};
-  fchmod(fd, stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
   close(fd);
   temp_ = std::move(temp);
+  slot_ = TrackTemporary(temp_);
 }
 
 AtomicReplacement::~AtomicReplacement() {
   if (!temp_.empty()) unlink(temp_.c_str());
+  UntrackTemporary(slot_);
 }
 
 bool AtomicReplacement::Commit() {
@@ -93,11 +224,9 @@ bool AtomicReplacement::Commit() {
     return false;
   }
   temp_.clear();
-  const int dirFd = open(DirectoryOf(path_).c_str(), O_RDONLY | O_DIRECTORY);
-  if (dirFd >= 0) {
-    fsync(dirFd);
-    close(dirFd);
-  }
+  UntrackTemporary(slot_);
+  slot_ = -1;
+  SyncDirectory(DirectoryOf(path_));
   return true;
 }
 

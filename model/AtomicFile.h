@@ -16,13 +16,31 @@ namespace quavel {
 using WriteFunction = std::function<ssize_t(int fd, const void* data, size_t size)>;
 
 // Returns true when `path` now holds exactly `bytes`. On failure the old file is untouched,
-// no temporary file is left and `error` holds the system's reason.
+// no temporary file is left, `error` holds the system's reason and errno its number (EINVAL:
+// the target is neither a regular file nor missing). A symbolic link stays a link: its final
+// target is replaced, with the temporary file beside it and its permissions kept.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error,
                          const WriteFunction& write = {});
 
+// The file a path finally names after following symbolic links (the path itself when it is
+// no link). Fails with ELOOP for a circle of links.
+bool FinalTarget(const std::string& path, std::string& target);
+
+// Whether both paths name the same existing file (also through links or as hard links).
+bool SameFile(const std::string& a, const std::string& b);
+
+// Removes the temporary files that programs no longer running left beside the final target
+// of `path` while writing it (after a kill during a save).
+void RemoveLeftoverTemporaries(const std::string& path);
+
+// From now on SIGINT, SIGTERM and SIGHUP first remove the temporary files being written, then
+// end the program as the signal would have. A signal the program ignores stays ignored.
+void RemoveTemporariesOnSignals();
+
 // A temporary file in the directory of `path` for a producer that writes it by name (an
 // offline renderer), then `Commit` flushes it and renames it over `path`. Until then the old
-// file is untouched; an uncommitted temporary file is removed when this goes.
+// file is untouched; an uncommitted temporary file is removed when this goes. Links are
+// followed as by `WriteFileAtomically`.
 class AtomicReplacement {
  public:
   explicit AtomicReplacement(const std::string& path);
@@ -39,6 +57,7 @@ class AtomicReplacement {
 
  private:
   std::string path_, temp_, error_;
+  int slot_ = -1;  // where the signal handlers find the temporary file
 };
 
 // Reads a whole file; false when it cannot be opened or read.

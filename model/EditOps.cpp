@@ -11,7 +11,18 @@ bool ValidDenominator(int d) {
 }
 
 uint8_t ClampPitch(int pitch) {
-  return static_cast<uint8_t>(std::clamp(pitch, 0, 127));
+  return static_cast<uint8_t>(std::clamp(pitch, LowestPitch, HighestPitch));
+}
+
+// The indices of the selected bars that the cursor track has.
+struct SelectedBars {
+  int32_t first = 0;
+  int32_t last = -1;
+};
+
+SelectedBars SelectionOf(const Song& song, const Track& track) {
+  return {std::max(std::min(song.cursorBar, song.anchorBar), 0),
+          std::min(std::max(song.cursorBar, song.anchorBar), track.barCount() - 1)};
 }
 
 // The track whose bars serve as templates for new bars: the highest track below the cursor
@@ -116,17 +127,41 @@ void DeleteCursorBar(Song& song, EditorUi& ui) {
   ui.RefreshStatus();
 }
 
-void TransposeBars(Song& song, EditorUi& ui, int semitones) {
+TransposeLimits TransposeRange(const Song& song) {
   auto lock = song.Lock();
+  const Track& track = song.tracks[Song::ClampTrack(song.cursorTrack)];
+  const SelectedBars selected = SelectionOf(song, track);
+  int lowest = HighestPitch + 1, highest = LowestPitch - 1;
+  for (int32_t i = selected.first; i <= selected.last; ++i) {
+    for (const Note& note : track.bars[i]->notes) {
+      lowest = std::min<int>(lowest, note.pitch);
+      highest = std::max<int>(highest, note.pitch);
+    }
+  }
+  if (highest < lowest) return {};
+  // Pitches above the range (from an old file) allow no shift upwards, nor below it downwards.
+  return {std::min(LowestPitch - lowest, 0), std::max(HighestPitch - highest, 0)};
+}
+
+bool TransposeBars(Song& song, EditorUi& ui, int semitones) {
+  auto lock = song.Lock();
+  const TransposeLimits limits = TransposeRange(song);
+  // A shift past the range would squeeze notes onto its ends and lose their melody.
+  if (semitones < limits.lowest || semitones > limits.highest) return false;
   Track& track = song.cursorTrackRef();
-  const int32_t first = std::min(song.cursorBar, song.anchorBar);
-  const int32_t last = std::max(song.cursorBar, song.anchorBar);
-  for (int32_t i = std::max(first, 0); i <= last && i < track.barCount(); ++i) {
-    // Kept within 0..127: a pitch outside cannot be played or written to a MIDI file.
+  const SelectedBars selected = SelectionOf(song, track);
+  for (int32_t i = selected.first; i <= selected.last; ++i) {
     for (Note& note : track.bars[i]->notes) note.pitch = ClampPitch(note.pitch + semitones);
   }
   song.modified = 1;
   if (song.editMode == BarMode) ui.RedrawWindow();
+  return true;
+}
+
+std::string TransposeRefusal(TransposeLimits limits) {
+  return "Bitte geben Sie eine ganze Zahl von " + std::to_string(limits.lowest) + " bis " +
+         std::to_string(limits.highest) +
+         " ein: um so viele Halbtöne lassen sich die Noten der gewählten Takte verschieben.";
 }
 
 void ToggleBarFlag(Song& song, EditorUi& ui, uint8_t flag) {

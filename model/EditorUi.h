@@ -9,7 +9,7 @@ namespace quavel {
 class EditorUi {
  public:
   virtual ~EditorUi() = default;
-  // Error box titled "Quavel für OS/2" (texts are UTF-8).
+  // Error box titled "Quavel" (texts are UTF-8).
   virtual void ShowMessage(const std::string& text) = 0;
   // Yes/No question with a question icon; true for Yes.
   virtual bool AskYesNo(const std::string& title, const std::string& text) = 0;

@@ -22,11 +22,24 @@ constexpr std::initializer_list<int> kSongItems2 = {
 constexpr std::initializer_list<int> kNeedOpenSong = {
     MenuEdit, MenuWindow, MenuSong, CmdTile, CmdCascade, CmdArrangeIcons, CmdCloseAll};
 
+// The commands that act on the selected bars of the track view.
+constexpr std::initializer_list<int> kBarCommands = {CmdCut, CmdCopy, CmdPaste, CmdDelete,
+                                                     CmdInsertBars};
+
 void SetAll(MenuModel& menu, std::initializer_list<int> ids, bool enabled) {
   for (int id : ids) menu.SetEnabled(id, enabled);
 }
 
 }  // namespace
+
+bool BarCommandWorks(const Song& song, int command) {
+  // No lock: the mode changes only on the GUI thread, which asks here, and a song that is
+  // being loaded must not hold up every other command.
+  for (int id : kBarCommands) {
+    if (id == command) return song.editMode != ScoreMode;
+  }
+  return true;
+}
 
 std::string UndoItemText(const Song& song) {
   const UndoRecord* top = song.undoTop();
@@ -60,6 +73,7 @@ void UpdateMenuState(const Song* current, int openSongs, const Clipboard& clipbo
       menu.SetEnabled(kBarMenu, false);
     } else if (current->editMode == ScoreMode) {
       SetAll(menu, {kTrackOptions, kBarOptions, kBarMenu, kNoteMenu, kSpacingMenu}, false);
+      SetAll(menu, kBarCommands, false);
     }
     menu.SetText(kUndo, UndoItemText(*current));
   } else {

@@ -21,6 +21,10 @@ class MenuModel {
 void UpdateMenuState(const Song* current, int openSongs, const Clipboard& clipboard,
                      MenuModel& menu);
 
+// False for the bar commands (cut, copy, paste, delete, insert bars) in score mode: they act on
+// the track view's selection, which score mode hides, so there they are disabled and do nothing.
+bool BarCommandWorks(const Song& song, int command);
+
 // The text of the undo item for the song's top undo record.
 std::string UndoItemText(const Song& song);
 

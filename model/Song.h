@@ -25,6 +25,30 @@ struct ScoreLayoutData {
   virtual ~ScoreLayoutData() = default;
 };
 
+// Whether a song has unsaved changes, with a count of the changes made: a save that wrote the
+// song as it was at change n clears the flag only while the count is still n, so an edit made
+// while the file was being written keeps the song modified.
+class ChangeFlag {
+ public:
+  ChangeFlag& operator=(int32_t value) {
+    if (value) changes_.fetch_add(1);
+    set_.store(value != 0 ? 1 : 0);
+    return *this;
+  }
+  operator int32_t() const { return set_.load(); }
+  uint64_t changes() const { return changes_.load(); }
+  // Clears the flag unless a change came after `changes`; true when it was cleared.
+  bool ClearIfUnchangedSince(uint64_t changes) {
+    if (changes_.load() != changes) return false;
+    set_.store(0);
+    return true;
+  }
+
+ private:
+  std::atomic<int32_t> set_{0};
+  std::atomic<uint64_t> changes_{0};
+};
+
 struct Song {
   int32_t number = 0;
   std::string name;  // file name shown as the window title (UTF-8)
@@ -32,7 +56,7 @@ struct Song {
   std::array<Track, TrackCount> tracks;
   std::vector<UndoRecord> undoStack;  // back() is the top record
   int32_t minimized = 0;
-  std::atomic<int32_t> modified{0};  // also read without the lock by the GUI thread
+  ChangeFlag modified;  // also read without the lock by the GUI thread
   // Set while a loader fills the song (it holds the lock for that time): the GUI thread reads
   // it without the lock, to show the song as loading instead of waiting for the lock.
   std::atomic<int32_t> loading{0};

@@ -1,6 +1,7 @@
 #include "model/SongFile.h"
 
 #include <bit>
+#include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
@@ -221,16 +222,49 @@ std::string EncodeSongFile(const Song& song) {
   return bytes;
 }
 
-SongFileResult WriteSongFile(Song& song, const std::string& path, const WriteFunction& write) {
-  const std::string bytes = EncodeSongFile(song);
-  std::string reason;
-  if (!WriteFileAtomically(path, bytes, &reason, write)) {
-    return {false, MsgCannotSave};
+std::string SaveFailureReason(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+      return "Der Datenträger ist voll.";
+    case EACCES:
+    case EPERM:
+      return "Keine Schreibberechtigung.";
+    case EROFS:
+      return "Der Datenträger ist schreibgeschützt.";
+    case ENOENT:
+    case ENOTDIR:
+      return "Der Ordner existiert nicht.";
+    case ENAMETOOLONG:
+      return "Der Dateiname ist zu lang.";
+    case EISDIR:
+      return "Unter diesem Namen gibt es einen Ordner.";
+    case EINVAL:
+      return "Das Ziel ist keine gewöhnliche Datei.";
+    case ELOOP:
+      return "Die symbolischen Verknüpfungen bilden einen Kreis.";
+    default:
+      return "Fehler des Systems (" + std::string(std::strerror(error)) + ").";
   }
+}
+
+SongFileResult WriteSongFile(Song& song, const std::string& path, const WriteFunction& write) {
+  std::string bytes;
+  uint64_t changes;
+  {
+    auto lock = song.Lock();
+    changes = song.modified.changes();
+    bytes = EncodeSongFile(song);
+  }
+  if (!WriteFileAtomically(path, bytes, nullptr, write)) {
+    return {false, std::string(MsgCannotSave) + " " + SaveFailureReason(errno)};
+  }
+  RemoveLeftoverTemporaries(path);
   auto lock = song.Lock();
   song.name = FileNameOf(path);
   song.path = path;
-  song.modified = 0;
+  // An edit made while the file was written is not in it: the song stays modified.
+  song.modified.ClearIfUnchangedSince(changes);
   return {};
 }
 
@@ -277,6 +311,7 @@ SongFileResult DecodeSongFile(Song& song, std::string_view bytes) {
 SongFileResult ReadSongFile(Song& song, const std::string& path) {
   FileBytes bytes;
   if (!ReadWholeFile(path, bytes)) return {false, MsgCannotOpen};
+  RemoveLeftoverTemporaries(path);
   SongFileResult result = DecodeSongFile(song, bytes.view());
   if (result.ok || result.message == MsgTruncated) {
     auto lock = song.Lock();

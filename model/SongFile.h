@@ -17,8 +17,9 @@ struct SongFileResult {
 std::string EncodeSongFile(const Song& song);
 
 // Writes the song to `path` without ever destroying the previous file. On success the song's
-// name, path and modified flag are set as after a save; on failure nothing changes but the
-// message ("Konnte Datei nicht speichern!").
+// name and path are set as after a save, and the modified flag is cleared unless the song
+// changed while the file was being written. On failure nothing changes but the message
+// ("Konnte Datei nicht speichern!" with the reason).
 SongFileResult WriteSongFile(Song& song, const std::string& path, const WriteFunction& write = {});
 
 // Fills a freshly created, empty song from the file. Wrong magic or an unreadable file leaves
@@ -32,6 +33,9 @@ inline constexpr const char* MsgWrongFormat = "Falsches Datei-Format!";
 inline constexpr const char* MsgCannotSave = "Konnte Datei nicht speichern!";
 inline constexpr const char* MsgTruncated =
     "Die Datei ist unvollständig oder beschädigt. Es wurde geladen, was lesbar war.";
+
+// Why a file could not be written, in German, from the system's error number.
+std::string SaveFailureReason(int error);
 
 // The file name with its extension, without directories.
 std::string FileNameOf(const std::string& path);

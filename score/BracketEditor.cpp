@@ -7,22 +7,39 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <charconv>
+#include <optional>
 #include <string>
+
+#include "model/ScoreSettings.h"
+#include "score/NotebookPage.h"
+#include "score/NotebookValues.h"
+#include "score/TabOrder.h"
 
 namespace quavel {
 
 namespace {
 
-// "%d" at the start of the text, after blanks; the previous value when there is none or it
-// does not fit.
-int32_t ScanStaff(const QString& text, int32_t previous) {
+// A bracket joins staves of the score, which has at most 16.
+constexpr int LastStaff = MaxStaves - 1;
+
+// "%d" at the start of the text, after blanks, when it is a staff number 0..15.
+std::optional<int32_t> ScanStaff(const QString& text) {
   const std::string s = text.trimmed().toStdString();
   const char* first = s.data() + (!s.empty() && s[0] == '+' ? 1 : 0);
   int32_t value = 0;
   const auto result = std::from_chars(first, s.data() + s.size(), value);
-  return result.ec == std::errc() ? value : previous;
+  if (result.ec != std::errc() || value < 0 || value > LastStaff) return std::nullopt;
+  return value;
+}
+
+// The staff number in `field`, or nothing after telling the user which numbers there are.
+std::optional<int32_t> CheckedStaff(QDialog& dialog, QLineEdit* field, const char* label) {
+  const std::optional<int32_t> staff = ScanStaff(field->text());
+  if (!staff) RefuseValue(&dialog, field, RangeMessage(label, 0, LastStaff, ""));
+  return staff;
 }
 
 QLineEdit* StaffField(QDialog& dialog, int id, int32_t value) {
@@ -52,9 +69,13 @@ bool DlgEditBracket(QWidget* parent, Bracket& bracket, const std::function<void(
   (bracket.isBrace ? brace : square)->setChecked(true);
 
   auto* grid = new QGridLayout;
-  grid->addWidget(new QLabel(QStringLiteral("von Spur"), &dialog), 0, 0);
+  auto* firstLabel = new QLabel(QStringLiteral("&von Spur"), &dialog);
+  auto* lastLabel = new QLabel(QStringLiteral("&bis Spur"), &dialog);
+  firstLabel->setBuddy(first);
+  lastLabel->setBuddy(last);
+  grid->addWidget(firstLabel, 0, 0);
   grid->addWidget(first, 0, 1);
-  grid->addWidget(new QLabel(QStringLiteral("bis Spur"), &dialog), 1, 0);
+  grid->addWidget(lastLabel, 1, 0);
   grid->addWidget(last, 1, 1);
   grid->addWidget(square, 0, 2);
   grid->addWidget(brace, 1, 2);
@@ -62,23 +83,34 @@ bool DlgEditBracket(QWidget* parent, Bracket& bracket, const std::function<void(
   QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
   QPushButton* cancel =
       buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
-  QPushButton* help = buttons->addButton(QStringLiteral("Hilfe"), QDialogButtonBox::HelpRole);
+  QPushButton* help = buttons->addButton(QStringLiteral("&Hilfe"), QDialogButtonBox::HelpRole);
   ok->setObjectName(QStringLiteral("id1"));
   cancel->setObjectName(QStringLiteral("id2"));
   help->setObjectName(QStringLiteral("id998"));
   ok->setDefault(true);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  QObject::connect(help, &QPushButton::clicked, &dialog, [&showHelp] {
-    if (showHelp) showHelp(BracketEditorHelpPanel);
+  std::optional<int32_t> firstStaff, lastStaff;
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+    // A staff outside the score is refused; the dialog stays open to correct it.
+    firstStaff = CheckedStaff(dialog, first, "von Spur");
+    if (!firstStaff) return;
+    lastStaff = CheckedStaff(dialog, last, "bis Spur");
+    if (lastStaff) dialog.accept();
   });
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  const auto showPanel = [&showHelp] {
+    if (showHelp) showHelp(BracketEditorHelpPanel);
+  };
+  QObject::connect(help, &QPushButton::clicked, &dialog, showPanel);
+  auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), &dialog);
+  QObject::connect(f1, &QShortcut::activated, &dialog, showPanel);
   auto* layout = new QVBoxLayout(&dialog);
   layout->addLayout(grid);
   layout->addWidget(buttons);
+  OrderTabsAsLaidOut(dialog);
   first->setFocus();
   if (dialog.exec() != QDialog::Accepted) return false;
-  bracket.firstStaff = ScanStaff(first->text(), bracket.firstStaff);
-  bracket.lastStaff = ScanStaff(last->text(), bracket.lastStaff);
+  bracket.firstStaff = *firstStaff;
+  bracket.lastStaff = *lastStaff;
   bracket.isBrace = square->isChecked() ? 0 : 1;
   return true;
 }

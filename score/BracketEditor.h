@@ -12,8 +12,8 @@ namespace quavel {
 
 inline constexpr int BracketEditorHelpPanel = 3440;
 
-// Edits `bracket`; OK writes it and returns true, Cancel leaves it as it was. A staff field
-// whose text holds no number keeps the bracket's value.
+// Edits `bracket`; OK writes it and returns true, Cancel leaves it as it was. OK refuses a
+// staff field that holds no staff number 0..15, with a message, and the dialog stays open.
 bool DlgEditBracket(QWidget* parent, Bracket& bracket, const std::function<void(int)>& showHelp);
 
 }  // namespace quavel

@@ -5,10 +5,12 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontDialog>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 
 namespace quavel {
 
@@ -32,6 +34,7 @@ ColorSample::ColorSample(int id, const QString& text, bool takesFont, QWidget* p
   setAcceptDrops(true);
   setMinimumSize(180, 60);
   setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::StrongFocus);
 }
 
 void ColorSample::SetColors(const QColor& foreground, const QColor& background) {
@@ -57,6 +60,12 @@ void ColorSample::paintEvent(QPaintEvent* event) {
     p.setPen(foreground_);
     if (takesFont_) p.setFont(font_);
     p.drawText(rect().adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap, text_);
+    if (hasFocus()) {
+      // A dotted frame inside the border, in the text's colour so it shows on any background.
+      p.setPen(QPen(foreground_, 1, Qt::DotLine));
+      p.setBrush(Qt::NoBrush);
+      p.drawRect(rect().adjusted(3, 3, -4, -4));
+    }
   }
   QFrame::paintEvent(event);
 }
@@ -97,11 +106,28 @@ void ColorSample::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ColorSample::contextMenuEvent(QContextMenuEvent* event) {
+  ShowChoices(event->globalPos());
+}
+
+void ColorSample::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+      ShowChoices(mapToGlobal(QPoint(width() / 2, height() / 2)));
+      return;
+    default:
+      QFrame::keyPressEvent(event);
+  }
+}
+
+void ColorSample::ShowChoices(const QPoint& globalPos) {
   QMenu menu(this);
-  QAction* foreground = menu.addAction(QStringLiteral("Vordergrundfarbe..."));
-  QAction* background = menu.addAction(QStringLiteral("Hintergrundfarbe..."));
-  QAction* font = takesFont_ ? menu.addAction(QStringLiteral("Schrift...")) : nullptr;
-  QAction* chosen = menu.exec(event->globalPos());
+  menu.setObjectName(QStringLiteral("sampleMenu"));
+  QAction* foreground = menu.addAction(QStringLiteral("&Vordergrundfarbe..."));
+  QAction* background = menu.addAction(QStringLiteral("&Hintergrundfarbe..."));
+  QAction* font = takesFont_ ? menu.addAction(QStringLiteral("&Schrift...")) : nullptr;
+  QAction* chosen = menu.exec(globalPos);
   if (chosen == foreground) ChooseColor(false);
   if (chosen == background) ChooseColor(true);
   if (chosen && chosen == font) ChooseFont();
@@ -121,7 +147,10 @@ void ColorSample::ChooseFont() {
   bool ok = false;
   const QFont chosen = QFontDialog::getFont(&ok, font_, this, QStringLiteral("Schrift"));
   if (!ok) return;
-  font_.setFamily(chosen.family());
+  // Family, weight, slant and size as chosen; the sample shows them all.
+  font_ = QFont(chosen.family(), chosen.pointSize());
+  font_.setBold(chosen.bold());
+  font_.setItalic(chosen.italic());
   text_ = chosen.family();
   update();
 }

@@ -2,7 +2,8 @@
 // sample, a font. Colours and fonts are dropped on it (Qt's colour data; a font description as
 // text, "14.Times New Roman" or Qt's own form); a click opens the colour dialog for the
 // foreground, Shift+click or the context menu for the background, and the context menu also
-// offers the font dialog. GUI thread only.
+// offers the font dialog. The sample takes the keyboard focus; Enter or Space opens that menu.
+// GUI thread only.
 #pragma once
 
 #include <QColor>
@@ -33,8 +34,11 @@ class ColorSample final : public QFrame {
   void dropEvent(QDropEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // The menu of the colour and font dialogs at a screen point.
+  void ShowChoices(const QPoint& globalPos);
   void ChooseColor(bool background);
   void ChooseFont();
 

@@ -7,6 +7,7 @@
 
 #include "score/ColorSample.h"
 #include "score/NotebookPages.h"
+#include "surface/FontFaces.h"
 
 namespace quavel {
 
@@ -22,6 +23,25 @@ QColor ToQColor(const StoredColor& c) {
 StoredColor ToStored(const QColor& c) {
   return {static_cast<uint8_t>(c.blue()), static_cast<uint8_t>(c.green()),
           static_cast<uint8_t>(c.red()), 0};
+}
+
+// The sample's font for a stored face name, whose style words ("Times New Roman Bold") give
+// its weight and slant.
+QFont SampleFont(const std::string& face) {
+  const FaceChoice choice = ResolveFaceName(face);
+  QFont font(QString::fromStdString(choice.family), SampleFontSize);
+  font.setBold(choice.bold);
+  font.setItalic(choice.italic);
+  return font;
+}
+
+// The face name the score asks for: the family followed by its style words, which the views
+// and the PDF writer read back.
+std::string FaceNameOf(const QFont& font) {
+  std::string face = font.family().toStdString();
+  if (font.bold()) face += " Bold";
+  if (font.italic()) face += " Italic";
+  return face;
 }
 
 class ColorsPage final : public NotebookPage {
@@ -43,7 +63,8 @@ class ColorsPage final : public NotebookPage {
     face_ = s.textFace;
     const QString face = QString::fromStdString(face_.ToUtf8());
     page_->SetColors(ToQColor(s.inkColor), ToQColor(s.paperColor));
-    page_->SetSampleFont(QFont(face, SampleFontSize));
+    opened_ = SampleFont(face_.ToUtf8());
+    page_->SetSampleFont(opened_);
     page_->SetText(face);
     view_->SetColors(ToQColor(s.shadowColor), ToQColor(s.backgroundColor));
     Activate();
@@ -58,9 +79,11 @@ class ColorsPage final : public NotebookPage {
       s.paperColor = ToStored(page_->background());
       s.shadowColor = ToStored(view_->foreground());
       s.backgroundColor = ToStored(view_->background());
-      // The face as the field holds it; the stored name stays whole when it was not changed.
-      const std::string family = page_->sampleFont().family().toStdString();
-      if (family != face_.ToUtf8()) s.textFace = Cp850String::FromUtf8(family).Left(FaceLimit);
+      // The face and its style as the field holds them (the score's texts keep the sizes of
+      // their roles); the stored name stays whole when the font was not changed.
+      if (page_->sampleFont() != opened_) {
+        s.textFace = Cp850String::FromUtf8(FaceNameOf(page_->sampleFont())).Left(FaceLimit);
+      }
       if (s.inkColor != before.inkColor || s.paperColor != before.paperColor ||
           s.shadowColor != before.shadowColor || s.backgroundColor != before.backgroundColor ||
           s.textFace != before.textFace) {
@@ -76,6 +99,7 @@ class ColorsPage final : public NotebookPage {
   ColorSample* page_ = nullptr;
   ColorSample* view_ = nullptr;
   Cp850String face_;
+  QFont opened_;  // the sample's font when the page opened
 };
 
 }  // namespace

@@ -9,8 +9,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <limits>
 
 #include "score/NotebookPages.h"
 #include "score/NotebookValues.h"
@@ -66,6 +64,13 @@ class EdgePicture final : public QWidget {
 template <size_t N>
 using Lengths = std::array<float, N>;
 
+// What a sheet may measure, and how much of it the margins must leave to the music: a larger
+// sheet would make the score view and the page images huge, a smaller area no room for a bar.
+constexpr double MinPageSize = 100.0, MaxPageSize = 1200.0;
+constexpr double MinMusicArea = 50.0;
+// A system counts its units in a byte.
+constexpr int MaxNotesPerLine = 255;
+
 class LayoutPage final : public NotebookPage {
  public:
   LayoutPage(Song& song, const NotebookHooks& hooks)
@@ -99,8 +104,8 @@ class LayoutPage final : public NotebookPage {
                      s.marginRight, s.marginBottom, s.marginTop};
     }
     Show(remembered_);
-    for (QLineEdit* field : fields_) {
-      connect(field, &QLineEdit::editingFinished, this, [this] { Apply(); });
+    for (size_t i = 0; i < fields_.size(); ++i) {
+      connect(fields_[i], &QLineEdit::editingFinished, this, [this, i] { Apply(i); });
     }
     Activate();
   }
@@ -109,40 +114,75 @@ class LayoutPage final : public NotebookPage {
   void PageDefaults() override { Put({210.0f, 297.0f, 10.0f, 15.0f, 25.0f, 15.0f}); }
 
  private:
+  // Width, height, left, right, bottom, top, as the messages name them.
+  static constexpr std::array<const char*, 6> Labels{"Seitenbreite", "Seitenhöhe",   "Linker Rand",
+                                                     "Rechter Rand", "Unterer Rand", "Oberer Rand"};
+
   void Show(const Lengths<6>& v) {
     Filling filling(*this);
-    for (size_t i = 0; i < fields_.size(); ++i) ShowLength(fields_[i], v[i], " cm");
+    for (size_t i = 0; i < fields_.size(); ++i) {
+      ShowLength(fields_[i], v[i], " cm");
+      shown_[i] = fields_[i]->text();
+    }
   }
 
   void Put(const Lengths<6>& v) {
     Show(v);
-    Apply();
+    if (active()) Write(v);
   }
 
-  void Apply() {
+  // The whole page into the song, or nothing when a field is refused. The field just left is
+  // checked first, against the others, so a margin too wide for the sheet is blamed on the
+  // margin and a sheet too narrow for its margins on the sheet.
+  void Apply(size_t left = 0) {
     if (!active()) return;
+    Lengths<6> v{};
+    {
+      auto lock = song().Lock();
+      const ScoreSettings& s = song().settings;
+      v = {s.pageWidth, s.pageHeight, s.marginLeft, s.marginRight, s.marginBottom, s.marginTop};
+    }
+    // A field still showing the song's value keeps it as it is.
+    std::array<bool, 6> typed{};
+    for (size_t i = 0; i < fields_.size(); ++i) {
+      typed[i] = fields_[i]->text() != shown_[i];
+      if (typed[i]) v[i] = ReadLength(fields_[i], v[i]);
+    }
+    for (size_t k = 0; k < fields_.size(); ++k) {
+      const size_t i = k == 0 ? left : (k <= left ? k - 1 : k);
+      if (!typed[i]) continue;
+      // The sheet holds its margins and the music between them; a margin leaves that room.
+      const bool across = i == 0 || i == 2 || i == 3;
+      const double size = across ? v[0] : v[1];
+      const double margins = across ? v[2] + v[3] : v[4] + v[5];
+      double lowest = 0.0, highest = 0.0;
+      if (i < 2) {
+        lowest = std::max(MinPageSize, margins + MinMusicArea);
+        highest = MaxPageSize;
+      } else {
+        highest = std::max(0.0, size - (margins - v[i]) - MinMusicArea);
+      }
+      const std::optional<float> value = CheckedLength(fields_[i], Labels[i], lowest, highest);
+      if (!value) return;
+      v[i] = *value;
+    }
+    Write(v);
+  }
+
+  void Write(const Lengths<6>& v) {
     {
       auto lock = song().Lock();
       ScoreSettings& s = song().settings;
       float* targets[] = {&s.pageWidth,   &s.pageHeight,   &s.marginLeft,
                           &s.marginRight, &s.marginBottom, &s.marginTop};
-      for (size_t i = 0; i < fields_.size(); ++i) {
-        const float value = ReadLength(fields_[i], *targets[i]);
-        // The zoom page and the score view divide by the sheet's size: a sheet without width
-        // or height is refused, and its field shows the size the song keeps.
-        if (i < 2 && !(value > 0.0f)) {
-          Filling filling(*this);
-          ShowLength(fields_[i], *targets[i], " cm");
-          continue;
-        }
-        *targets[i] = value;
-      }
+      for (size_t i = 0; i < fields_.size(); ++i) *targets[i] = v[i];
       song().modified = 1;
     }
     Rebreak();
   }
 
   std::array<QLineEdit*, 6> fields_{};
+  std::array<QString, 6> shown_{};
   Lengths<6> remembered_{};
 };
 
@@ -201,26 +241,55 @@ class Layout2Page final : public NotebookPage {
     ShowLength(bracketed_, v.bracketed, " cm");
     capacity_->setText(QString::fromStdString(FormatDecimal(v.capacity)));
     capacity_->selectAll();
+    shown_ = {gap_->text(), bracketed_->text(), capacity_->text()};
   }
 
   void Put(const Values& v) {
     Show(v);
-    Apply();
+    if (active()) Write(v);
   }
 
+  // The three fields into the song, or nothing when one is refused. A gap may be as large as
+  // the part of the sheet between the top and bottom margins; a system holds 1 to 255 units,
+  // as the breaking counts them in a byte.
   void Apply() {
     if (!active()) return;
+    Values v{};
+    float between = 0.0f;
+    {
+      auto lock = song().Lock();
+      const ScoreSettings& s = song().settings;
+      v = {s.staffGap, s.staffGapBracketed, s.maxNotesPerLine};
+      between = std::max(0.0f, s.pageHeight - s.marginTop - s.marginBottom);
+    }
+    // A field still showing the song's value keeps it as it is.
+    if (gap_->text() != shown_[0]) {
+      const std::optional<float> gap = CheckedLength(gap_, "Abstand ohne Klammer", 0.0, between);
+      if (!gap) return;
+      v.gap = *gap;
+    }
+    if (bracketed_->text() != shown_[1]) {
+      const std::optional<float> gap =
+          CheckedLength(bracketed_, "Abstand mit Klammer", 0.0, between);
+      if (!gap) return;
+      v.bracketed = *gap;
+    }
+    if (capacity_->text() != shown_[2]) {
+      const std::optional<int32_t> capacity =
+          CheckedCount(capacity_, "Max. Noten/Zeile", 1, MaxNotesPerLine);
+      if (!capacity) return;
+      v.capacity = *capacity;
+    }
+    Write(v);
+  }
+
+  void Write(const Values& v) {
     {
       auto lock = song().Lock();
       ScoreSettings& s = song().settings;
-      s.staffGap = ReadLength(gap_, s.staffGap);
-      s.staffGapBracketed = ReadLength(bracketed_, s.staffGapBracketed);
-      if (const std::optional<double> n = ReadValue(capacity_->text().toStdString())) {
-        // Cut toward zero, inside the field's range.
-        constexpr double lowest = std::numeric_limits<int32_t>::min();
-        constexpr double highest = std::numeric_limits<int32_t>::max();
-        s.maxNotesPerLine = static_cast<int32_t>(std::clamp(std::trunc(*n), lowest, highest));
-      }
+      s.staffGap = v.gap;
+      s.staffGapBracketed = v.bracketed;
+      s.maxNotesPerLine = v.capacity;
       song().modified = 1;
     }
     Rebreak();
@@ -229,6 +298,7 @@ class Layout2Page final : public NotebookPage {
   QLineEdit* gap_ = nullptr;
   QLineEdit* bracketed_ = nullptr;
   QLineEdit* capacity_ = nullptr;
+  std::array<QString, 3> shown_{};
   Values remembered_{};
 };
 

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 
 #include "score/NotebookPages.h"
@@ -70,14 +71,7 @@ class LyricsPage final : public NotebookPage {
       Repaint();
     });
     for (QLineEdit* field : {first_, spacing_}) {
-      connect(field, &QLineEdit::editingFinished, this, [this] {
-        if (!active()) return;
-        Write([this](ScoreSettings& s) {
-          s.lyricFirstLine = ReadLength(first_, s.lyricFirstLine);
-          s.lyricLineSpacing = ReadLength(spacing_, s.lyricLineSpacing);
-        });
-        Repaint();
-      });
+      connect(field, &QLineEdit::editingFinished, this, [this] { ApplyDistances(); });
     }
     Activate();
   }
@@ -106,6 +100,36 @@ class LyricsPage final : public NotebookPage {
     Relayout();
   }
 
+  // Both distances into the song, or neither when one is refused: a verse line lies on the
+  // part of the sheet between the top and bottom margins. A field still showing the song's
+  // value keeps it as it is.
+  void ApplyDistances() {
+    if (!active()) return;
+    float first = 0.0f, spacing = 0.0f, between = 0.0f;
+    {
+      auto lock = song().Lock();
+      const ScoreSettings& s = song().settings;
+      first = s.lyricFirstLine;
+      spacing = s.lyricLineSpacing;
+      between = std::max(0.0f, s.pageHeight - s.marginTop - s.marginBottom);
+    }
+    if (first_->text() != shownFirst_) {
+      const std::optional<float> value = CheckedLength(first_, "erste Zeile", 0.0, between);
+      if (!value) return;
+      first = *value;
+    }
+    if (spacing_->text() != shownSpacing_) {
+      const std::optional<float> value = CheckedLength(spacing_, "andere Zeilen", 0.0, between);
+      if (!value) return;
+      spacing = *value;
+    }
+    Write([first, spacing](ScoreSettings& s) {
+      s.lyricFirstLine = first;
+      s.lyricLineSpacing = spacing;
+    });
+    Repaint();
+  }
+
   // Remembers the song's values and shows them.
   void Remember() {
     {
@@ -118,6 +142,8 @@ class LyricsPage final : public NotebookPage {
     if (remembered_.align < align_.size()) align_[remembered_.align]->setChecked(true);
     ShowLength(first_, remembered_.firstLine, "cm");
     ShowLength(spacing_, remembered_.lineSpacing, "cm");
+    shownFirst_ = first_->text();
+    shownSpacing_ = spacing_->text();
     EnableControls();
   }
 
@@ -135,6 +161,7 @@ class LyricsPage final : public NotebookPage {
   QLineEdit* spacing_ = nullptr;
   QLabel* firstText_ = nullptr;
   QLabel* spacingText_ = nullptr;
+  QString shownFirst_, shownSpacing_;
   LyricValues remembered_;
 };
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "score/NotebookPages.h"
+#include "score/TabOrder.h"
 
 namespace quavel {
 
@@ -73,6 +74,7 @@ NoteOptionsDialog::NoteOptionsDialog(Song& song, const NotebookHooks& hooks, QWi
   connect(tabs_, &QTabWidget::currentChanged, this, [this] { ShowStatus(); });
   connect(trackTabs_, &QTabWidget::currentChanged, this, [this] { ShowStatus(); });
   ShowStatus();
+  OrderTabsAsLaidOut(*this);
 }
 
 NotebookPage* NoteOptionsDialog::currentPage() const {
@@ -101,7 +103,7 @@ void NoteOptionsDialog::ShowStatus() {
 
 void NoteOptionsDialog::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_F1) {
-    if (hooks_.showHelp) hooks_.showHelp(NotebookHelpPanel);
+    PageHelp();
     return;
   }
   QDialog::keyPressEvent(event);

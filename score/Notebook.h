@@ -34,7 +34,7 @@ class NoteOptionsDialog final : public QDialog {
   void done(int result) override;
 
  protected:
-  // F1 shows the notebook's own help.
+  // F1 shows the help of the page on top, as "~Hilfe" does.
   void keyPressEvent(QKeyEvent* event) override;
 
  private:

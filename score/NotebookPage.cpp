@@ -4,10 +4,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QValidator>
 #include <algorithm>
+#include <cmath>
 
 #include "score/NotebookValues.h"
 #include "score/ScoreLayout.h"
@@ -106,6 +108,38 @@ void NotebookPage::ShowLength(QLineEdit* field, double millimetres, const char* 
 float NotebookPage::ReadLength(const QLineEdit* field, float previous, double scale) {
   const std::optional<double> value = ReadValue(field->text().toStdString());
   return value ? static_cast<float>(*value * scale) : previous;
+}
+
+std::optional<float> NotebookPage::CheckedLength(QLineEdit* field, const char* label, double lowest,
+                                                 double highest) {
+  const std::optional<double> cm = ReadValue(field->text().toStdString());
+  if (cm && InShownRange(*cm, lowest / 10.0, highest / 10.0)) {
+    return static_cast<float>(std::clamp(*cm * 10.0, lowest, highest));
+  }
+  Refuse(field, RangeMessage(label, lowest / 10.0, highest / 10.0, " cm"));
+  return std::nullopt;
+}
+
+std::optional<int32_t> NotebookPage::CheckedCount(QLineEdit* field, const char* label, int lowest,
+                                                  int highest) {
+  const std::optional<double> n = ReadValue(field->text().toStdString());
+  if (n && std::trunc(*n) >= lowest && std::trunc(*n) <= highest) {
+    return static_cast<int32_t>(std::trunc(*n));
+  }
+  Refuse(field, RangeMessage(label, lowest, highest, ""));
+  return std::nullopt;
+}
+
+void NotebookPage::Refuse(QLineEdit* field, const std::string& message) {
+  refusing_ = true;
+  RefuseValue(this, field, message);
+  refusing_ = false;
+}
+
+void RefuseValue(QWidget* parent, QLineEdit* field, const std::string& message) {
+  QMessageBox::warning(parent, QStringLiteral("Quavel"), QString::fromStdString(message));
+  field->setFocus();
+  field->selectAll();
 }
 
 void NotebookPage::ShowText(QLineEdit* field, const Cp850String& text) {

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "model/Song.h"
 
@@ -62,7 +64,9 @@ class NotebookPage : public QWidget {
   };
 
   Song& song() { return song_; }
-  bool active() const { return active_; }
+  // Off while the page fills its controls and while it shows why a value is refused (the field
+  // losing the focus to that message is no new entry).
+  bool active() const { return active_ && !refusing_; }
   // Called at the end of a page's constructor, after it has filled its controls.
   void Activate() { active_ = true; }
 
@@ -84,6 +88,14 @@ class NotebookPage : public QWidget {
   static void ShowLength(QLineEdit* field, double millimetres, const char* suffix);
   // The field's number × `scale`, or `previous` when the field holds no number.
   static float ReadLength(const QLineEdit* field, float previous, double scale = 10.0);
+  // The length typed into `field` (centimetres) in millimetres, when it lies from `lowest` to
+  // `highest` millimetres; otherwise, and for text that is no number, the field is refused
+  // with a message naming `label` and the range in centimetres, and nothing is returned.
+  std::optional<float> CheckedLength(QLineEdit* field, const char* label, double lowest,
+                                     double highest);
+  // The number typed into `field`, cut toward zero, when it lies from `lowest` to `highest`;
+  // otherwise refused as above.
+  std::optional<int32_t> CheckedCount(QLineEdit* field, const char* label, int lowest, int highest);
   // A song text into a field, its limit widened to the text's length.
   static void ShowText(QLineEdit* field, const Cp850String& text);
   // The field's text for a record of `limit` characters; the record's own text when the
@@ -91,12 +103,19 @@ class NotebookPage : public QWidget {
   static Cp850String TextOf(const QLineEdit* field, const Cp850String& stored, size_t limit);
 
  private:
+  void Refuse(QLineEdit* field, const std::string& message);
+
   Song& song_;
   NotebookHooks hooks_;
   int helpPanel_;
   QString tabText_, statusText_;
   bool active_ = false;
+  bool refusing_ = false;
 };
+
+// Tells the user in a message box titled "Quavel" why the value in `field` is refused, then
+// gives the field the focus with its whole text selected, so it can be typed again.
+void RefuseValue(QWidget* parent, QLineEdit* field, const std::string& message);
 
 // "~Text" of the design as Qt's mnemonic "&Text".
 QString Mnemonic(const char* text);

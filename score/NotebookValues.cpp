@@ -59,4 +59,23 @@ std::optional<double> ReadValue(std::string_view text) {
   return value;
 }
 
+bool InShownRange(double value, double lowest, double highest) {
+  // FormatDecimal rounds to three decimals.
+  constexpr double rounding = 0.0005;
+  return value >= lowest - rounding && value <= highest + rounding;
+}
+
+std::string RangeMessage(std::string_view label, double lowest, double highest,
+                         std::string_view unit) {
+  std::string text = "Ungültiger Wert für „";
+  text += label;
+  text += "“. Erlaubt sind ";
+  text += FormatDecimal(lowest);
+  text += " bis ";
+  text += FormatDecimal(highest);
+  text += unit;
+  text += ".";
+  return text;
+}
+
 }  // namespace quavel

@@ -21,4 +21,13 @@ std::string ShowValue(double millimetres, std::string_view suffix);
 // not start with a number.
 std::optional<double> ReadValue(std::string_view text);
 
+// Whether `value` lies from `lowest` to `highest`, allowing for the rounding of the bounds as
+// FormatDecimal shows them (a bound typed as shown is accepted).
+bool InShownRange(double value, double lowest, double highest);
+
+// Why a typed value is refused: "Ungültiger Wert für „Linker Rand“. Erlaubt sind 0 bis 18,5 cm."
+// The bounds are formatted with FormatDecimal; `unit` follows them as given (" cm" or "").
+std::string RangeMessage(std::string_view label, double lowest, double highest,
+                         std::string_view unit);
+
 }  // namespace quavel

@@ -2,6 +2,7 @@
 // and whether the name is printed as a label).
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -9,7 +10,9 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "score/MusicGlyphs.h"
 #include "score/NotebookPages.h"
@@ -20,15 +23,19 @@ namespace quavel {
 namespace {
 
 constexpr size_t NameLimit = 79;
+// Staff heights in millimetres that still draw their notes apart and fit a page.
+constexpr double MinStaffSize = 2.0, MaxStaffSize = 30.0;
 constexpr int ClefCount = 8;
 // The clef buttons in reading order: left column, then right column; clef code = index.
 constexpr std::array<int, ClefCount> ClefIds{3009, 3060, 3088, 3089, 3090, 3091, 3092, 3093};
 
-// A clef as the score draws it: its glyph of the music font on a short staff.
+// A clef as the score draws it: its glyph of the music font on a short staff. Every picture
+// is as tall as the tallest clef needs, so the 8 under the treble clef shows whole.
 class ClefPicture final : public QWidget {
  public:
   ClefPicture(int clef, QWidget* parent) : QWidget(parent), clef_(clef) {
-    setFixedSize(44, 8 * Space);
+    setObjectName(QStringLiteral("clefPicture%1").arg(clef));
+    setFixedSize(44, Height());
   }
 
  protected:
@@ -37,18 +44,34 @@ class ClefPicture final : public QWidget {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    const int top = 2 * Space;
     for (int line = 0; line < 5; ++line)
-      p.drawLine(0, top + line * Space, width(), top + line * Space);
-    QFont music(QString::fromStdString(LoadedMusicFamily()));
-    music.setPixelSize(static_cast<int>(4 * Space * MusicBoxPerStaffHeight));
-    p.setFont(music);
+      p.drawLine(0, Top + line * Space, width(), Top + line * Space);
+    p.setFont(MusicFont());
     const ClefShape& shape = ClefOf(clef_);
-    p.drawText(QPointF(6, top + shape.baseline * Space), QString(QLatin1Char(shape.glyph)));
+    p.drawText(QPointF(6, Top + shape.baseline * Space), QString(QLatin1Char(shape.glyph)));
   }
 
  private:
-  static constexpr int Space = 6;  // pixels between two staff lines
+  static constexpr int Space = 6;        // pixels between two staff lines
+  static constexpr int Top = 2 * Space;  // the top staff line
+
+  static QFont MusicFont() {
+    QFont music(QString::fromStdString(LoadedMusicFamily()));
+    music.setPixelSize(static_cast<int>(4 * Space * MusicBoxPerStaffHeight));
+    return music;
+  }
+  // Room for the staff with two spaces above and below, and for the lowest reaching glyph.
+  static int Height() {
+    const QFontMetricsF metrics(MusicFont());
+    double bottom = Top + 6 * Space;
+    for (int clef = 0; clef < 8; ++clef) {
+      const ClefShape& shape = ClefOf(clef);
+      const QRectF ink = metrics.tightBoundingRect(QString(QLatin1Char(shape.glyph)));
+      bottom = std::max(bottom, Top + shape.baseline * Space + ink.bottom() + 2);
+    }
+    return static_cast<int>(std::ceil(bottom));
+  }
+
   int clef_;
 };
 
@@ -144,12 +167,18 @@ class TrackPage final : public NotebookPage {
     visible_->setChecked(v.visible != 0);
     label_->setChecked(v.showLabel != 0);
     ShowLength(size_, v.staffSize, " cm");
+    shownSize_ = size_->text();
     ShowText(name_, v.name);
     EnableControls();
   }
 
   void Put(const TrackValues& v) {
     Show(v);
+    {
+      // The size field now shows this value: the track takes it with the rest of the page.
+      auto lock = song().Lock();
+      song().tracks[track_].staffSize = v.staffSize;
+    }
     Apply();
   }
 
@@ -162,9 +191,15 @@ class TrackPage final : public NotebookPage {
     }
   }
 
-  // The whole page into the track.
+  // The whole page into the track, or nothing when the staff size is refused. A size field
+  // still showing the track's value keeps it as it is.
   void Apply() {
     if (!active()) return;
+    std::optional<float> size;
+    if (size_->text() != shownSize_) {
+      size = CheckedLength(size_, "System-Größe", MinStaffSize, MaxStaffSize);
+      if (!size) return;
+    }
     bool scoreMode = false;
     {
       auto lock = song().Lock();
@@ -177,7 +212,7 @@ class TrackPage final : public NotebookPage {
       }
       t.visible = visible_->isChecked() ? 1 : 0;
       t.showLabel = label_->isChecked() ? 1 : 0;
-      t.staffSize = ReadLength(size_, t.staffSize);
+      if (size) t.staffSize = *size;
       t.name = TextOf(name_, t.name, NameLimit);
       song().modified = 1;
       scoreMode = song().editMode == ScoreMode;
@@ -196,6 +231,7 @@ class TrackPage final : public NotebookPage {
   QCheckBox* visible_ = nullptr;
   QCheckBox* label_ = nullptr;
   QLineEdit* size_ = nullptr;
+  QString shownSize_;
   QLineEdit* name_ = nullptr;
   QLabel* sizeText_ = nullptr;
   QLabel* nameText_ = nullptr;

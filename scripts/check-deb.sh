@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks a built quavel .deb without installing it: its control fields (dpkg -I), its files
 # unpacked into a scratch root (dpkg -x), and the unpacked quavel-convert turning an example
-# song into a PDF with the package's own music font.
+# song into a PDF with the package's own music font (and with none once that file is emptied).
 # Usage: scripts/check-deb.sh quavel_<version>_<arch>.deb
 set -euo pipefail
 deb=$1
@@ -37,6 +37,14 @@ if [ $status -eq 0 ]; then
   QT_QPA_PLATFORM=offscreen "$root/usr/bin/quavel-convert" \
     "$root/usr/share/quavel/examples/Abendlied.mus" "$root/Abendlied.pdf"
   pdffonts "$root/Abendlied.pdf" | grep -q QuavelClassic || fail "PDF without the music font"
+  # The font came from the package: with its file emptied there, the converter has none,
+  # although the build's own font is still in place.
+  : >"$root/usr/share/quavel/fonts/QuavelClassic.otf"
+  QT_QPA_PLATFORM=offscreen "$root/usr/bin/quavel-convert" \
+    "$root/usr/share/quavel/examples/Abendlied.mus" "$root/Ohne.pdf"
+  if pdffonts "$root/Ohne.pdf" | grep -q QuavelClassic; then
+    fail "the converter took a music font from outside the package"
+  fi
 fi
 [ $status -eq 0 ] && echo "check-deb: $deb is complete"
 exit $status

@@ -19,7 +19,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 echo "=== test $dir (without Qt) ==="
 tests_status=0
-ctest --test-dir "$dir" -j "$jobs" --output-on-failure || tests_status=1
+ctest --test-dir "$dir" -j "$jobs" --timeout 300 --output-on-failure || tests_status=1
 
 status=0
 run_fuzzer() {

@@ -21,7 +21,7 @@ run_suite() {
   cmake -S . -B "$dir" -G Ninja "$@"
   cmake --build "$dir" -j "$jobs"
   echo "=== test $dir ==="
-  ctest --test-dir "$dir" -j "$jobs" --output-on-failure || status=1
+  ctest --test-dir "$dir" -j "$jobs" --timeout 300 --output-on-failure || status=1
 }
 
 run_suite build -DCMAKE_BUILD_TYPE=Release -DQUAVEL_WERROR=ON
@@ -29,7 +29,7 @@ echo "=== Debian package from build ==="
 scripts/build-deb.sh build || status=1
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DQUAVEL_SANITIZE=ON -DQUAVEL_BENCH=OFF \
   -DQUAVEL_WERROR=ON
-if [ -x scripts/run-fuzzers.sh ]; then scripts/run-fuzzers.sh 30 || status=1; fi
+bash scripts/run-fuzzers.sh 30 || status=1
 
 if [ $status -ne 0 ]; then echo "TESTS FAILED"; else echo "ALL TESTS PASSED"; fi
 exit $status

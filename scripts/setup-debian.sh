@@ -6,10 +6,11 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins qt6-translations-l10n
-  libfluidsynth-dev fluidsynth timgm6mb-soundfont libfontconfig-dev zlib1g-dev
+  libfluidsynth-dev libasound2-dev fluidsynth timgm6mb-soundfont libfontconfig-dev zlib1g-dev
   fonts-liberation lilypond-fonts python3 python3-fonttools
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth poppler-utils sox cups-client libcups2-dev cups printer-driver-cups-pdf
+  pulseaudio pulseaudio-utils x11-utils
   dpkg-dev desktop-file-utils appstream shared-mime-info librsvg2-bin
 )
 

@@ -52,30 +52,38 @@ bool DlgBarOpts(QWidget* parent, Song& song, EditorWindow& window, const HelpHan
   auto* layout = new QVBoxLayout(&dialog);
   auto* frame = new QGroupBox(&dialog);
   auto* grid = new QGridLayout(frame);
-  QLineEdit* volumeField = NewEntry(dialog, 3004, volume ? QString::number(*volume) : QString());
-  QLineEdit* tempoField =
-      NewEntry(dialog, 3008, tempo ? QStringLiteral("%1 BPM").arg(*tempo) : QString());
-  grid->addWidget(new QLabel(QStringLiteral("Lautstärke"), frame), 0, 0);
+  const QString volumeShown = volume ? QString::number(*volume) : QString();
+  const QString tempoShown = tempo ? QStringLiteral("%1 BPM").arg(*tempo) : QString();
+  QLineEdit* volumeField = NewEntry(dialog, 3004, volumeShown);
+  QLineEdit* tempoField = NewEntry(dialog, 3008, tempoShown);
+  auto* volumeLabel = new QLabel(QStringLiteral("&Lautstärke"), frame);
+  auto* tempoLabel = new QLabel(QStringLiteral("&Tempo"), frame);
+  volumeLabel->setBuddy(volumeField);
+  tempoLabel->setBuddy(tempoField);
+  grid->addWidget(volumeLabel, 0, 0);
   grid->addWidget(volumeField, 0, 1);
-  grid->addWidget(new QLabel(QStringLiteral("Tempo"), frame), 1, 0);
+  grid->addWidget(tempoLabel, 1, 0);
   grid->addWidget(tempoField, 1, 1);
   layout->addWidget(frame);
 
   bool changed = false;
   dialog.AddButtons([&] {
     // An empty entry leaves its value as it is; a value out of range is refused before
-    // anything is written, and the dialog stays open to correct it.
+    // anything is written, and the dialog stays open to correct it. An entry still showing
+    // what the bars hold is taken as it is, also a value from before the range (an imported
+    // volume of 128).
     std::optional<int> newTempo, newVolume;
     if (!tempoField->text().isEmpty()) {
       newTempo = LeadingInteger(tempoField->text());
-      if (*newTempo <= 10 || *newTempo >= 256) {
+      if (tempoField->text() != tempoShown && (*newTempo < MinTempo || *newTempo > MaxTempo)) {
         RefuseEntry(dialog, *tempoField, MsgBadTempo);
         return false;
       }
     }
     if (!volumeField->text().isEmpty()) {
       newVolume = LeadingInteger(volumeField->text());
-      if (*newVolume <= 0 || *newVolume >= 256) {
+      if (volumeField->text() != volumeShown &&
+          (*newVolume < MinVolume || *newVolume > MaxVolume)) {
         RefuseEntry(dialog, *volumeField, MsgBadVolume);
         return false;
       }
@@ -109,10 +117,11 @@ void OpenBarOptions(QWidget* parent, Song& song, EditorWindow& window,
     onBar = song.CursorBar() != nullptr;
   }
   if (onBar) {
+    // OK marks the song as changed; Cancel changes nothing.
     DlgBarOpts(parent, song, window, showHelp);
-  } else {
-    window.Beep(440, 200);
+    return;
   }
+  window.Beep(440, 200);
   song.modified = 1;
 }
 

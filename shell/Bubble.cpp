@@ -1,11 +1,47 @@
 #include "shell/Bubble.h"
 
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
+#include <string_view>
+#include <vector>
 
 #include "surface/PainterSurface.h"
 
 namespace quavel {
+namespace {
+
+constexpr int TextLeft = 15;       // the lines start right of the tail
+constexpr int FirstBaseline = 14;  // below the top edge
+constexpr int LineStep = 16;
+constexpr int CornerRoom = 12;  // the rounded corners' radius and a pixel more
+
+// The lines of a bubble text: "°" starts a new one.
+std::vector<std::string_view> LinesOf(std::string_view text) {
+  constexpr std::string_view separator = "°";
+  std::vector<std::string_view> lines;
+  for (;;) {
+    const size_t end = text.find(separator);
+    lines.push_back(text.substr(0, end));
+    if (end == std::string_view::npos) return lines;
+    text.remove_prefix(end + separator.size());
+  }
+}
+
+void SelectBubbleFont(DrawingSurface& surface) {
+  surface.GpiCreateLogFont(1, {"Helvetica", 0});
+  surface.GpiSetCharSet(1);
+  surface.GpiSetCharMode(CmMode2);
+  surface.GpiSetCharBox(MakeFixed(14), MakeFixed(14));
+}
+
+void ReleaseBubbleFont(DrawingSurface& surface) {
+  surface.GpiSetCharSet(0);
+  surface.GpiDeleteSetId(1);
+}
+
+}  // namespace
 
 Bubble::Bubble(QWidget* mainClient) : QWidget(mainClient) {
   // No background of its own: around the balloon's rounded corners the windows beneath show.
@@ -19,8 +55,36 @@ void Bubble::Place(int x, int y, int width, int height) {
   setGeometry(x, clientHeight - y - height, width, height);
 }
 
+QSize Bubble::SizeFor(DrawingSurface& surface) const {
+  SelectBubbleFont(surface);
+  const std::vector<std::string_view> lines = LinesOf(text_);
+  int widest = 0, descent = 0;
+  for (std::string_view line : lines) {
+    const TextBox box = surface.GpiQueryTextBox(line);
+    widest = std::max(widest, box[TxtboxConcat].x);
+    descent = std::max(descent, -box[TxtboxBottomLeft].y);
+  }
+  ReleaseBubbleFont(surface);
+  const int lastBaseline = FirstBaseline + LineStep * (static_cast<int>(lines.size()) - 1);
+  return {std::max(ShownWidth, TextLeft + widest + CornerRoom),
+          std::max(ShownHeight, lastBaseline + descent + 3)};
+}
+
+GpiPoint Bubble::LineOrigin(int line, int height) {
+  return {TextLeft, height - FirstBaseline - LineStep * line};
+}
+
 void Bubble::ShowBubble(int x, int y) {
-  Place(x, y, ShownWidth, ShownHeight);
+  QSize size;
+  {
+    QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&probe);
+    PainterSurface surface(painter, 1);
+    size = SizeFor(surface);
+  }
+  // A bubble wider than usual stays inside the main client.
+  if (parentWidget()) x = std::max(0, std::min(x, parentWidget()->width() - size.width()));
+  Place(x, y, size.width(), size.height());
   raise();
   show();
   update();
@@ -64,10 +128,7 @@ bool Bubble::BubbleWndProc(QEvent* event) {
 
 void Bubble::Paint(DrawingSurface& surface) const {
   const int w = width(), h = height();
-  surface.GpiCreateLogFont(1, {"Helvetica", 0});
-  surface.GpiSetCharSet(1);
-  surface.GpiSetCharMode(CmMode2);
-  surface.GpiSetCharBox(MakeFixed(14), MakeFixed(14));
+  SelectBubbleFont(surface);
   // The balloon: a white rounded box with a black outline.
   surface.GpiSetColor(ClrWhite);
   surface.GpiMove({10, 1});
@@ -76,29 +137,24 @@ void Bubble::Paint(DrawingSurface& surface) const {
   surface.GpiMove({10, 1});
   surface.GpiBox(DroOutline, {w - 1, h - 1}, 20, 20);
   // The tail pointing left, near the top.
+  const int tail = h - 10;
   surface.GpiSetColor(ClrWhite);
   surface.GpiBeginPath(1);
-  surface.GpiMove({10, 40});
-  surface.GpiLine({1, 40});
-  surface.GpiLine({10, 36});
+  surface.GpiMove({10, tail});
+  surface.GpiLine({1, tail});
+  surface.GpiLine({10, tail - 4});
   surface.GpiCloseFigure();
   surface.GpiEndPath();
   surface.GpiFillPath(1, FpathAlternate);
   surface.GpiSetColor(ClrBlack);
-  surface.GpiMove({10, 40});
-  surface.GpiLine({0, 40});
-  surface.GpiLine({10, 36});
+  surface.GpiMove({10, tail});
+  surface.GpiLine({0, tail});
+  surface.GpiLine({10, tail - 4});
   // The text, one line per "°", 16 pixels apart.
-  const std::string_view separator = "°";
-  std::string_view rest = text_;
-  for (int y = 36;; y -= 16) {
-    const size_t end = rest.find(separator);
-    surface.GpiCharStringAt({15, y}, rest.substr(0, end));
-    if (end == std::string_view::npos) break;
-    rest.remove_prefix(end + separator.size());
-  }
-  surface.GpiSetCharSet(0);
-  surface.GpiDeleteSetId(1);
+  const std::vector<std::string_view> lines = LinesOf(text_);
+  for (size_t i = 0; i < lines.size(); ++i)
+    surface.GpiCharStringAt(LineOrigin(static_cast<int>(i), h), lines[i]);
+  ReleaseBubbleFont(surface);
 }
 
 }  // namespace quavel

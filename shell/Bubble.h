@@ -15,7 +15,8 @@ class Bubble final : public QWidget {
   // `mainClient` is the parent; positions are its pixels counted from the lower left.
   explicit Bubble(QWidget* mainClient);
 
-  // Places the bubble's lower left corner at (x, y), 150 × 50, above its siblings.
+  // Places the bubble's lower left corner at (x, y), above its siblings: 150 × 50, or larger
+  // when its text needs more room.
   void ShowBubble(int x, int y);
   // Moves it to (3000, 3000), 200 × 50, below its siblings.
   void HideBubble();
@@ -25,6 +26,11 @@ class Bubble final : public QWidget {
 
   // Draws the balloon and its text on a surface of the window's size.
   void Paint(DrawingSurface& surface) const;
+  // The balloon's size for the text, measured on `surface`: 150 × 50 at least, wide and tall
+  // enough that every line stays inside the outline with its rounded corners.
+  QSize SizeFor(DrawingSurface& surface) const;
+  // Where line `line` of the text starts in a balloon `height` high (y up).
+  static GpiPoint LineOrigin(int line, int height);
 
   static constexpr int ShownWidth = 150, ShownHeight = 50;
 

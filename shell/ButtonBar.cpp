@@ -42,6 +42,18 @@ constexpr std::array<ButtonEntry, BarButtonCount> ButtonTable = {{
     {CmdHelp, "help", 455, "Hilfe aufrufen"},
 }};
 
+// A disabled button's picture under a pale grey chequer, every other pixel, as the old look
+// greyed what could not be chosen.
+void GreyOut(DrawingSurface& surface, int x) {
+  surface.GpiSetColor(ClrPaleGray);
+  for (int y = 5; y < 26; ++y) {
+    for (int px = x + 2 + (y % 2); px < x + 23; px += 2) {
+      surface.GpiMove({px, y});
+      surface.GpiBox(DroFill, {px, y});
+    }
+  }
+}
+
 }  // namespace
 
 ButtonBar::ButtonBar(std::function<void(int)> sendCommand, Bubble& bubble, QWidget* mainClient)
@@ -78,7 +90,7 @@ bool ButtonBar::BBarWndProc(QEvent* event) {
       const auto* mouse = static_cast<QMouseEvent*>(event);
       const GpiPoint point = PointOf(mouse->position().toPoint());
       if (mouse->button() == Qt::LeftButton) {
-        if (const int i = ButtonAt(point); i >= 0) {
+        if (const int i = ButtonAt(point); i >= 0 && buttons_[i].enabled) {
           buttons_[i].pressed = 1;
           InvalidateButton(i);
         }
@@ -120,7 +132,7 @@ void ButtonBar::Release(GpiPoint point) {
   // Qt hands the release to the window that had the press, wherever the pointer is now: a
   // point off the bar finds no button, as a release over another window would.
   const int hit = ButtonAt(point);
-  if (hit >= 0) {
+  if (hit >= 0 && buttons_[hit].enabled) {
     buttons_[hit].pressed = 0;
     RepaintButton(hit);
     const QPointer<ButtonBar> self(this);
@@ -131,6 +143,16 @@ void ButtonBar::Release(GpiPoint point) {
     if (i == hit || !buttons_[i].pressed) continue;
     buttons_[i].pressed = 0;
     RepaintButton(i);
+  }
+}
+
+void ButtonBar::SetEnabled(int command, bool enabled) {
+  for (int i = 0; i < BarButtonCount; ++i) {
+    BarButton& button = buttons_[i];
+    if (button.command != command || button.enabled == enabled) continue;
+    button.enabled = enabled;
+    if (!enabled) button.pressed = 0;
+    InvalidateButton(i);
   }
 }
 
@@ -176,6 +198,7 @@ void ButtonBar::Paint(DrawingSurface& surface, GpiRect update) const {
     const int x = button.x;
     if (!button.pressed) {
       surface.GpiBitBlt(button.bitmap, {x, 4, x + 24, 28});
+      if (!button.enabled) GreyOut(surface, x);
       surface.GpiSetColor(ClrWhite);
       surface.GpiMove({x + 1, 4});
       surface.GpiLine({x + 1, 26});

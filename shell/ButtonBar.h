@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "model/MenuState.h"
 #include "surface/DrawingSurface.h"
 
 namespace quavel {
@@ -21,11 +22,12 @@ struct BarButton {
   int pressed = 0;  // 0 or 1
   int x = 0;        // left edge
   std::string bubbleText;
+  bool enabled = true;  // follows the state of its command's menu item
 };
 
 inline constexpr int BarButtonCount = 15;
 
-class ButtonBar final : public QWidget {
+class ButtonBar final : public QWidget, public MenuModel {
  public:
   // `sendCommand` carries out a command and returns when it is done. `bubble` and the bar are
   // both children of the main client, `mainClient`.
@@ -36,6 +38,11 @@ class ButtonBar final : public QWidget {
   void ReleaseButtons();
 
   const std::array<BarButton, BarButtonCount>& buttons() const { return buttons_; }
+  // MenuModel: a button is enabled as the menu item of its command is; a disabled button looks
+  // greyed and neither presses nor sends its command.
+  void SetEnabled(int command, bool enabled) override;
+  void SetChecked(int, bool) override {}
+  void SetText(int, const std::string&) override {}
   // Draws the bar (width W, 30 high) where `update` needs it.
   void Paint(DrawingSurface& surface, GpiRect update) const;
 

@@ -8,6 +8,7 @@
 #include <climits>
 
 #include "model/Codepage850.h"
+#include "score/TabOrder.h"
 #include "shell/MessageBoxes.h"
 
 namespace quavel {
@@ -25,7 +26,7 @@ void SongDialog::AddButtons(std::function<bool()> checkAndApply) {
   QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
   QPushButton* cancel =
       buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
-  QPushButton* help = buttons->addButton(QStringLiteral("Hilfe"), QDialogButtonBox::HelpRole);
+  QPushButton* help = buttons->addButton(QStringLiteral("&Hilfe"), QDialogButtonBox::HelpRole);
   ok->setObjectName(QStringLiteral("id1"));
   cancel->setObjectName(QStringLiteral("id2"));
   help->setObjectName(QStringLiteral("id998"));
@@ -36,6 +37,7 @@ void SongDialog::AddButtons(std::function<bool()> checkAndApply) {
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(help, &QPushButton::clicked, this, [this] { ShowHelp(); });
   if (layout()) layout()->addWidget(buttons);
+  OrderTabsAsLaidOut(*this);
 }
 
 void SongDialog::keyPressEvent(QKeyEvent* event) {

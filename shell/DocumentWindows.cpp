@@ -23,8 +23,9 @@
 namespace quavel {
 namespace {
 
-const QString SongFilter = QStringLiteral("Song-Dateien (*.[mM][uU][sS])");
-const QString MidiFilter = QStringLiteral("MIDI-Dateien (*.[mM][iI][dD] *.[mM][iI][dD][iI])");
+// The dialogs match these in any letter case (see AskPath).
+const QString SongFilter = QStringLiteral("Quavel-Stücke (*.mus)");
+const QString MidiFilter = QStringLiteral("MIDI-Dateien (*.mid *.midi *.kar)");
 const QString AllFilter = QStringLiteral("Alle Dateien (*)");
 
 // Messages of the MIDI import and export in boxes titled "Import" or "Export".
@@ -32,8 +33,10 @@ class FileUi final : public SilentUi {
  public:
   FileUi(QWidget& parent, QString title) : parent_(parent), title_(std::move(title)) {}
   void ShowMessage(const std::string& text) override {
+    shown_ = true;
     QMessageBox::information(&parent_, title_, QString::fromStdString(text));
   }
+  bool shown() const { return shown_; }
   bool AskYesNo(const std::string& title, const std::string& text) override {
     return quavel::AskYesNo(&parent_, title, text);
   }
@@ -42,6 +45,7 @@ class FileUi final : public SilentUi {
  private:
   QWidget& parent_;
   QString title_;
+  bool shown_ = false;
 };
 
 // Shows the wait pointer while it lives.
@@ -52,6 +56,14 @@ class WaitPointer {
   WaitPointer(const WaitPointer&) = delete;
   WaitPointer& operator=(const WaitPointer&) = delete;
 };
+
+// What Export proposes: the song's own name with ".mid", beside its file when it has one.
+QString ExportName(const Song& song) {
+  auto lock = song.Lock();
+  std::filesystem::path name(IsUntitled(song) ? song.name : song.path);
+  name.replace_extension(".mid");
+  return QString::fromStdString(name.string());
+}
 
 bool FileExists(const std::string& path) {
   std::error_code ec;
@@ -69,8 +81,8 @@ DocumentWindows::DocumentWindows(DocumentArea& area, QWidget& mainWindow, Docume
   save_ = std::make_unique<JobWorker>(
       [this](const std::shared_ptr<Song>& song, const std::string& path) {
         const SongFileResult result = WriteSongFile(*song, path);
-        // Saved: the recovery copy is no longer needed.
-        if (result.ok) recovery_.Remove(song->number);
+        // Saved with nothing changed since: the recovery copy is no longer needed.
+        if (result.ok && !song->modified) recovery_.Remove(song->number);
         ReportJob(song, result);
       });
   load_ = std::make_unique<JobWorker>(
@@ -121,6 +133,11 @@ SongWindow* DocumentWindows::WindowOf(const Song* song) const {
 std::shared_ptr<Song> DocumentWindows::NewSongWindow() {
   auto song = std::make_shared<Song>();
   NewSong(*song, songs_.NextWindowNumber());
+  ShowSongWindow(song);
+  return song;
+}
+
+void DocumentWindows::ShowSongWindow(const std::shared_ptr<Song>& song) {
   songs_.songs.push_back(song);
   SongWindowHooks hooks;
   hooks.mayClose = [this](SongWindow& window) { return MayClose(window); };
@@ -155,7 +172,6 @@ std::shared_ptr<Song> DocumentWindows::NewSongWindow() {
   area_.setActiveSubWindow(window);
   if (hooks_.songsChanged) hooks_.songsChanged();
   if (hooks_.statusChanged) hooks_.statusChanged();
-  return song;
 }
 
 bool DocumentWindows::PathFits(const std::string& path) {
@@ -174,6 +190,8 @@ std::string DocumentWindows::AskPath(QFileDialog::AcceptMode mode, const QString
   dialog.setAcceptMode(mode);
   dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                      : QFileDialog::AnyFile);
+  // Files from other systems often carry their extensions in capitals: "LIED.MUS".
+  dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
   dialog.setNameFilters({filter, AllFilter});
   dialog.selectFile(name);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
@@ -206,28 +224,68 @@ void DocumentWindows::OpenPath(const std::string& path) {
   Load(path, true);
 }
 
-void DocumentWindows::Load(const std::string& path, bool reuseUntouched) {
-  if (auto open = songs_.FindByPath(path)) {
-    area_.setActiveSubWindow(WindowOf(open.get()));
+std::shared_ptr<Song> DocumentWindows::HolderOf(const std::string& path, const Song* except) {
+  std::erase_if(loads_, [](const auto& load) { return load.first.expired(); });
+  for (const auto& [song, loading] : loads_) {
+    if (song.lock().get() != except && (loading == path || SameFile(loading, path))) {
+      return song.lock();
+    }
+  }
+  for (const auto& song : songs_.songs) {
+    if (song.get() == except || song->loading) continue;
+    std::string held;
+    {
+      auto lock = song->Lock();
+      if (IsUntitled(*song)) continue;
+      held = song->path;
+    }
+    if (held == path || SameFile(held, path)) return song;
+  }
+  return nullptr;
+}
+
+void DocumentWindows::Load(const std::string& typedPath, bool reuseUntouched) {
+  // The song keeps the absolute path, and so does the file history after it: a name typed
+  // relative to the folder Quavel was started in still finds the file from elsewhere.
+  const std::string path = AbsolutePath(typedPath);
+  // A file already open, or on its way into a window, comes to the front instead.
+  if (auto open = HolderOf(path, nullptr)) {
+    if (SongWindow* window = WindowOf(open.get())) area_.setActiveSubWindow(window);
     return;
   }
   std::shared_ptr<Song> target = reuseUntouched ? songs_.FindUntouched() : nullptr;
-  if (!target) target = NewSongWindow();
+  if (target) {
+    // The untouched window may lie behind others or be minimised: the file opens in front.
+    if (SongWindow* window = WindowOf(target.get())) {
+      if (window->isMinimized()) window->showNormal();
+      area_.setActiveSubWindow(window);
+    }
+  } else {
+    target = NewSongWindow();
+  }
   {
     auto lock = target->Lock();
     target->loading = 1;
   }
+  loads_.emplace_back(target, path);
   load_->Post(target, path);
 }
 
-std::string DocumentWindows::AskNewSongPath(bool addExtension) {
+std::string DocumentWindows::AskNewSongPath(const Song& song) {
   std::string path =
       AskSavePath(QStringLiteral("Datei sichern"), SongFilter, QStringLiteral("*.MUS"));
   if (path.empty()) return {};
-  if (addExtension) path = WithSongExtension(path);
+  path = SongSavePath(path);
   if (!PathFits(path)) return {};
+  // Two windows must never write one file: the other window's song would be lost.
+  if (HolderOf(path, &song)) {
+    ShowMessage(&main_, "Die Datei „" + path +
+                            "“ ist in einem anderen Fenster geöffnet. Bitte wählen Sie einen "
+                            "anderen Namen oder schließen Sie zuerst das andere Fenster.");
+    return {};
+  }
   if (FileExists(path) && !AskYesNo(&main_, "Datei sichern",
-                                    "Die Datei existiert bereits. Wollen Sie sie überscheiben?")) {
+                                    "Die Datei existiert bereits. Wollen Sie sie überschreiben?")) {
     return {};
   }
   return path;
@@ -252,7 +310,7 @@ void DocumentWindows::SaveSongAs() {
   // The song is the one current when the command came, whatever happens in the dialog.
   std::shared_ptr<Song> song = FindCurrentSong();
   if (!song) return;
-  const std::string path = AskNewSongPath(true);
+  const std::string path = AskNewSongPath(*song);
   if (!path.empty()) PostSave(song, path);
 }
 
@@ -264,7 +322,7 @@ void DocumentWindows::SaveAllSongs() {
       continue;
     }
     area_.setActiveSubWindow(WindowOf(song.get()));
-    const std::string path = AskNewSongPath(true);
+    const std::string path = AskNewSongPath(*song);
     if (!path.empty()) PostSave(song, path);
   }
 }
@@ -276,12 +334,20 @@ void DocumentWindows::ImportMidi() {
 }
 
 void DocumentWindows::ImportMidiPath(const std::string& path) {
-  std::shared_ptr<Song> song = NewSongWindow();
+  // The window opens only for a file the import takes.
+  auto song = std::make_shared<Song>();
+  NewSong(*song, songs_.NextWindowNumber());
   FileUi ui(main_, QStringLiteral("Import"));
+  MidiImportResult result;
   {
     WaitPointer wait;
-    ImportMidiFile(*song, path, ui);
+    result = ImportMidiFile(*song, path, ui);
   }
+  if (result.status == MidiImportStatus::Refused) {
+    if (!ui.shown()) ui.ShowMessage(result.message + " (" + path + ")");
+    return;
+  }
+  ShowSongWindow(song);
   AfterJob(song);
 }
 
@@ -289,7 +355,7 @@ void DocumentWindows::ExportMidi() {
   std::shared_ptr<Song> song = FindCurrentSong();
   if (!song) return;
   std::string path =
-      AskSavePath(QStringLiteral("Datei exportieren"), MidiFilter, QStringLiteral("*.MID"));
+      AskSavePath(QStringLiteral("Datei exportieren"), MidiFilter, ExportName(*song));
   if (path.empty()) return;
   FileUi ui(main_, QStringLiteral("Export"));
   WaitForJobs(song.get());
@@ -331,8 +397,7 @@ DocumentWindows::Answer DocumentWindows::QuerySaveChanges(const std::shared_ptr<
   if (answer != QMessageBox::Yes) return Answer::Cancel;
   std::string path = song->path;
   if (IsUntitled(*song)) {
-    // Exactly the chosen path: closing adds no extension.
-    path = AskNewSongPath(false);
+    path = AskNewSongPath(*song);
     if (path.empty()) return Answer::Cancel;
   }
   // A save that failed keeps the song and its changes.
@@ -367,12 +432,23 @@ void DocumentWindows::OfferRecovery() {
   box.setObjectName(QStringLiteral("offerRecovery"));
   const bool restore = box.exec() == QMessageBox::Yes;
   for (const RecoveredSong& copy : copies) {
-    if (restore) {
-      std::shared_ptr<Song> song = NewSongWindow();
-      if (!RestoreSong(copy, *song)) ShowMessage(&main_, MsgCannotOpen);
-      AfterJob(song);
+    if (!restore) {
+      RecoveryFiles::Discard(copy);
+      continue;
     }
-    RecoveryFiles::Discard(copy);
+    std::shared_ptr<Song> song = NewSongWindow();
+    if (!RestoreSong(copy, *song)) {
+      ShowMessage(&main_, MsgCannotOpen);
+      RecoveryFiles::Discard(copy);
+      AfterJob(song);
+      continue;
+    }
+    AfterJob(song);
+    // Another crash must not lose the restored work: the old copy goes only once this program
+    // holds one of its own, which stays until the song is saved or closed without saving.
+    save_->Post(song, {}, [this, copy](const std::shared_ptr<Song>& s, const std::string&) {
+      if (recovery_.Write(*s)) RecoveryFiles::Discard(copy);
+    });
   }
 }
 
@@ -478,12 +554,22 @@ void DocumentWindows::CascadeWindows() {
 }
 
 void DocumentWindows::ArrangeIcons() {
-  const int iconWidth = area_.style()->pixelMetric(QStyle::PM_LargeIconSize) * 2;
-  int m = 2;
+  // The minimised songs side by side along the bottom, rows upwards when one is full, and on
+  // top of the open windows, so that none stays hidden behind one.
+  const int W = area_.viewport()->width(), H = area_.viewport()->height();
+  constexpr int Gap = 4;
+  int x = Gap, rowBottom = H - Gap, rowHeight = 0;
   for (QMdiSubWindow* sub : area_.subWindowList(QMdiArea::StackingOrder)) {
     if (!sub->isMinimized()) continue;
-    sub->move(m * iconWidth / 2, area_.viewport()->height() - 25 - sub->height());
-    m += 3;
+    if (x > Gap && x + sub->width() > W) {
+      x = Gap;
+      rowBottom -= rowHeight + Gap;
+      rowHeight = 0;
+    }
+    sub->move(x, rowBottom - sub->height());
+    sub->raise();
+    x += sub->width() + Gap;
+    rowHeight = std::max(rowHeight, sub->height());
   }
 }
 
@@ -507,6 +593,9 @@ void DocumentWindows::ShowJobMessage(const std::weak_ptr<Song>& song, const std:
 void DocumentWindows::AfterJob(const std::weak_ptr<Song>& song) {
   std::shared_ptr<Song> alive = song.lock();
   if (!alive) return;
+  if (!alive->loading) {
+    std::erase_if(loads_, [&](const auto& load) { return load.first.lock() == alive; });
+  }
   if (SongWindow* window = WindowOf(alive.get())) window->UpdateTitle();
   if (hooks_.statusChanged) hooks_.statusChanged();
   if (hooks_.songsChanged) hooks_.songsChanged();

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "midi/ToneGenerator.h"
 #include "model/Song.h"
@@ -56,6 +58,8 @@ class DocumentWindows final : public QObject {
   SongWindow* WindowOf(const Song* song) const;
 
   std::shared_ptr<Song> NewSongWindow();
+  // Gives a made song its window and its place in the list.
+  void ShowSongWindow(const std::shared_ptr<Song>& song);
   void OpenSong();
   // Opens `path` (a song file; a MIDI file is imported) as the open command, the file history,
   // a drop and the command line do. An already open file comes to the front instead.
@@ -107,9 +111,12 @@ class DocumentWindows final : public QObject {
   // Loads a song file into an untouched song (when `reuseUntouched`) or a new window; an open
   // file's window comes to the front instead.
   void Load(const std::string& path, bool reuseUntouched);
-  // The save dialog for a song without a file, with ".MUS" added when asked, and the question
-  // before an existing file is replaced; empty when the user gave up.
-  std::string AskNewSongPath(bool addExtension);
+  // The save dialog for a song without a file, with ".mus" added to a name without extension
+  // (see SongSavePath), the refusal of a file another window holds, and the question before an
+  // existing file is replaced; empty when the user gave up.
+  std::string AskNewSongPath(const Song& song);
+  // The song other than `except` whose window holds the file, or is loading it.
+  std::shared_ptr<Song> HolderOf(const std::string& path, const Song* except);
   void PostSave(const std::shared_ptr<Song>& song, const std::string& path);
   // Writes at once on this thread (after the song's queued jobs); false after a failure.
   bool SaveNow(const std::shared_ptr<Song>& song, const std::string& path);
@@ -126,6 +133,8 @@ class DocumentWindows final : public QObject {
   QTimer recoveryTimer_;
   std::unique_ptr<JobWorker> save_, load_, layout_;
   ToneGenerator* tones_ = nullptr;
+  // The files on their way into a window, until their load job has reported.
+  std::vector<std::pair<std::weak_ptr<Song>, std::string>> loads_;
 };
 
 }  // namespace quavel

@@ -1,10 +1,12 @@
 #include "shell/HelpWindow.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "resources/help/HelpPages.h"
 
@@ -65,6 +67,16 @@ void HelpWindow::ShowContents() {
 
 void HelpWindow::ShowPage(const QString& page) {
   pages_->setSource(HelpPageUrl(page));
+  // Asked for from a modal dialog, the window belongs to that dialog: it stands in front of it
+  // and takes input while the dialog stays open. Asked for otherwise, it stands on its own.
+  QWidget* modal = QApplication::activeModalWidget();
+  QWindow* owner = modal && modal != this ? modal->window()->windowHandle() : nullptr;
+  if (!windowHandle()) create();
+  if (windowHandle()->transientParent() != owner) {
+    // The window system reads the owner when the window is mapped.
+    if (isVisible()) hide();
+    windowHandle()->setTransientParent(owner);
+  }
   setWindowState(windowState() & ~Qt::WindowMinimized);
   show();
   raise();

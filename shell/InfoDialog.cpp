@@ -30,7 +30,7 @@ InfoDialog::InfoDialog(Kind kind, QWidget* parent) : QDialog(parent) {
   setObjectName(kind == Kind::Startup ? QStringLiteral("id2019") : QStringLiteral("id2000"));
   setWindowTitle(QStringLiteral("Über Quavel"));
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(Line(QStringLiteral("Quavel 1.0 für OS/2"), 24, this));
+  layout->addWidget(Line(QStringLiteral("Quavel 1.0"), 24, this));
   layout->addWidget(Line(QStringLiteral("Lieder schreiben, setzen und spielen"), 12, this));
   auto* frame = new QFrame(this);
   frame->setFrameShape(QFrame::Box);
@@ -40,7 +40,7 @@ InfoDialog::InfoDialog(Kind kind, QWidget* parent) : QDialog(parent) {
   frameLayout->addWidget(picture, 0, Qt::AlignCenter);
   layout->addWidget(frame, 0, Qt::AlignCenter);
   if (kind == Kind::About) {
-    auto* ok = new QPushButton(QStringLiteral("&Ok"), this);
+    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
     ok->setObjectName(QStringLiteral("id1"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

@@ -6,11 +6,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "model/EditOps.h"
 #include "shell/MessageBoxes.h"
 
 namespace quavel {
+
+std::string BadNumeratorMessage(int denominator, int largest) {
+  return "Fehlerhafte Takt-Werte! Der Zähler muss beim Nenner " + std::to_string(denominator) +
+         " zwischen 1 und " + std::to_string(largest) + " liegen.";
+}
 
 bool DlgInsertTracks(QWidget* parent, Song& song, EditorWindow& window,
                      const HelpHandler& showHelp) {
@@ -34,13 +40,17 @@ bool DlgInsertTracks(QWidget* parent, Song& song, EditorWindow& window,
   QLineEdit* numerator = NewEntry(dialog, 3002, QStringLiteral("4"));
   QLineEdit* denominator = NewEntry(dialog, 3003, QStringLiteral("4"));
   for (QLineEdit* field : {count, numerator, denominator}) field->setMaximumWidth(60);
-  grid->addWidget(new QLabel(QStringLiteral("Anzahl :"), frame), 0, 0);
+  auto* countLabel = new QLabel(QStringLiteral("&Anzahl :"), frame);
+  auto* meterLabel = new QLabel(QStringLiteral("&Takt :"), frame);
+  countLabel->setBuddy(count);
+  meterLabel->setBuddy(numerator);
+  grid->addWidget(countLabel, 0, 0);
   grid->addWidget(count, 0, 1);
-  grid->addWidget(new QLabel(QStringLiteral("Takt :"), frame), 1, 0);
+  grid->addWidget(meterLabel, 1, 0);
   grid->addWidget(numerator, 1, 1);
   grid->addWidget(new QLabel(QStringLiteral("/"), frame), 1, 2);
   grid->addWidget(denominator, 1, 3);
-  auto* adopt = new QCheckBox(QStringLiteral("Automatisch anpassen"), frame);
+  auto* adopt = new QCheckBox(QStringLiteral("A&utomatisch anpassen"), frame);
   adopt->setObjectName(QStringLiteral("id3000"));
   grid->addWidget(adopt, 2, 0, 1, 5);
   grid->setColumnStretch(4, 1);  // the fields keep their width, the space goes right
@@ -65,14 +75,26 @@ bool DlgInsertTracks(QWidget* parent, Song& song, EditorWindow& window,
       changed = aboveHasBars;
       return true;
     }
+    // Each field is checked for what a bar can hold, and the one at fault is named and
+    // selected; the values stay to be corrected.
     const int n = LeadingInteger(count->text());
-    if (n > MaxInsertedBars) {
-      RefuseEntry(dialog, *count, MsgBadBarValues);
+    if (n < 1 || n > MaxInsertedBars) {
+      RefuseEntry(dialog, *count, MsgBadBarCount);
       return false;
     }
-    // InsertBars refuses what a bar cannot hold (and says so); the values stay to be corrected.
-    changed = InsertBars(song, window, n, LeadingInteger(numerator->text()),
-                         LeadingInteger(denominator->text()));
+    const int d = LeadingInteger(denominator->text());
+    if (d < 1 || d > 64 || (d & (d - 1)) != 0) {
+      RefuseEntry(dialog, *denominator, MsgBadDenominator);
+      return false;
+    }
+    // numerator × 64 ÷ denominator must stay at most 127 (and the numerator a byte).
+    const int largest = std::min(255, 2 * d - 1);
+    const int z = LeadingInteger(numerator->text());
+    if (z < 1 || z > largest) {
+      RefuseEntry(dialog, *numerator, BadNumeratorMessage(d, largest));
+      return false;
+    }
+    changed = InsertBars(song, window, n, z, d);
     return changed;
   });
   count->setFocus();

@@ -31,7 +31,7 @@ bool DlgTextInput(QWidget* parent, LyricEntry& entry, const std::function<void(i
     field->setMaxLength(std::max(VerseFieldLimit, static_cast<int>(verse.size())));
     field->setValidator(validator);
     field->setText(verse);
-    form->addRow(QStringLiteral("%1. Strophe:").arg(i + 1), field);
+    form->addRow(QStringLiteral("&%1. Strophe:").arg(i + 1), field);
     fields[i] = field;
   }
   dialog.AddButtons([] { return true; });

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <algorithm>
 
 #include "editor/EditModes.h"
 #include "midi/FluidToneGenerator.h"
@@ -20,6 +21,7 @@
 #include "shell/DocumentArea.h"
 #include "shell/DocumentWindows.h"
 #include "shell/InsertBarsDialog.h"
+#include "shell/JobWorker.h"
 #include "shell/PlayDialog.h"
 #include "shell/PrintSpooler.h"
 #include "shell/PrinterQueues.h"
@@ -90,9 +92,15 @@ MainWindow::MainWindow(const ProfileData& profile) : sound_(profile.sound) {
       *area_, *this, std::move(hooks), RecoveryDirectory(), profile.recoverySeconds * 1000);
   documents_->SetToneGenerator(tones_.get());
   documents_->songs().history = profile.history;
-  printing_ = std::make_unique<PrintSpooler>(*this, ReadPrinterQueues(), [this](int panel) {
+  printing_ = std::make_unique<PrintSpooler>(*this, PrinterQueuesOf({}), [this](int panel) {
     if (showHelp) showHelp(panel);
   });
+  // The CUPS queues arrive in the background: a scheduler that does not answer cannot keep the
+  // window from coming.
+  printing_->ReadQueuesFrom(std::make_unique<PrinterQueueReader>());
+  // Its jobs come with their own function (see PlaySong).
+  playWorker_ =
+      std::make_unique<JobWorker>([](const std::shared_ptr<Song>&, const std::string&) {});
   connect(area_, &QMdiArea::subWindowActivated, this, [this] {
     UpdateStatus();
     RebuildWindowMenu();
@@ -100,6 +108,7 @@ MainWindow::MainWindow(const ProfileData& profile) : sound_(profile.sound) {
 
   BuildMenus();
   RebuildHistoryMenu();
+  RefreshMenuState();
   resize(800, 600);
 }
 
@@ -115,6 +124,8 @@ void MainWindow::BuildMenus() {
   fileMenu_ = menuBar()->findChild<QMenu*>(QStringLiteral("menu%1").arg(MenuFile));
   windowMenu_ = menuBar()->findChild<QMenu*>(QStringLiteral("menu%1").arg(MenuWindow));
   for (QMenu* menu : menuBar()->findChildren<QMenu*>()) WatchMenu(menu);
+  // The list names the songs as they are called now (a load or a save renames them).
+  connect(windowMenu_, &QMenu::aboutToShow, this, [this] { RebuildWindowMenu(); });
   WatchMenu(&area_->popupMenu());
   // The song windows' pop-up menus, one per mode; their items follow the menu state too.
   for (int id : {PopupTrackMode, PopupBarMode, PopupScoreMode}) {
@@ -173,8 +184,11 @@ void MainWindow::RefreshMenuState() {
   std::shared_ptr<Song> song = documents_->FindCurrentSong();
   // While a song loads, its commands wait: the menus treat it as not there yet.
   if (song && song->loading) song.reset();
-  UpdateMenuState(song.get(), static_cast<int>(documents_->songs().songs.size()),
-                  documents_->songs().clipboard, menuItems_);
+  const int open = static_cast<int>(documents_->songs().songs.size());
+  UpdateMenuState(song.get(), open, documents_->songs().clipboard, menuItems_);
+  // The bar's buttons look as their commands' items are.
+  UpdateMenuState(song.get(), open, documents_->songs().clipboard, *buttonBar_);
+  buttonBar_->SetEnabled(CmdModeOptions, song != nullptr);
 }
 
 void MainWindow::UpdateStatus() {
@@ -182,6 +196,8 @@ void MainWindow::UpdateStatus() {
   if (!song || song->loading) return;
   const StatusTexts texts = StatusTextsOf(*song);
   for (int i = 0; i < StatusFieldCount; ++i) status_->SetStatusField(i, texts[i]);
+  // An edit or a cursor move can change what the commands may do (undo, the cursor bar).
+  RefreshMenuState();
 }
 
 void MainWindow::RebuildHistoryMenu() {
@@ -199,7 +215,7 @@ void MainWindow::RebuildHistoryMenu() {
       separator->setData(CmdHistorySeparator);
       historyActions_.push_back(separator);
     }
-    QAction* action = fileMenu_->addAction(QString::fromStdString(path));
+    QAction* action = fileMenu_->addAction(PlainMenuText(QString::fromStdString(path)));
     const int command = CmdHistoryBase + k;
     action->setData(command);
     action->setObjectName(QStringLiteral("id%1").arg(command));
@@ -221,9 +237,8 @@ void MainWindow::RebuildWindowMenu() {
   const std::shared_ptr<Song> current = documents_->FindCurrentSong();
   for (const auto& song : songs) {
     SongWindow* window = documents_->WindowOf(song.get());
-    // The entry keeps the name the song had when its window opened.
     const QString name = window ? window->property("listName").toString() : QString();
-    QAction* action = windowMenu_->addAction(name);
+    QAction* action = windowMenu_->addAction(PlainMenuText(name));
     const int command = CmdWindowBase + song->number;
     action->setData(command);
     action->setObjectName(QStringLiteral("id%1").arg(command));
@@ -258,6 +273,8 @@ void MainWindow::DispatchCommand(int command) {
   }
   const std::shared_ptr<Song> song = docs.FindCurrentSong();
   SongWindow* window = song ? docs.WindowOf(song.get()) : nullptr;
+  // Accelerators and buttons reach here whatever the menus show.
+  if (song && !BarCommandWorks(*song, command)) return;
   // Commands that act on the current song do nothing without one.
   auto onSong = [&](auto&& action) {
     if (song && window) action(*song, window->ui());
@@ -345,7 +362,7 @@ void MainWindow::DispatchCommand(int command) {
       onSong([](Song& s, EditorUi& ui) { ToggleBarFlag(s, ui, BarDoubleLine); });
       break;
     case CmdPlay:
-      if (song && window) PlaySong(*song, window->ui(), sound_, this, showHelp);
+      if (song && window) PlaySong(song, window->ui(), sound_, this, showHelp, *playWorker_);
       break;
     case CmdHelpIndex:
       if (showHelpIndex) showHelpIndex();
@@ -402,6 +419,8 @@ void MainWindow::DispatchCommand(int command) {
       break;
   }
   if (window) window->UpdateTitle();
+  // A command can change what the others may do (the clipboard, the undo records).
+  RefreshMenuState();
 }
 
 MainWindowPlacement MainWindow::Placement() const {
@@ -420,15 +439,26 @@ void MainWindow::ApplyPlacement(const MainWindowPlacement& placement) {
   const int desktopHeight = primary ? primary->virtualGeometry().height() : 0;
   const TopLeftRect r = TopLeftFromPlacement(placement, desktopHeight);
   QRect wanted(r.x, r.y, std::max(r.width, 200), std::max(r.height, 150));
-  // A placement that lies off every screen puts the window on the primary screen.
-  bool visible = false;
+  // The window stays on the screen it overlaps most (the primary screen when it lies off every
+  // screen) and no larger than that screen: a damaged profile cannot hide it or make it huge.
+  QRect area = primary ? primary->availableGeometry() : wanted;
+  qint64 best = 0;
   for (const QScreen* screen : QGuiApplication::screens()) {
-    if (screen->availableGeometry().intersects(wanted)) visible = true;
+    const QRect overlap = screen->availableGeometry().intersected(wanted);
+    const qint64 size = static_cast<qint64>(overlap.width()) * overlap.height();
+    if (!overlap.isEmpty() && size > best) {
+      best = size;
+      area = screen->availableGeometry();
+    }
   }
-  if (!visible && primary) wanted.moveTopLeft(primary->availableGeometry().topLeft());
+  wanted.setSize(wanted.size().boundedTo(area.size()));
+  wanted.moveLeft(std::clamp(wanted.left(), area.left(), area.right() + 1 - wanted.width()));
+  wanted.moveTop(std::clamp(wanted.top(), area.top(), area.bottom() + 1 - wanted.height()));
   setGeometry(wanted);
-  if (placement.flags & PlacementMaximized) setWindowState(Qt::WindowMaximized);
-  if (placement.flags & PlacementMinimized) setWindowState(Qt::WindowMinimized);
+  // Both bits at once say nothing sensible: the window opens normal.
+  const uint32_t state = placement.flags & (PlacementMaximized | PlacementMinimized);
+  if (state == PlacementMaximized) setWindowState(Qt::WindowMaximized);
+  if (state == PlacementMinimized) setWindowState(Qt::WindowMinimized);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

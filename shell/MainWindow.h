@@ -22,6 +22,7 @@ class Bubble;
 class ButtonBar;
 class DocumentArea;
 class DocumentWindows;
+class JobWorker;
 class PrintSpooler;
 class StatusLine;
 
@@ -79,6 +80,8 @@ class MainWindow final : public QMainWindow {
   std::unique_ptr<ToneGenerator> tones_;  // outlives the documents, whose windows sound it
   std::unique_ptr<DocumentWindows> documents_;
   std::unique_ptr<PrintSpooler> printing_;  // the printer queues and the print worker
+  // Writes the playback file and starts the synthesizer for the play dialog.
+  std::unique_ptr<JobWorker> playWorker_;
   std::map<int, QMenu*> songPopups_;
   MenuItems menuItems_;
   QMenu* fileMenu_ = nullptr;

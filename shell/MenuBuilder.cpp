@@ -8,6 +8,11 @@
 
 namespace quavel {
 
+QString PlainMenuText(const QString& text) {
+  QString out = text;
+  return out.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 QString MenuText(std::string_view text) {
   QString out;
   for (const QChar c : QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))) {
@@ -35,9 +40,29 @@ void MenuItems::SetChecked(int id, bool checked) {
   }
 }
 
+// The item's mnemonic letter ("&x" in `text`), or a null character.
+QChar MnemonicOf(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != QLatin1Char('&')) continue;
+    if (text[i + 1] != QLatin1Char('&')) return text[i + 1];
+    ++i;
+  }
+  return {};
+}
+
 void MenuItems::SetText(int id, const std::string& text) {
   auto [first, last] = actions_.equal_range(id);
-  for (auto it = first; it != last; ++it) it->second->setText(MenuText(text));
+  for (auto it = first; it != last; ++it) {
+    QString shown = MenuText(text);
+    // A new text that names no mnemonic ("Widerrufen: Note löschen") keeps the item's letter,
+    // so the key that reached the item still does.
+    const QChar letter = MnemonicOf(it->second->text());
+    if (!letter.isNull() && MnemonicOf(shown).isNull()) {
+      const qsizetype at = shown.indexOf(letter, 0, Qt::CaseInsensitive);
+      if (at >= 0 && !shown.left(at).contains(QLatin1Char('&'))) shown.insert(at, QLatin1Char('&'));
+    }
+    it->second->setText(shown);
+  }
 }
 
 QAction* MenuItems::Find(int id) const {

@@ -20,6 +20,10 @@ namespace quavel {
 
 // "Ö~ffnen...\tStrg+O" -> "Ö&ffnen...\tStrg+O": "~" marks the mnemonic, a literal "&" doubles.
 QString MenuText(std::string_view text);
+// A text shown as it is (a path, a song's name): every "&" stays a literal "&".
+QString PlainMenuText(const QString& text);
+// The mnemonic letter of a Qt menu text ("Ö&ffnen" -> 'f'), or a null character.
+QChar MnemonicOf(const QString& text);
 
 // The actions and sub-menus of built menus by item id, for the menu state and for tests.
 class MenuItems final : public MenuModel {

@@ -6,7 +6,7 @@
 namespace quavel {
 
 void ShowMessage(QWidget* parent, const std::string& text) {
-  QMessageBox::warning(parent, QStringLiteral("Quavel für OS/2"), QString::fromStdString(text));
+  QMessageBox::warning(parent, QStringLiteral("Quavel"), QString::fromStdString(text));
 }
 
 bool AskYesNo(QWidget* parent, const std::string& title, const std::string& text) {

@@ -8,7 +8,7 @@ class QWidget;
 
 namespace quavel {
 
-// Error box titled "Quavel für OS/2" with an OK button and the warning icon (texts UTF-8).
+// Error box titled "Quavel" with an OK button and the warning icon (texts UTF-8).
 void ShowMessage(QWidget* parent, const std::string& text);
 
 // Yes/No question with the question icon; true for Yes.

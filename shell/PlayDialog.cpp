@@ -1,5 +1,8 @@
 #include "shell/PlayDialog.h"
 
+#include <sys/stat.h>
+
+#include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGroupBox>
@@ -9,9 +12,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
+#include <QTimer>
+#include <utility>
 
 #include "midi/MciSequencer.h"
 #include "midi/PlaybackFile.h"
+#include "shell/JobWorker.h"
 #include "shell/MessageBoxes.h"
 
 namespace quavel {
@@ -42,18 +48,45 @@ QPointer<PlayDialog> openDialog;
 
 }  // namespace
 
-// Shows the sequencer's messages (SoundFont or audio device missing) over the dialog.
-class PlayDialog::SequencerUi final : public SilentUi {
+// Shows the sequencer's messages (SoundFont or audio device missing) over the dialog. The
+// sequencer opens on the play worker, so the box is always shown by the GUI thread, and only
+// while the dialog exists.
+class PlayDialog::SequencerUi final : public SilentUi,
+                                      public std::enable_shared_from_this<SequencerUi> {
  public:
   explicit SequencerUi(QWidget* dialog) : dialog_(dialog) {}
-  void ShowMessage(const std::string& text) override { quavel::ShowMessage(dialog_, text); }
+  void ShowMessage(const std::string& text) override {
+    QMetaObject::invokeMethod(
+        qApp,
+        [self = shared_from_this(), text] {
+          if (self->dialog_) quavel::ShowMessage(self->dialog_, text);
+        },
+        Qt::QueuedConnection);
+  }
 
  private:
-  QWidget* dialog_;
+  QPointer<QWidget> dialog_;  // read on the GUI thread only
 };
 
-void PlaySong(const Song& song, EditorUi& ui, const SoundSettings& sound, QWidget* parent,
-              std::function<void(int)> showHelp) {
+namespace {
+
+// Collects the playback writer's messages on the worker for the GUI thread. The file was
+// deleted just before, so the writer has nothing to ask; were it asked, No writes nothing.
+class CollectingUi final : public SilentUi {
+ public:
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  std::vector<std::string> messages;
+};
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return !path.empty() && lstat(path.c_str(), &info) == 0;
+}
+
+}  // namespace
+
+void PlaySong(const std::shared_ptr<Song>& song, EditorUi& ui, const SoundSettings& sound,
+              QWidget* parent, std::function<void(int)> showHelp, JobWorker& worker) {
   if (PlayDialog* open = PlayDialog::Current()) {
     open->setWindowState(open->windowState() & ~Qt::WindowMinimized);
     open->show();
@@ -61,29 +94,73 @@ void PlaySong(const Song& song, EditorUi& ui, const SoundSettings& sound, QWidge
     open->activateWindow();
     return;
   }
-  if (!WritePlaybackFile(song, ui)) return;
+  // A file that cannot be deleted needs the writer's question, which only the GUI thread may
+  // ask: that rare case is written here.
+  RemovePlaybackFile();
+  const bool writtenHere = Exists(PlaybackFilePath());
+  if (writtenHere && !WritePlaybackFile(*song, ui)) return;
   std::string name;
   {
-    auto lock = song.Lock();
-    name = song.name;
+    auto lock = song->Lock();
+    name = song->name;
   }
-  auto* dialog =
-      new PlayDialog(std::move(name), BuildBarTimeTable(song), sound, std::move(showHelp), parent);
+  auto* dialog = new PlayDialog(std::move(name), std::move(showHelp), parent);
+  // The dialog takes the keyboard at once, so Escape closes it and Space plays.
   dialog->show();
+  dialog->raise();
+  dialog->activateWindow();
+  // A menu that closes after its command hands the focus back to the main window: the dialog
+  // takes it again once that has happened.
+  QTimer::singleShot(0, dialog, [dialog] {
+    dialog->raise();
+    dialog->activateWindow();
+  });
+  worker.Post(song, {},
+              [writtenHere, sound, target = QPointer<PlayDialog>(dialog),
+               seqUi = dialog->sequencerUi_](const std::shared_ptr<Song>& s, const std::string&) {
+                CollectingUi writerUi;
+                if (!writtenHere && !WritePlaybackFile(*s, writerUi)) {
+                  QMetaObject::invokeMethod(
+                      qApp,
+                      [target, messages = std::move(writerUi.messages)] {
+                        if (!target) return;
+                        QWidget* owner = target->parentWidget();
+                        delete target.data();
+                        for (const std::string& text : messages) quavel::ShowMessage(owner, text);
+                      },
+                      Qt::QueuedConnection);
+                  return;
+                }
+                BarTimeTable table = BuildBarTimeTable(*s);
+                // The sequencer reports to `seqUi`, which lives as long as it does.
+                std::shared_ptr<MciSequencer> sequencer(
+                    new MciSequencer(sound, *seqUi, PlaybackDirectory()),
+                    [seqUi](MciSequencer* gone) { delete gone; });
+                // Without a SoundFont or audio device the sequencer says so once; the dialog
+                // still counts.
+                sequencer->mciSendString("OPEN TMP.MID ALIAS Tempa WAIT");
+                sequencer->mciSendString("SET Tempa AUDIO ON");
+                sequencer->mciSendString("SET Tempa AUDIO VOLUME 100");
+                // A dialog closed meanwhile never gets it: the sequencer closes with the call.
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [target, sequencer, table = std::move(table)]() mutable {
+                      if (target) target->DeviceReady(std::move(sequencer), std::move(table));
+                    },
+                    Qt::QueuedConnection);
+              });
 }
 
 PlayDialog* PlayDialog::Current() {
   return openDialog.data();
 }
 
-PlayDialog::PlayDialog(std::string songName, BarTimeTable table, const SoundSettings& sound,
-                       std::function<void(int)> showHelp, QWidget* parent)
+PlayDialog::PlayDialog(std::string songName, std::function<void(int)> showHelp, QWidget* parent)
     : QDialog(parent),
       songName_(std::move(songName)),
-      sound_(sound),
       showHelp_(std::move(showHelp)),
-      counter_(std::move(table)),
-      sequencerUi_(std::make_unique<SequencerUi>(this)) {
+      counter_(BarTimeTable{}),
+      sequencerUi_(std::make_shared<SequencerUi>(this)) {
   openDialog = this;
   setObjectName(QStringLiteral("dialog2013"));
   setWindowTitle(QStringLiteral("Stück spielen"));
@@ -95,7 +172,8 @@ PlayDialog::PlayDialog(std::string songName, BarTimeTable table, const SoundSett
   Place(new QGroupBox(this), 102, 3, 24, 178, 21);
   Place(new QGroupBox(this), 107, 3, 3, 178, 21);
 
-  title_ = new QLabel(QStringLiteral("SongTitle"), this);
+  // The play worker opens the sequencer meanwhile.
+  title_ = new QLabel(QStringLiteral("öffne Dateien..."), this);
   title_->setAlignment(Qt::AlignCenter);
   title_->setFont(QFont(QStringLiteral("Times New Roman"), 13, QFont::Bold));
   Place(title_, IdTitle, 9, 47, 166, 12);
@@ -116,6 +194,7 @@ PlayDialog::PlayDialog(std::string songName, BarTimeTable table, const SoundSett
     button->setAutoDefault(false);
     Place(button, b.id, b.x, 28, 19, 10);
     connect(button, &QPushButton::clicked, this, [this, id = b.id] { DlgPlay(id); });
+    if (b.id == IdPlay) button->setFocus();
   }
   Place(new QLabel(QStringLiteral("Takt"), this), 103, 115, 28, 21, 8);
   barField_ = new QLineEdit(this);
@@ -133,22 +212,19 @@ PlayDialog::PlayDialog(std::string songName, BarTimeTable table, const SoundSett
   timer_.setInterval(100);
   timer_.setTimerType(Qt::PreciseTimer);
   connect(&timer_, &QTimer::timeout, this, [this] { TimerTick(); });
-  QTimer::singleShot(0, this, [this] { OpenDevice(); });
 }
 
 PlayDialog::~PlayDialog() {
   timer_.stop();
+  if (!sequencer_) return;  // the worker's sequencer is dropped with its call
   Send("STOP Tempa WAIT");
   Send("CLOSE Tempa WAIT");
 }
 
-void PlayDialog::OpenDevice() {
-  title_->setText(QStringLiteral("öffne Dateien..."));
-  sequencer_ = std::make_unique<MciSequencer>(sound_, *sequencerUi_, PlaybackDirectory());
-  // Without a SoundFont or audio device the sequencer says so once; the dialog still counts.
-  Send("OPEN TMP.MID ALIAS Tempa WAIT");
-  Send("SET Tempa AUDIO ON");
-  Send("SET Tempa AUDIO VOLUME 100");
+void PlayDialog::DeviceReady(std::shared_ptr<MciSequencer> sequencer, BarTimeTable table) {
+  sequencer_ = std::move(sequencer);
+  const bool counting = timer_.isActive();
+  counter_ = BarCounter(std::move(table));
   title_->setText(QString::fromStdString(songName_));
   {
     // The arm starts at the right end; the volume stays at 100 until the user moves it.
@@ -156,6 +232,9 @@ void PlayDialog::OpenDevice() {
     volume_->setValue(49);
   }
   ShowBar(1);
+  // A Play given while the device opened starts the count now, with the music.
+  if (counting) counter_.Restart();
+  for (const std::string& command : std::exchange(pending_, {})) Send(command);
 }
 
 void PlayDialog::DlgPlay(int command) {
@@ -195,7 +274,11 @@ void PlayDialog::DlgPlay(int command) {
 }
 
 void PlayDialog::Send(const std::string& command) {
-  if (sequencer_) sequencer_->mciSendString(command);
+  if (sequencer_) {
+    sequencer_->mciSendString(command);
+  } else {
+    pending_.push_back(command);
+  }
 }
 
 void PlayDialog::TimerTick() {

@@ -1,7 +1,11 @@
 // The play dialog (`DlgPlay`, "Stück spielen"): plays the playback file through its own
 // sequencer under the alias Tempa, with stop, pause, to-start, play and to-end buttons and a
 // volume slider, and counts the bars being played on a 100 ms timer. At most one exists at a
-// time; it is not modal, so the song windows stay usable while it plays. GUI thread only.
+// time; it is not modal, so the song windows stay usable while it plays.
+//
+// Threads: the dialog lives on the GUI thread. Writing the playback file, building the bar table
+// and starting the synthesizer run as one job on the play worker, which reads the song under its
+// lock; the finished sequencer and table reach the dialog as a queued call.
 #pragma once
 
 #include <QDialog>
@@ -9,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "midi/BarTimeTable.h"
 #include "midi/SoundSettings.h"
@@ -21,20 +26,21 @@ class QSlider;
 
 namespace quavel {
 
+class JobWorker;
 class MciSequencer;
 
 inline constexpr int PlayHelpPanel = 3435;
 
-// Writes `song` to the playback file, builds its bar table and opens the play dialog for it.
-// When a play dialog is open already, that one comes to the front and nothing is written. `ui`
-// answers the writer's question and shows its failure; then no dialog opens.
-void PlaySong(const Song& song, EditorUi& ui, const SoundSettings& sound, QWidget* parent,
-              std::function<void(int)> showHelp);
+// Opens the play dialog for `song` at once and has `worker` write the playback file, build the
+// bar table and start the synthesizer. When a play dialog is open already, that one comes to the
+// front and nothing is written. When the old file cannot be deleted, `ui` asks the writer's
+// question first. A failed write closes the dialog with the writer's message.
+void PlaySong(const std::shared_ptr<Song>& song, EditorUi& ui, const SoundSettings& sound,
+              QWidget* parent, std::function<void(int)> showHelp, JobWorker& worker);
 
 class PlayDialog final : public QDialog {
  public:
-  PlayDialog(std::string songName, BarTimeTable table, const SoundSettings& sound,
-             std::function<void(int)> showHelp, QWidget* parent);
+  PlayDialog(std::string songName, std::function<void(int)> showHelp, QWidget* parent);
   ~PlayDialog() override;
 
   // The open play dialog, or null.
@@ -47,8 +53,11 @@ class PlayDialog final : public QDialog {
 
  private:
   class SequencerUi;
-  // The sequencer opens once the dialog shows, so the user sees "öffne Dateien..." meanwhile.
-  void OpenDevice();
+  friend void PlaySong(const std::shared_ptr<Song>&, EditorUi&, const SoundSettings&, QWidget*,
+                       std::function<void(int)>, JobWorker&);
+  // The play worker's result: the sequencer with the playback file opened, and the bar table.
+  // Commands given while it was being opened are sent now, in order.
+  void DeviceReady(std::shared_ptr<MciSequencer> sequencer, BarTimeTable table);
   // The buttons' commands (3032..3036).
   void DlgPlay(int command);
   void Send(const std::string& command);
@@ -56,7 +65,6 @@ class PlayDialog final : public QDialog {
   void ShowBar(int bar);
 
   std::string songName_;
-  SoundSettings sound_;
   std::function<void(int)> showHelp_;
   BarCounter counter_;
   // Play starts the count from the first bar only when the music is at its start.
@@ -65,8 +73,9 @@ class PlayDialog final : public QDialog {
   QLabel* title_ = nullptr;
   QLineEdit* barField_ = nullptr;
   QSlider* volume_ = nullptr;
-  std::unique_ptr<SequencerUi> sequencerUi_;  // outlives the sequencer, which reports to it
-  std::unique_ptr<MciSequencer> sequencer_;   // null until the device is opened
+  std::shared_ptr<SequencerUi> sequencerUi_;  // shared with the job that opens the sequencer
+  std::shared_ptr<MciSequencer> sequencer_;   // null until the device is opened
+  std::vector<std::string> pending_;          // commands given before the device was opened
 };
 
 }  // namespace quavel

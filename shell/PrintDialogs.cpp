@@ -71,7 +71,7 @@ bool DlgPrinterChoice(QWidget* parent, const std::vector<PrinterQueue>& queues, 
       Button(buttons, 3028, QStringLiteral("&Drucken"), QDialogButtonBox::AcceptRole);
   QPushButton* setup =
       Button(buttons, 3029, QStringLiteral("&Einrichten"), QDialogButtonBox::ActionRole);
-  Button(buttons, 2, QStringLiteral("&Abbruch"), QDialogButtonBox::RejectRole);
+  Button(buttons, 2, QStringLiteral("&Abbrechen"), QDialogButtonBox::RejectRole);
   QPushButton* help = Button(buttons, 998, QStringLiteral("&Hilfe"), QDialogButtonBox::HelpRole);
   print->setDefault(true);
   QObject::connect(print, &QPushButton::clicked, &dialog, [&] {
@@ -101,7 +101,7 @@ void DlgPrSetup(QWidget* parent, const std::vector<PrinterQueue>& queues, int& s
   auto* groupLayout = new QVBoxLayout(group);
   groupLayout->addWidget(list);
   auto* buttons = new QDialogButtonBox(&dialog);
-  QPushButton* ok = Button(buttons, 1, QStringLiteral("&Ok"), QDialogButtonBox::AcceptRole);
+  QPushButton* ok = Button(buttons, 1, QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
   QPushButton* setup =
       Button(buttons, 3029, QStringLiteral("&Einrichten"), QDialogButtonBox::ActionRole);
   QPushButton* help = Button(buttons, 998, QStringLiteral("&Hilfe"), QDialogButtonBox::HelpRole);
@@ -167,7 +167,7 @@ bool DlgPrintOptions(QWidget* parent, PrintOptionsValues& values, int pageCount,
 
   auto* buttons = new QDialogButtonBox(&dialog);
   QPushButton* ok = Button(buttons, 1, QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  Button(buttons, 2, QStringLiteral("Abbruch"), QDialogButtonBox::RejectRole);
+  Button(buttons, 2, QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
   QPushButton* help = Button(buttons, 998, QStringLiteral("Hilfe"), QDialogButtonBox::HelpRole);
   ok->setDefault(true);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
@@ -198,7 +198,7 @@ DlgPrintProgress::DlgPrintProgress(QWidget* parent, std::function<void()> cancel
   status_ = new QLabel(QStringLiteral("drucke Seite 1/1..."), this);
   status_->setObjectName(Id(5));
   status_->setMinimumWidth(240);
-  auto* cancelButton = new QPushButton(QStringLiteral("&Abbruch"), this);
+  auto* cancelButton = new QPushButton(QStringLiteral("&Abbrechen"), this);
   cancelButton->setObjectName(Id(2));
   connect(cancelButton, &QPushButton::clicked, this, &DlgPrintProgress::reject);
   auto* layout = new QVBoxLayout(this);

@@ -26,7 +26,7 @@ using EditQueueProperties = std::function<void(QWidget* parent, int index)>;
 bool DlgPrinterChoice(QWidget* parent, const std::vector<PrinterQueue>& queues, int& selected,
                       const EditQueueProperties& setUp, const std::function<void(int)>& showHelp);
 
-// `DlgPrSetup`: "~Ok" stores the chosen queue in `selected`.
+// `DlgPrSetup`: "~OK" stores the chosen queue in `selected`.
 void DlgPrSetup(QWidget* parent, const std::vector<PrinterQueue>& queues, int& selected,
                 const EditQueueProperties& setUp, const std::function<void(int)>& showHelp);
 

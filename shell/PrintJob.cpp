@@ -1,6 +1,8 @@
 #include "shell/PrintJob.h"
 
 #include <cups/cups.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QByteArray>
 #include <QDir>
@@ -8,11 +10,12 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintEngine>
-#include <QSaveFile>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <utility>
 #include <vector>
 
+#include "model/AtomicFile.h"
 #include "model/SongFile.h"
 #include "score/ScoreGeometry.h"
 #include "score/ScoreLayout.h"
@@ -61,22 +64,68 @@ QString TitleOf(const Song& song) {
   return QString::fromStdString(title.empty() ? song.name : title);
 }
 
+// A file written through a descriptor in large blocks, which remembers the first failed write
+// with its reason (the PDF writer does not look at what its writes return).
+class PdfFileSink final : public QIODevice {
+ public:
+  explicit PdfFileSink(int fd) : fd_(fd) { open(QIODevice::WriteOnly); }
+  // Writes what is buffered and flushes it to disk; false (with `error()`) after any failure.
+  bool Finish() {
+    Drain();
+    if (error_ == 0 && ::fsync(fd_) != 0) error_ = errno;
+    return error_ == 0;
+  }
+  int error() const { return error_; }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    if (error_ != 0) return -1;
+    buffer_.append(data, size);
+    if (buffer_.size() >= 1 << 20) Drain();
+    return error_ == 0 ? size : -1;
+  }
+
+ private:
+  void Drain() {
+    qsizetype done = 0;
+    while (error_ == 0 && done < buffer_.size()) {
+      const ssize_t n = ::write(fd_, buffer_.constData() + done, buffer_.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        error_ = n == 0 ? ENOSPC : errno;
+      } else {
+        done += n;
+      }
+    }
+    buffer_.clear();
+  }
+
+  int fd_;
+  int error_ = 0;
+  QByteArray buffer_;
+};
+
 PrintResult PrintToPdfFile(const PrintJob& job, const std::atomic<bool>& abort,
                            const std::function<void(const std::string&)>& status) {
   PrintResult result;
-  // The file is replaced only by a whole document; a cancelled job leaves it as it was.
-  QSaveFile file(job.pdfPath);
-  auto cannotWrite = [&] {
+  auto cannotWrite = [&](int error) {
     result.outcome = PrintOutcome::Failed;
-    result.error =
-        Failure(job.queue, QStringLiteral("Die Datei „%1“ kann nicht geschrieben "
-                                          "werden (%2).")
-                               .arg(QDir::toNativeSeparators(job.pdfPath), file.errorString()));
+    result.error = Failure(job.queue, QStringLiteral("Die Datei „%1“ kann nicht geschrieben "
+                                                     "werden (%2).")
+                                          .arg(QDir::toNativeSeparators(job.pdfPath),
+                                               QString::fromStdString(SaveFailureReason(error))));
   };
-  if (!file.open(QIODevice::WriteOnly)) {
-    cannotWrite();
+  // The pages go to a file beside the target, which replaces it only as a whole document; a
+  // cancelled or failed job leaves it as it was.
+  AtomicReplacement replacement(job.pdfPath.toStdString());
+  const int fd =
+      replacement.ok() ? ::open(replacement.tempPath().c_str(), O_WRONLY | O_CLOEXEC) : -1;
+  if (fd < 0) {
+    cannotWrite(errno);
     return result;
   }
+  PdfFileSink file(fd);
   {
     QPdfWriter writer(&file);
     writer.setCreator(QStringLiteral("Quavel"));
@@ -88,7 +137,7 @@ PrintResult PrintToPdfFile(const PrintJob& job, const std::atomic<bool>& abort,
                                            QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
     QPainter painter;
     if (!painter.begin(&writer)) {
-      file.cancelWriting();
+      ::close(fd);
       result.outcome = PrintOutcome::Failed;
       result.error =
           Failure(job.queue, QStringLiteral("Die PDF-Datei kann nicht begonnen werden."));
@@ -98,15 +147,19 @@ PrintResult PrintToPdfFile(const PrintJob& job, const std::atomic<bool>& abort,
     result.outcome = PrintPages(job.choice, abort, pages);
     painter.end();
   }
-  if (result.outcome != PrintOutcome::Printed) {
-    file.cancelWriting();
-    if (result.outcome == PrintOutcome::Failed) {
-      result.error = Failure(job.queue, QStringLiteral("Eine neue Seite kann nicht begonnen "
-                                                       "werden."));
-    }
-    return result;
+  const bool written = file.Finish();
+  const int writeError = file.error();
+  ::close(fd);
+  if (result.outcome == PrintOutcome::Failed) {
+    result.error = Failure(job.queue, QStringLiteral("Eine neue Seite kann nicht begonnen "
+                                                     "werden."));
   }
-  if (!file.commit()) cannotWrite();
+  if (result.outcome != PrintOutcome::Printed) return result;
+  if (!written) {
+    cannotWrite(writeError);
+  } else if (!replacement.Commit()) {
+    cannotWrite(errno);
+  }
   return result;
 }
 

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QPageSetupDialog>
 #include <QWidget>
+#include <chrono>
 #include <utility>
 
 #include "score/ScoreLayout.h"
@@ -24,6 +25,41 @@ PrintSpooler::PrintSpooler(QWidget& mainWindow, std::vector<PrinterQueue> queues
 
 PrintSpooler::~PrintSpooler() {
   worker_.reset();
+}
+
+void PrintSpooler::ReadQueuesFrom(std::unique_ptr<PrinterQueueReader> reader) {
+  reader_ = std::move(reader);
+}
+
+void PrintSpooler::RefreshQueues() {
+  if (TakeArrivedQueues()) return;
+  if (!std::exchange(toldNoAnswer_, true)) {
+    ShowMessage(&main_,
+                "Der Druckdienst (CUPS) antwortet nicht. Bis er antwortet, kann nur "
+                "in eine PDF-Datei gedruckt werden.");
+  }
+}
+
+bool PrintSpooler::TakeArrivedQueues() {
+  if (!reader_) return true;
+  bool answered = false;
+  std::vector<PrinterQueue> queues = reader_->Take(std::chrono::milliseconds(0), answered);
+  if (!answered) return false;
+  reader_.reset();
+  // The chosen queue and the job properties stay with their queues.
+  std::vector<Properties> properties(queues.size());
+  int selected = 0;
+  for (size_t i = 0; i < queues.size(); ++i) {
+    for (size_t j = 0; j < queues_.size(); ++j) {
+      if (queues[i].name != queues_[j].name || queues[i].pdfFile != queues_[j].pdfFile) continue;
+      properties[i] = std::move(properties_[j]);
+      if (static_cast<int>(j) == selected_ && selected_ != 0) selected = static_cast<int>(i);
+    }
+  }
+  queues_ = std::move(queues);
+  properties_ = std::move(properties);
+  selected_ = selected;
+  return true;
 }
 
 void PrintSpooler::EditProperties(QWidget* parent, int index) {
@@ -69,16 +105,30 @@ QString PrintSpooler::AskPdfPath(const Song& song) {
 }
 
 void PrintSpooler::PrintCurrentSong(DocumentWindows& documents, const std::shared_ptr<Song>& song) {
-  if (!song || queues_.empty()) return;
+  if (!song || waitingForLayout_) return;
+  RefreshQueues();
+  if (queues_.empty()) return;
   auto setUp = [this](QWidget* parent, int index) { EditProperties(parent, index); };
   if (!DlgPrinterChoice(&main_, queues_, selected_, setUp, showHelp_)) return;
 
-  // The page range needs the page count of a current layout.
-  if (song->editMode != ScoreMode) {
-    BuildScoreLayout(*song);
-  } else {
-    documents.layoutWorker().WaitFor(song.get());
-  }
+  // The page range needs the page count of a current layout. The layout worker runs what is
+  // queued for the song, then one more layout (none when one is waiting already), then tells
+  // the GUI thread.
+  waitingForLayout_ = true;
+  JobWorker& layout = documents.layoutWorker();
+  layout.Post(song);
+  layout.Post(song, {}, [this](const std::shared_ptr<Song>& laidOut, const std::string&) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, weak = std::weak_ptr<Song>(laidOut)] {
+          waitingForLayout_ = false;
+          if (std::shared_ptr<Song> alive = weak.lock()) PrintWithLayout(alive);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void PrintSpooler::PrintWithLayout(const std::shared_ptr<Song>& song) {
   PrintOptionsValues values;
   int pageCount = 0;
   {
@@ -132,6 +182,7 @@ void PrintSpooler::PrintCurrentSong(DocumentWindows& documents, const std::share
 }
 
 void PrintSpooler::PrinterSetup() {
+  RefreshQueues();
   auto setUp = [this](QWidget* parent, int index) { EditProperties(parent, index); };
   DlgPrSetup(&main_, queues_, selected_, setUp, showHelp_);
 }

@@ -37,9 +37,16 @@ class PrintSpooler final : public QObject {
   ~PrintSpooler() override;
 
   // Command 1006 ("~Drucken..."): printer choice, page choice, the job and its progress dialog.
+  // The page choice needs a current layout: the layout worker makes it, and the page choice
+  // follows as a queued call, so the GUI thread never waits for the layout.
   void PrintCurrentSong(DocumentWindows& documents, const std::shared_ptr<Song>& song);
   // Command 1007 ("D~ruckereinstellung...").
   void PrinterSetup();
+
+  // From now on the queues come from `reader` (asked before each printer dialog).
+  void ReadQueuesFrom(std::unique_ptr<PrinterQueueReader> reader);
+  // Takes the reader's list if it has arrived; never waits. True once the list is in.
+  bool TakeArrivedQueues();
 
   const std::vector<PrinterQueue>& queues() const { return queues_; }
   int selectedQueue() const { return selected_; }
@@ -53,6 +60,11 @@ class PrintSpooler final : public QObject {
   // "~Einrichten": Qt's page setup for the queue; what it sets stays for the program run.
   void EditProperties(QWidget* parent, int index);
   PrintJobProperties PropertiesFor(int index) const;
+  // The rest of the print command once the layout of `song` is current.
+  void PrintWithLayout(const std::shared_ptr<Song>& song);
+  // Before a printer dialog: takes what has arrived and says once when the scheduler has not
+  // answered yet; the dialog then offers "PDF-Datei" only.
+  void RefreshQueues();
   // The file "PDF-Datei" writes, asked for each job; empty when the user gave up.
   QString AskPdfPath(const Song& song);
   void ShowStatus(int job, const QString& text);
@@ -62,6 +74,9 @@ class PrintSpooler final : public QObject {
   std::vector<PrinterQueue> queues_;
   std::vector<Properties> properties_;
   std::function<void(int)> showHelp_;
+  std::unique_ptr<PrinterQueueReader> reader_;
+  bool toldNoAnswer_ = false;
+  bool waitingForLayout_ = false;  // a print command waits for its layout
   int selected_ = 0;
   int lastJob_ = 0;
   QPointer<DlgPrintProgress> progress_;

@@ -1,11 +1,15 @@
 // The printers the print dialogs list: every CUPS queue by its description, then the
 // always present "PDF-Datei", which prints into a PDF file the user names.
-// GUI thread (CUPS is asked once, when the list is read).
+// CUPS is asked once, on a thread of its own (`PrinterQueueReader`).
 #pragma once
 
 #include <QList>
 #include <QPrinterInfo>
 #include <QString>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace quavel {
@@ -22,5 +26,26 @@ struct PrinterQueue {
 std::vector<PrinterQueue> PrinterQueuesOf(const QList<QPrinterInfo>& printers);
 // The same from the queues CUPS reports now.
 std::vector<PrinterQueue> ReadPrinterQueues();
+
+// Reads the queues on a thread of its own, so that a scheduler that accepts connections and
+// never answers cannot hold up the GUI thread. A thread still waiting for the scheduler when the
+// reader goes is left behind; it only fills the shared result and ends with the process.
+// Threads: construction and `Take` on the GUI thread.
+class PrinterQueueReader {
+ public:
+  PrinterQueueReader();
+  // Waits at most `limit` for the list. `answered` false: the scheduler has not answered, and
+  // only "PDF-Datei" is there.
+  std::vector<PrinterQueue> Take(std::chrono::milliseconds limit, bool& answered);
+
+ private:
+  struct Result {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool ready = false;
+    std::vector<PrinterQueue> queues;
+  };
+  std::shared_ptr<Result> result_ = std::make_shared<Result>();
+};
 
 }  // namespace quavel

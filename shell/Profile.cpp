@@ -32,7 +32,10 @@ std::string RecoveryDirectory() {
 
 ProfileData ReadProfile() {
   ProfileData data;
-  QSettings ini(QString::fromStdString(ProfilePath()), QSettings::IniFormat);
+  // Reading a FIFO or a device would wait for ever: only a regular file is a profile.
+  const QFileInfo file(QString::fromStdString(ProfilePath()));
+  if (file.exists() && !file.isFile()) return data;
+  QSettings ini(file.filePath(), QSettings::IniFormat);
   ini.beginGroup(App);
   if (ini.contains("Main Window")) {
     MainWindowPlacement placement;
@@ -51,7 +54,9 @@ ProfileData ReadProfile() {
 
 void WriteProfile(const MainWindowPlacement& placement, const FileHistory& history) {
   const QString path = QString::fromStdString(ProfilePath());
-  QDir().mkpath(QFileInfo(path).absolutePath());
+  const QFileInfo file(path);
+  if (file.exists() && !file.isFile()) return;  // nothing to merge with, nowhere to write
+  QDir().mkpath(file.absolutePath());
   QSettings ini(path, QSettings::IniFormat);
   ini.beginGroup(App);
   const std::string p = EncodePlacement(placement), h = EncodeFileHistory(history);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <set>
 
 namespace quavel {
@@ -54,7 +55,42 @@ bool IsUntitled(const Song& song) {
 std::string WithSongExtension(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  return name.find('.') == std::string::npos ? path + ".MUS" : path;
+  return name.find('.') == std::string::npos ? path + ".mus" : path;
+}
+
+namespace {
+
+bool IsSongExtension(std::string extension) {
+  for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return extension == ".MUS";
+}
+
+}  // namespace
+
+std::string SongSavePath(const std::string& path) {
+  namespace fs = std::filesystem;
+  const fs::path wanted(WithSongExtension(path));
+  std::error_code ec;
+  if (fs::exists(wanted, ec) || !IsSongExtension(wanted.extension().string())) {
+    return wanted.string();
+  }
+  const fs::path folder = wanted.has_parent_path() ? wanted.parent_path() : fs::path(".");
+  std::vector<fs::path> sameSong;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path& found = it->path();
+    if (found.stem() == wanted.stem() && IsSongExtension(found.extension().string())) {
+      sameSong.push_back(wanted.parent_path() / found.filename());
+    }
+  }
+  if (sameSong.empty()) return wanted.string();
+  // Both spellings beside each other: always the same one of them.
+  return std::min_element(sameSong.begin(), sameSong.end())->string();
+}
+
+std::string AbsolutePath(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  return ec ? path : absolute.lexically_normal().string();
 }
 
 bool IsSongFileName(const std::string& name) {

@@ -33,8 +33,14 @@ struct SongList {
 
 // A song that has never been saved: its name starts with "Unbenan".
 bool IsUntitled(const Song& song);
-// The path with ".MUS" added when its file name has no "." at all.
+// The path with ".mus" added when its file name has no "." at all.
 std::string WithSongExtension(const std::string& path);
+// Where a song chosen as `path` is saved: ".mus" is added to a name without extension, and when
+// no file has exactly that name but one differs from it only in the letter case of ".mus"
+// ("lied.MUS" for "lied.mus"), that file is the one meant.
+std::string SongSavePath(const std::string& path);
+// The path as an absolute one, so it names the same file from any working folder.
+std::string AbsolutePath(const std::string& path);
 // Whether a dropped or chosen file name is a song file: from its first "." on, ".MUS" in any
 // letter case ("lied.mus" yes; "lied.mid" and "lied.neu.mus" no).
 bool IsSongFileName(const std::string& name);

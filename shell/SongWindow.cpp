@@ -15,7 +15,7 @@ SongWindow::SongWindow(std::shared_ptr<Song> song, SongWindowHooks hooks, QWidge
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowIcon(QIcon(QStringLiteral(":/pictures/song.svg")));
   setObjectName(QStringLiteral("song%1").arg(song_->number));
-  // The window list shows the name the song had when its window opened.
+  // The window list names the song as its title does, by its file name once it has one.
   setProperty("listName", QString::fromStdString(song_->name));
   EditorHooks editorHooks = hooks_.editor;
   editorHooks.showMessage = [this](const std::string& text) { quavel::ShowMessage(this, text); };
@@ -78,6 +78,7 @@ void SongWindow::ShowTitle() {
     name = song_->name;
     modified = song_->modified != 0;
   }
+  setProperty("listName", QString::fromStdString(name));
   setWindowTitle(QString::fromStdString(name) + (modified ? QStringLiteral(" *") : QString()));
 }
 

@@ -7,6 +7,7 @@
 
 #include "shell/Bubble.h"
 #include "shell/ButtonBar.h"
+#include "surface/FitText.h"
 #include "surface/PainterSurface.h"
 
 namespace quavel {
@@ -37,7 +38,7 @@ void DrawBall(DrawingSurface& surface, int width, int phase) {
 StatusLine::StatusLine(Bubble& bubble, ButtonBar& bar, QWidget* mainClient)
     : QWidget(mainClient), bubble_(bubble), bar_(bar) {
   setObjectName(QStringLiteral("statusLine"));
-  fields_ = {"Track 0", "Takt 1", "", "", "Vol 128", "", ""};
+  fields_ = {"Spur 0", "Takt 1", "", "", "Vol 128", "", ""};
   timer_ = startTimer(200);
 }
 
@@ -132,7 +133,9 @@ void StatusLine::Paint(DrawingSurface& surface, GpiRect update) const {
     surface.GpiLine({right, 3});
     surface.GpiLine({right, 24});
     surface.GpiSetColor(ClrBlack);
-    surface.GpiCharStringAt({FieldX[i] + 2, 10}, fields_[i]);
+    // A text longer than its field (a long track name) ends with "…" inside the field.
+    surface.GpiCharStringAt({FieldX[i] + 2, 10},
+                            FitText(surface, fields_[i], right - FieldX[i] - 4));
   }
   surface.GpiSetCharSet(0);
   surface.GpiDeleteSetId(1);

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -24,7 +25,7 @@ bool DlgTrackOpts(QWidget* parent, Song& song, EditorWindow& window, const HelpH
   SongDialog dialog(parent, 2002, QStringLiteral("Spur-Optionen"), TrackOptionsHelpPanel, showHelp);
   auto* layout = new QVBoxLayout(&dialog);
 
-  auto* nameFrame = new QGroupBox(QStringLiteral("Name der Spur"), &dialog);
+  auto* nameFrame = new QGroupBox(QStringLiteral("&Name der Spur"), &dialog);
   auto* nameLayout = new QVBoxLayout(nameFrame);
   QLineEdit* nameField = NewEntry(dialog, 3006, name);
   // The whole buffer can be typed; a name stored longer is shown and kept whole.
@@ -34,11 +35,17 @@ bool DlgTrackOpts(QWidget* parent, Song& song, EditorWindow& window, const HelpH
   nameLayout->addWidget(nameField);
   layout->addWidget(nameFrame);
 
-  auto* instrumentFrame = new QGroupBox(QStringLiteral("Instrument"), &dialog);
+  auto* instrumentFrame = new QGroupBox(QStringLiteral("&Instrument"), &dialog);
   auto* instrumentLayout = new QVBoxLayout(instrumentFrame);
   auto* instruments = new QComboBox(instrumentFrame);
   instruments->setObjectName(QStringLiteral("id3005"));
   for (const char* entry : InstrumentNames) instruments->addItem(QString::fromUtf8(entry));
+  // The reserved entries stay in the list, so the index is the stored value, but cannot be
+  // chosen; a track that already holds one shows it.
+  auto* entries = qobject_cast<QStandardItemModel*>(instruments->model());
+  for (int i = 0; i < InstrumentCount && entries; ++i) {
+    if (IsReservedInstrument(i)) entries->item(i)->setEnabled(false);
+  }
   instruments->setCurrentIndex(instrument);
   instrumentLayout->addWidget(instruments);
   layout->addWidget(instrumentFrame);

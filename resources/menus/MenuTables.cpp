@@ -25,19 +25,18 @@ std::vector<MenuEntry> FileMenu() {
 }
 
 std::vector<MenuEntry> EditMenu() {
-  return {{CmdUndo, "~Widerrufen"},
-          Separator,
-          {CmdCut, "~Ausschneiden\tUmsch+Entf"},
-          {CmdCopy, "~Kopieren\tStrg+Einfg"},
-          {CmdPaste, "~Einfügen\tUmsch+Einfg"},
-          {CmdDelete, "~Löschen\tStrg+Entf"}};
+  return {{CmdUndo, "~Widerrufen\tAlt+Rück"},    Separator,
+          {CmdCut, "~Ausschneiden\tUmsch+Entf"}, {CmdCopy, "~Kopieren\tStrg+Einfg"},
+          {CmdPaste, "~Einfügen\tUmsch+Einfg"},  {CmdDelete, "~Löschen\tStrg+Entf"}};
 }
 
 std::vector<MenuEntry> BarSubMenu() {
-  return {
-      {CmdInsertBars, "~Einfügen..."},         {CmdDeleteBars, "~Löschen"},
-      {CmdTranspose, "T~ransponieren..."},     {CmdRepeatStart, "Wiederh. Start ein/aus"},
-      {CmdRepeatEnd, "Wiederh. Ende ein/aus"}, {CmdDoubleBarLine, "doppelter Taktstrich ein/aus"}};
+  return {{CmdInsertBars, "~Einfügen..."},
+          {CmdDeleteBars, "~Löschen"},
+          {CmdTranspose, "T~ransponieren..."},
+          {CmdRepeatStart, "Wiederh. St~art ein/aus"},
+          {CmdRepeatEnd, "Wiederh. E~nde ein/aus"},
+          {CmdDoubleBarLine, "doppelter Ta~ktstrich ein/aus"}};
 }
 
 std::vector<MenuEntry> NoteSubMenu() {
@@ -53,18 +52,18 @@ std::vector<MenuEntry> SpacingSubMenu() {
 }
 
 std::vector<MenuEntry> SongMenu() {
-  return {{CmdTrackMode, "~Spur-Modus"},
-          {CmdBarMode, "~Takt-Modus"},
-          {CmdScoreMode, "~Notensatz-Modus"},
+  return {{CmdTrackMode, "~Spur-Modus\tStrg+T"},
+          {CmdBarMode, "~Takt-Modus\tStrg+B"},
+          {CmdScoreMode, "~Notensatz-Modus\tStrg+V"},
           Separator,
           {CmdPlay, "S~pielen...\tStrg+P"},
           Separator,
-          {MenuBar, "Takt", BarSubMenu()},
-          {MenuNote, "Note", NoteSubMenu()},
-          {MenuSpacing, "Notenabstand", SpacingSubMenu()},
+          {MenuBar, "T~akt", BarSubMenu()},
+          {MenuNote, "N~ote", NoteSubMenu()},
+          {MenuSpacing, "Notena~bstand", SpacingSubMenu()},
           Separator,
-          {CmdTrackOptions, "Spur-~Optionen..."},
-          {CmdBarOptions, "~Takt-Optionen..."},
+          {CmdTrackOptions, "Sp~ur-Optionen..."},
+          {CmdBarOptions, "Ta~kt-Optionen..."},
           {CmdScoreSettings, "Satz-~Einstellungen..."}};
 }
 
@@ -83,15 +82,15 @@ std::vector<MenuEntry> HelpMenu() {
 
 // The head and tail that every song window pop-up menu shares.
 std::vector<MenuEntry> PopupHead() {
-  return {{CmdSave, "Speichern"}, {CmdPrint, "Drucken"}, {CmdPlay, "Spielen"}, Separator};
+  return {{CmdSave, "~Speichern"}, {CmdPrint, "~Drucken"}, {CmdPlay, "S~pielen"}, Separator};
 }
 std::vector<MenuEntry> PopupTail() {
   return {Separator,
-          {CmdTrackMode, "Spur-Modus"},
-          {CmdBarMode, "Takt-Modus"},
-          {CmdScoreMode, "WYSIWYG-Modus"},
+          {CmdTrackMode, "Sp~ur-Modus\tStrg+T"},
+          {CmdBarMode, "~Takt-Modus\tStrg+B"},
+          {CmdScoreMode, "~WYSIWYG-Modus\tStrg+V"},
           Separator,
-          {CmdModeOptions, "Optionen"}};
+          {CmdModeOptions, "~Optionen"}};
 }
 
 std::vector<MenuEntry> Joined(std::vector<MenuEntry> head, const std::vector<MenuEntry>& middle,
@@ -115,18 +114,18 @@ const std::vector<MenuEntry>& MenuBarEntries() {
 const std::vector<MenuEntry>& PopupMenuEntries(int menuId) {
   static const std::map<int, std::vector<MenuEntry>> popups = {
       {PopupTrackMode, Joined(PopupHead(),
-                              {{CmdInsertBars, "Takt einfügen"},
-                               {CmdDeleteBars, "Takt löschen"},
-                               {CmdTranspose, "Takt transponieren..."},
-                               {CmdRepeatStart, "Wiederh. Start ein/aus"},
-                               {CmdRepeatEnd, "Wiederh. Ende ein/aus"},
-                               {CmdDoubleBarLine, "doppelter Taktstrich ein/aus"}},
+                              {{CmdInsertBars, "Takt ~einfügen"},
+                               {CmdDeleteBars, "Takt ~löschen"},
+                               {CmdTranspose, "Takt t~ransponieren..."},
+                               {CmdRepeatStart, "Wiederh. St~art ein/aus"},
+                               {CmdRepeatEnd, "Wiederh. E~nde ein/aus"},
+                               {CmdDoubleBarLine, "doppelter Ta~ktstrich ein/aus"}},
                               PopupTail())},
       {PopupBarMode, Joined(PopupHead(),
-                            {{CmdStaccato, "Staccato ein/aus"},
-                             {CmdLegato, "Legato ein/aus"},
-                             {CmdTrill, "Triller ein/aus"},
-                             {CmdBeam, "Binden ein/aus"},
+                            {{CmdStaccato, "St~accato ein/aus"},
+                             {CmdLegato, "~Legato ein/aus"},
+                             {CmdTrill, "T~riller ein/aus"},
+                             {CmdBeam, "~Binden ein/aus"},
                              {1027, "Abstand 1/1"},
                              {1028, "Abstand 1/2"},
                              {1029, "Abstand 1/4"},
@@ -137,13 +136,13 @@ const std::vector<MenuEntry>& PopupMenuEntries(int menuId) {
                             PopupTail())},
       {PopupScoreMode, Joined(PopupHead(), {}, PopupTail())},
       {PopupDocumentArea,
-       {{CmdNew, "Neu"},
-        {CmdPrinterSetup, "Druckereinrichtung"},
-        {CmdExit, "Beenden"},
-        {CmdTile, "Fenster nebeneinander"},
-        {CmdCascade, "Fenster überlappend"},
-        {CmdArrangeIcons, "Symbole anordnen"},
-        {CmdCloseAll, "Alle Fenster schließen"}}},
+       {{CmdNew, "~Neu"},
+        {CmdPrinterSetup, "~Druckereinrichtung"},
+        {CmdExit, "~Beenden"},
+        {CmdTile, "~Fenster nebeneinander"},
+        {CmdCascade, "Fenster ~überlappend"},
+        {CmdArrangeIcons, "~Symbole anordnen"},
+        {CmdCloseAll, "~Alle Fenster schließen"}}},
   };
   static const std::vector<MenuEntry> none;
   const auto found = popups.find(menuId);

@@ -1,9 +1,13 @@
 // Runs the real quavel-convert binary on real files.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 
+#include "midi/SoundSettings.h"
 #include "model/AtomicFile.h"
 #include "model/SongFile.h"
 #include "tests/support/ConvertRunner.h"
@@ -90,6 +94,78 @@ TEST_F(ConvertTest, RefusesWithOneLineAndExitStatus1) {
   EXPECT_FALSE(fs::exists(P("neu.mus")));
   EXPECT_EQ(Bytes(P("vorhanden.mus")), existing);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);
+}
+
+// The output named as the input (also through a link or a hard link) would destroy the input.
+TEST_F(ConvertTest, OutputThatIsTheInputIsRefused) {
+  const std::string song = WriteSong("lied.mus");
+  ASSERT_EQ(RunConvert(song + " " + P("lied.mid")).status, 0);
+  const std::string midi = Bytes(P("lied.mid"));
+  fs::create_symlink(P("lied.mid"), P("verweis.mid"));
+  fs::create_hard_link(P("lied.mid"), P("zweiter-name.mid"));
+  for (const char* output : {"lied.mid", "verweis.mid", "zweiter-name.mid"}) {
+    const test::ConvertRun r = RunConvert(P("lied.mid") + " " + P(output) + " --force");
+    EXPECT_EQ(r.status, 1) << output;
+    EXPECT_EQ(r.err,
+              "quavel-convert: Eingabe und Ausgabe sind dieselbe Datei: " + P(output) + "\n");
+  }
+  EXPECT_EQ(Bytes(P("lied.mid")), midi);
+}
+
+// Writing through a link replaces the link's target and keeps the link; a link to a device is
+// refused.
+TEST_F(ConvertTest, OutputThroughALinkReplacesItsTarget) {
+  const std::string song = WriteSong("lied.mus");
+  fs::create_directory(P("echt"));
+  {
+    std::FILE* f = std::fopen(P("echt/ziel.mid").c_str(), "wb");
+    std::fputs("alt", f);
+    std::fclose(f);
+  }
+  fs::permissions(P("echt/ziel.mid"), fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink("echt/ziel.mid", P("verweis.mid"));
+  fs::create_symlink("/dev/full", P("voll.mid"));
+  ASSERT_EQ(RunConvert(song + " " + P("verweis.mid") + " --force").status, 0);
+  EXPECT_TRUE(fs::is_symlink(P("verweis.mid")));
+  EXPECT_EQ(Bytes(P("echt/ziel.mid")).substr(0, 4), "MThd");
+  EXPECT_EQ(fs::status(P("echt/ziel.mid")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  const test::ConvertRun full = RunConvert(song + " " + P("voll.mid") + " --force");
+  EXPECT_EQ(full.status, 1);
+  EXPECT_TRUE(fs::is_symlink(P("voll.mid")));
+  EXPECT_EQ(FileCount(), 4u);  // the song, the folder and two links: nothing left behind
+}
+
+// Strg+C, a closed terminal or a polite kill during a long conversion leaves no temporary
+// output behind.
+TEST_F(ConvertTest, ASignalLeavesNoTemporaryOutput) {
+  auto song = test::NewTestSong();
+  for (int b = 0; b < 2000; ++b) test::AddBar(*song, 0, {{0, 64, 48 + b % 24}});
+  ASSERT_TRUE(WriteSongFile(*song, P("lang.mus")).ok);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      execl(QUAVEL_CONVERT, QUAVEL_CONVERT, P("lang.mus").c_str(), P("lang.wav").c_str(),
+            "--soundfont", FallbackSoundFont, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    // Waits until the output is being written.
+    bool writing = false;
+    for (int i = 0; i < 6000 && !writing; ++i) {
+      for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().filename().string().rfind(".quavel-", 0) == 0) writing = true;
+      }
+      if (!writing) ::usleep(5000);
+    }
+    ::kill(pid, signal);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(writing);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_EQ(FileCount(), 1u);  // the song alone
+  }
 }
 
 TEST_F(ConvertTest, ForceReplacesAndHelpExplains) {

@@ -14,8 +14,9 @@
 #include "model/AtomicFile.h"
 #include "model/SongFile.h"
 #include "score/ScoreLayout.h"
-#include "tests/support/ConvertRunner.h"
 #include "tests/support/CommandOutput.h"
+#include "tests/support/ConvertRunner.h"
+#include "tests/support/MissingTool.h"
 #include "tests/support/ScratchDirTest.h"
 #include "tests/support/SongBuilder.h"
 
@@ -147,7 +148,8 @@ TEST_F(ScoreConvertTest, FailedOutputLeavesNothingBehind) {
 // The music and the texts stay real text in the PDF: both fonts embedded with a map back to
 // Unicode, the title, the lyrics and the track name found by a text extractor.
 TEST_F(ScoreConvertTest, PdfEmbedsItsFontsAndKeepsItsText) {
-  if (std::system("pdffonts -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "poppler-utils missing";
+  QUAVEL_NEED_PROGRAM("pdffonts", "poppler-utils");
+  QUAVEL_NEED_PROGRAM("pdftotext", "poppler-utils");
   const std::string input = std::string(QUAVEL_EXAMPLES) + "/Abendlied.mus";
   ASSERT_EQ(RunConvert(input + " " + P("song.pdf")).status, 0);
   const std::string fonts = CommandOutput("pdffonts '" + P("song.pdf") + "'");
@@ -158,6 +160,7 @@ TEST_F(ScoreConvertTest, PdfEmbedsItsFontsAndKeepsItsText) {
     EXPECT_TRUE(std::regex_search(line, std::regex(" yes +(yes|no) +yes +[0-9]+ +0$"))) << line;
   }
   const std::string text = CommandOutput("pdftotext '" + P("song.pdf") + "' -");
+  ASSERT_FALSE(text.empty()) << "pdftotext cannot read the PDF";
   for (const char* words : {"Abendlied am Bach", "Volksweise in zwei Strophen", "Gesang", "singt"})
     EXPECT_NE(text.find(words), std::string::npos) << words << " missing in:\n" << text;
 }

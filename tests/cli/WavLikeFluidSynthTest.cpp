@@ -9,6 +9,7 @@
 
 #include "tests/midi/WavReader.h"
 #include "tests/support/ConvertRunner.h"
+#include "tests/support/MissingTool.h"
 #include "tests/support/ScratchDirTest.h"
 
 namespace quavel::test {
@@ -17,8 +18,7 @@ namespace {
 using WavLikeFluidSynth = ScratchDirTest;
 
 TEST_F(WavLikeFluidSynth, LoudnessFollowsFluidSynthsRendererWindowByWindow) {
-  if (std::system("command -v fluidsynth >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "the fluidsynth program is not installed";
+  QUAVEL_NEED_PROGRAM("fluidsynth", "fluidsynth");
   // A song as Quavel holds it (imported from a real file, written back as MIDI), rendered by
   // both from the same MIDI bytes.
   const std::string midi = P("song.mid");

@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
+#include <QWindow>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -327,6 +330,125 @@ TEST_F(EditorWindowTest, WithoutSoundTheStatusLineSaysSoOnce) {
   Key(Qt::Key_Return);
   Settle();
   EXPECT_EQ(Field(5), "Acoustic grand piano");
+}
+
+// Entering score mode from track mode takes the track view's flashing block away: it never
+// blinks over the page (a black block above the title).
+TEST_F(EditorWindowTest, ScoreModeShowsNoTrackCursorBlock) {
+  Key(Qt::Key_Right);
+  Settle();
+  ASSERT_TRUE(editor().caretVisible());
+  main->DispatchCommand(CmdScoreMode);
+  Settle();
+  ASSERT_EQ(song->editMode, ScoreMode);
+  EXPECT_FALSE(editor().caretVisible());
+  editor().setFocus();  // focus comes back: still no block in score mode
+  Settle();
+  EXPECT_FALSE(editor().caretVisible());
+  main->DispatchCommand(CmdTrackMode);
+  Settle();
+  EXPECT_TRUE(editor().caretVisible());
+}
+
+// Bar mode opens at c 5 when the bar's notes show there; a bar whose notes lie lower or higher
+// opens scrolled to them, the cursor on its first note, and the status line names its pitch.
+TEST_F(EditorWindowTest, BarModeOpensWithTheBarsNotesInSight) {
+  const struct {
+    const char* name;
+    std::vector<N> notes;
+    int cursorPitch;
+  } cases[] = {
+      {"notes around c 5", {{0, 16, 60}, {16, 16, 67}}, 60},
+      {"a bass line", {{16, 16, 31}, {0, 16, 28}, {32, 16, 40}}, 28},
+      {"a high part", {{0, 8, 118}, {8, 8, 122}}, 118},
+  };
+  const int noteTop = NoteTop(editor().height());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      auto lock = song->Lock();
+      Bar& bar = AddBar(*song, 2, c.notes);
+      (void)bar;
+      song->cursorTrack = 2;
+      song->cursorBar = song->tracks[2].barCount() - 1;
+      song->anchorBar = song->cursorBar;
+    }
+    main->DispatchCommand(CmdBarMode);
+    Settle();
+    ASSERT_EQ(song->editMode, BarMode);
+    EXPECT_EQ(song->cursorPitch, c.cursorPitch);
+    EXPECT_EQ(Field(2), PitchText(c.cursorPitch));
+    for (const N& note : c.notes) {
+      const int y = PitchRowOnScreen(*song, note.pitch);
+      EXPECT_GE(y - 4, 0) << note.pitch;
+      EXPECT_LE(y + 4, noteTop) << note.pitch;
+    }
+    main->DispatchCommand(CmdTrackMode);
+  }
+}
+
+// Moving the bar cursor past the top or bottom of the grid scrolls it; the status line's pitch
+// follows every move, the scrolling ones too.
+TEST_F(EditorWindowTest, TheStatusPitchFollowsTheCursorWhenTheGridScrolls) {
+  Key(Qt::Key_Return);
+  ASSERT_EQ(song->editMode, BarMode);
+  int scrolls = 0;
+  for (const auto key : {Qt::Key_PageUp, Qt::Key_PageUp, Qt::Key_PageUp, Qt::Key_PageUp,
+                         Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageDown,
+                         Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageDown}) {
+    const int scroll = song->pitchScroll;
+    Key(key);
+    Settle();
+    if (song->pitchScroll != scroll) ++scrolls;
+    EXPECT_EQ(Field(2), PitchText(song->cursorPitch)) << "cursor at " << song->cursorPitch;
+  }
+  EXPECT_GE(scrolls, 2);  // the walk did scroll, upwards and downwards
+}
+
+// After an edit the window shows what a whole repaint shows: lengthening and shortening a note
+// or the cursor leaves no piece of an old cursor frame and misses no piece of the new one.
+TEST_F(EditorWindowTest, BarEditsLeaveNoStubsOfTheOldCursor) {
+  Key(Qt::Key_Return);
+  ASSERT_EQ(song->editMode, BarMode);
+  QWidget* top = main.get();
+  const auto shown = [&] {
+    const QPoint at = editor().mapTo(top, QPoint(0, 0));
+    return top->windowHandle()
+        ->screen()
+        ->grabWindow(top->winId(), at.x(), at.y(), editor().width(), editor().height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+  };
+  const auto whole = [&] {
+    return editor().grab().toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> keys;
+  };
+  const std::vector<Step> steps = {
+      {"the note under the cursor longer", [&] { Type("+"); }},
+      {"and shorter again", [&] { Type("-"); }},
+      {"the cursor beside it longer",
+       [&] {
+         Key(Qt::Key_Right);
+         Type("++");
+       }},
+      {"and shorter", [&] { Type("-"); }},
+      {"a finer grid, longer", [&] { Type("6++"); }},
+  };
+  Settle();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.keys();
+    Settle();
+    const QImage now = shown(), full = whole();
+    ASSERT_EQ(now.size(), full.size());
+    int differing = 0;
+    for (int y = 0; y < now.height(); ++y)
+      for (int x = 0; x < now.width(); ++x) differing += now.pixel(x, y) != full.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+  }
 }
 
 }  // namespace

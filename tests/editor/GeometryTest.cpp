@@ -25,7 +25,7 @@ TEST(EditorGeometry, BarCellCoversTheNoteAndItsKeys) {
   // Window 565 wide: 10 pixels per 64th.
   const BarCellRects r = BarCellRectsOf(*song, 16, 60, 565);
   EXPECT_EQ(r.cell.left, 244);
-  EXPECT_EQ(r.cell.right, 326);
+  EXPECT_EQ(r.cell.right, 327);  // the cursor's outer edge at 326 lies inside
   EXPECT_EQ(r.cell.bottom, 30 - 12);
   EXPECT_EQ(r.cell.top, 30 + 12);
   EXPECT_EQ(r.keys.left, 0);

@@ -155,6 +155,35 @@ TEST(TrackView, TheSelectionIsADarkBandBetweenPaleGreyFills) {
   }
 }
 
+// A name wider than the column (x 5 up to 3 pixels before the separator at 150) ends with "…"
+// inside it; one that fits stays whole. The recording surface makes every character half its
+// box wide: 7 pixels in the 14-pixel box, so 20 characters fit.
+TEST(TrackView, LongTrackNamesEndWithAnEllipsisInsideTheirColumn) {
+  const struct {
+    const char* name;
+    const char* shown;
+  } cases[] = {
+      {"Flöte", "Flöte"},
+      {"Zwanzig Zeichen lang", "Zwanzig Zeichen lang"},
+      {"Einundzwanzig Zeichen", "Einundzwanzig Zeich…"},
+      {"Erste Violine im Hintergrund, leise", "Erste Violine im Hi…"},
+      {"Ölüäöüäöüäöüäöüäöüäöüäöü", "Ölüäöüäöüäöüäöüäöüä…"},
+      {"Bass and the rest  x", "Bass and the rest  x"},
+      {"Bass und Schlagwerk      hinten", "Bass und Schlagwerk…"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto song = NewTestSong();
+    song->tracks[0].name = Cp850String::FromUtf8(c.name);
+    RecordingSurface s = Paint(*song);
+    const auto drawn = TextsAt(s, {5, RowBaseline(0)});
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0], c.shown);
+    s.GpiSetCharBox(MakeFixed(14), MakeFixed(14));
+    EXPECT_LE(5 + s.GpiQueryTextBox(drawn[0])[TxtboxConcat].x, 147);
+  }
+}
+
 TEST(TrackView, ASmallUpdateRectangleDrawsOnlyWhatLiesInIt) {
   auto song = NewTestSong();
   for (int t = 0; t < TrackCount; ++t)

@@ -60,6 +60,26 @@ TEST_F(DeInstallTest, KeepsTheUsersFilesAndSaysWhatRemains) {
   EXPECT_FALSE(std::filesystem::exists(AppLauncher("Quavel")));
 }
 
+TEST_F(DeInstallTest, NeverDeletesThroughALink) {
+  Install();
+  // The user has put links to his own folder and file where the installation's were.
+  namespace fs = std::filesystem;
+  WriteFile(home + "/Eigene/SUB/LIED.MUS", "QMUS mein Lied");
+  WriteFile(home + "/Notizen.txt", "meine Notizen");
+  fs::remove_all(home + "/Quavel/BIN");
+  fs::create_directory_symlink(home + "/Eigene", home + "/Quavel/BIN");
+  fs::remove(home + "/Quavel/HILFE.TXT");
+  fs::create_symlink(home + "/Notizen.txt", home + "/Quavel/HILFE.TXT");
+
+  const DeInstallResult result = DeInstall(home + "/Quavel", state, medium);
+  EXPECT_EQ(ReadFile(home + "/Eigene/SUB/LIED.MUS"), "QMUS mein Lied");
+  EXPECT_TRUE(fs::is_directory(home + "/Eigene/SUB"));
+  EXPECT_EQ(ReadFile(home + "/Notizen.txt"), "meine Notizen");
+  // The links went as links, and with them the installation.
+  EXPECT_TRUE(result.removed) << result.message;
+  EXPECT_FALSE(fs::exists(fs::symlink_status(home + "/Quavel")));
+}
+
 TEST_F(DeInstallTest, RefusesADirectoryWithoutTheProgram) {
   Install();
   WriteFile(home + "/Dokumente/HILFE.TXT", "meine Notizen");

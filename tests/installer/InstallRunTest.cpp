@@ -11,6 +11,7 @@
 #include "installer/GetInfos.h"
 #include "installer/WorkerThread.h"
 #include "tests/installer/InstallerTest.h"
+#include "tests/support/MissingTool.h"
 
 namespace quavel::test {
 namespace {
@@ -110,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Scripts, LineEndTest, ::testing::Values("\r\n", "\n"),
                          });
 
 TEST_F(InstallRunTest, FontRegistrationRunsFcCache) {
-  if (!HaveFcCache()) GTEST_SKIP() << "fc-cache is not installed";
+  QUAVEL_NEED_PROGRAM("fc-cache", "fontconfig");
   MakeMedium(ProductScript());
   RecordingProgress progress;
   const FontRegistration fonts =

@@ -6,8 +6,10 @@
 
 #include "midi/MidiFileReader.h"
 #include "midi/MidiFileWriter.h"
+#include "midi/MidiRenderer.h"
 #include "midi/SoundSettings.h"
 #include "model/AtomicFile.h"
+#include "model/EditOps.h"
 #include "model/SongFile.h"
 #include "tests/midi/MidiTestSupport.h"
 #include "tests/midi/WavReader.h"
@@ -57,6 +59,36 @@ TEST_F(ConvertMidi, MidiToSongFileAndBackGivesTheExportBytes) {
   EXPECT_EQ(bytes, EncodeMidiFile(solitude));
 }
 
+// A song entered in the window holds its notes in the order they were entered, the same song
+// loaded from its file in the opposite order: the window's export and the converter still
+// write the same bytes.
+TEST_F(ConvertMidi, TheWindowsExportAndTheConverterWriteTheSameBytes) {
+  Song song;
+  NewSong(song, 1);
+  test::RecordingUi ui;
+  ASSERT_TRUE(InsertBars(song, ui, 2, 4, 4));
+  song.editMode = BarMode;
+  song.noteLength = 32;
+  // A chord, then its top note again; in the second bar the same once more.
+  const struct {
+    int bar, position, pitch;
+  } entered[] = {{0, 0, 48}, {0, 0, 52}, {0, 0, 55}, {0, 32, 55}, {1, 0, 55}, {1, 32, 43}};
+  for (const auto& note : entered) {
+    song.cursorBar = note.bar;
+    song.cursorPos = note.position;
+    song.cursorPitch = note.pitch;
+    InsertNote(song, ui);
+  }
+  std::string windowFile = P("fenster.mid");
+  ASSERT_EQ(ExportMidiFile(song, windowFile, ui), MidiExportResult::Written);
+  ASSERT_TRUE(WriteSongFile(song, P("lied.mus")).ok);
+  ASSERT_EQ(Convert(P("lied.mus") + " " + P("konverter.mid")).status, 0);
+  std::string fromWindow, fromConverter;
+  ASSERT_TRUE(ReadWholeFile(windowFile, fromWindow));
+  ASSERT_TRUE(ReadWholeFile(P("konverter.mid"), fromConverter));
+  EXPECT_EQ(test::Hex(fromConverter), test::Hex(fromWindow));
+}
+
 TEST_F(ConvertMidi, InformationGoesToStandardErrorAndTheConversionSucceeds) {
   const ConvertRun many = Convert(Fixture("ItIs.mid") + " " + P("a.mus"));
   EXPECT_EQ(many.status, 0);
@@ -102,14 +134,33 @@ TEST_F(ConvertMidi, WavRenderedOfflineAndOnlyWhole) {
   ASSERT_TRUE(test::ReadWav(P("chord.wav"), chord));
   const double attack = test::FirstSound(chord, 0.0, 0.02);
   ASSERT_GE(attack, 0.0);
-  // The first note starts on the second beat; imported bars play at 110 beats per minute.
-  EXPECT_NEAR(test::FirstSound(scale, 0.0, 0.02) - attack, 60.0 / 110, 0.01)
+  // The first note starts on the second beat; the file names no tempo, so its bars play at
+  // MIDI's 120 beats per minute.
+  EXPECT_NEAR(test::FirstSound(scale, 0.0, 0.02) - attack, 60.0 / 120, 0.01)
       << "the chord at time 0 sounds from " << attack << " s";
 
-  test::Wav wav;
+  // A song file renders to the samples of its MIDI file rendered here, give or take rounding.
+  test::Wav wav, reference;
   ASSERT_EQ(Convert(Fixture("Temple.mid") + " " + P("temple.mus")).status, 0);
   EXPECT_EQ(Convert(P("temple.mus") + " " + P("temple.wav") + soundFont).status, 0);
-  EXPECT_TRUE(test::ReadWav(P("temple.wav"), wav));
+  ASSERT_TRUE(test::ReadWav(P("temple.wav"), wav));
+  Song temple;
+  NewSong(temple, 1);
+  ASSERT_TRUE(ReadSongFile(temple, P("temple.mus")).ok);
+  SoundSettings sound;
+  sound.soundFont = FallbackSoundFont;
+  std::string error;
+  ASSERT_TRUE(RenderMidiToWav(EncodeMidiFile(temple), P("reference.wav"), sound, &error)) << error;
+  ASSERT_TRUE(test::ReadWav(P("reference.wav"), reference));
+  ASSERT_EQ(wav.sampleRate, reference.sampleRate);
+  ASSERT_EQ(wav.mono.size(), reference.mono.size());
+  double signal = 0.0, difference = 0.0;
+  for (size_t i = 0; i < wav.mono.size(); ++i) {
+    signal += reference.mono[i] * reference.mono[i];
+    difference += (wav.mono[i] - reference.mono[i]) * (wav.mono[i] - reference.mono[i]);
+  }
+  EXPECT_GT(signal, 0.0);
+  EXPECT_LE(difference, signal * 1e-4) << "the rendered samples differ from the song's";
 
   const ConvertRun missing =
       Convert(P("temple.mus") + " " + P("x.wav") + " --soundfont " + P("no.sf2"));

@@ -183,6 +183,39 @@ TEST(ImportedLook, NoPlaceholdersPrintButTheTitle) {
   EXPECT_EQ(refused.song.settings.showTempo, 1);
 }
 
+TEST(ImportedLook, TextsAreUtf8ElseLatin1OrTheCodePageOfOurOlderExports) {
+  struct Case {
+    std::string bytes;
+    LegacyText legacy;
+    const char* text;  // UTF-8
+  };
+  const Case cases[] = {
+      {"Sp\xC3\xA5r", LegacyText::Latin1, "Spår"},    // valid UTF-8 from any program
+      {"Sp\xC3\xA5r", LegacyText::Cp850, "Spår"},     // our export now
+      {"Sp\xE5r", LegacyText::Latin1, "Spår"},        // Latin-1 from other programs
+      {"Sp\x86r", LegacyText::Cp850, "Spår"},         // code page 850 of our older export
+      {"Sp\xE5r", LegacyText::Cp850, "SpÕr"},         // the same byte read as code page 850
+      {"\xC3", LegacyText::Latin1, "Ã"},              // a sequence cut short is no UTF-8
+      {"5 \xE2\x82\xAC", LegacyText::Latin1, "5 ?"},  // a character code page 850 lacks
+      {"Oboe\0\xFF", LegacyText::Latin1, "Oboe"},     // the text ends at a zero byte
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TrackNameFromMidiText(c.bytes, c.legacy).ToUtf8(), c.text) << c.bytes;
+    EXPECT_EQ(TitleFromMidiText(c.bytes, c.legacy).ToUtf8(), c.text) << c.bytes;
+  }
+  EXPECT_TRUE(TrackNameFromMidiText(" \t ").empty());
+}
+
+TEST(ImportedLook, TracksWithoutANameAreNamedAfterTheirInstrumentOrTheirOwnNumber) {
+  const std::string notes = Notes({60});
+  Imported in(
+      SmfFile(192, {"00 FF 51 03 07 A1 20",  // a conductor chunk: no track
+                    notes, "00 C0 06 " + notes, MetaText(3, "Bass") + notes,
+                    MetaText(4, "Violin") + notes, MetaText(3, " ") + notes, "00 C9 00 " + notes}));
+  const char* const names[] = {"Spur 0", "Harpsichord", "Bass", "Violin", "Spur 4", "Spur 5"};
+  for (int t = 0; t < 6; ++t) EXPECT_EQ(in.song.tracks[t].name.ToUtf8(), names[t]) << t;
+}
+
 class ImportedTitleFile : public test::ScratchDirTest {};
 
 TEST_F(ImportedTitleFile, ImportNamesTheSongAfterTheFileWithoutItsDirectory) {

@@ -16,7 +16,7 @@ namespace {
 
 TEST(ImportedSongBytes, RealFilesGiveTheSameSongFiles) {
   for (const char* name : {"Solitude", "MainTheme", "Temple", "ItIs", "Homage", "test-karaoke-kar",
-                           "test-2-tracks-type-0"}) {
+                           "test-2-tracks-type-0", "MIDIOkFormat1-lyrics"}) {
     Song song;
     NewSong(song, 1);
     test::RecordingUi ui;

@@ -61,19 +61,83 @@ TEST(MidiFileReader, ExportedSongComesBackWithItsPitchesAndBars) {
   EXPECT_EQ(in.result.status, MidiImportStatus::Imported);
   EXPECT_TRUE(in.ui.messages.empty());
   EXPECT_EQ(in.dump(),
-            "0 'Melodie' i=0\n"
+            "0 'Melodie' i=73\n"
             "  4/4 64: 0+16@48 16+8@0 40+24@115\n"
             "  3/4 48: 8+40@72\n"
             "1 'Bass' i=0\n"
             "  4/4 64: 0+64@36\n");
+  // Tempo and volume of every bar come back as they were written.
   for (int t : {0, 1}) {
     for (const auto& bar : in.song.tracks[t].bars) {
-      EXPECT_EQ(bar->tempo, 110);
-      EXPECT_EQ(bar->volume, 128);
+      EXPECT_EQ(bar->tempo, 100);
+      EXPECT_EQ(bar->volume, t == 0 ? 90 : 127);
       EXPECT_EQ(bar->flags, 0);
     }
   }
   EXPECT_EQ(in.song.modified, 1);
+}
+
+// What the conductor chunk and the track names carry comes back through our own import: the
+// key, the meter of every bar and names with letters beyond ASCII.
+TEST(MidiFileReader, KeyMeterAndNamesComeBackFromAnExport) {
+  const BarShape meters[] = {{.numerator = 3, .denominator = 4},
+                             {.numerator = 6, .denominator = 8},
+                             {.numerator = 2, .denominator = 2}};
+  const char* const names[] = {"Flöte", "Spur Ä", "Größe ½"};
+  for (int key = 0; key < 12; ++key) {
+    Song original;
+    NewSong(original, 1);
+    original.info.key = static_cast<int16_t>(key);
+    original.tracks[0].name = Cp850String::FromUtf8(names[key % 3]);
+    AddBar(original, 0, {{0, 8, 48}}, meters[key % 3]);
+    AddBar(original, 0, {{0, 8, 50}}, {.numerator = 5, .denominator = 4});
+    Imported in(EncodeMidiFile(original));
+    EXPECT_EQ(in.song.info.key, key);
+    EXPECT_EQ(in.song.tracks[0].name.ToUtf8(), names[key % 3]) << key;
+    ASSERT_EQ(in.song.tracks[0].barCount(), 2) << key;
+    EXPECT_EQ(in.song.tracks[0].bars[0]->numerator, meters[key % 3].numerator) << key;
+    EXPECT_EQ(in.song.tracks[0].bars[0]->denominator, meters[key % 3].denominator) << key;
+    EXPECT_EQ(in.song.tracks[0].bars[1]->numerator, 5) << key;
+  }
+}
+
+TEST(MidiFileReader, TrackNamesInUtf8OrInTheCodePageOfEarlierExports) {
+  // The conductor chunk of our own export: its banner says whose code page the names are in.
+  std::string banner;
+  WriteMetaText(banner, 0x02, MidiBanner);
+  struct Case {
+    const char* hex;
+    bool ownExport;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"46 6C C3 B6 74 65", true, "Flöte"},     // UTF-8, as Quavel writes now
+      {"46 6C 94 74 65", true, "Flöte"},        // code page 850, as earlier versions wrote
+      {"46 6C F6 74 65", false, "Flöte"},       // Latin-1, as other programs write
+      {"46 6C C3 B6 74 65", false, "Flöte"},    // UTF-8 from other programs
+      {"4F 62 6F 65", false, "Oboe"},           // ASCII
+      {"E2 82 AC 20 C3 A4", false, "? ä"},      // a character code page 850 lacks
+      {"48 6F 72 6E 00 78 79", false, "Horn"},  // the name ends at a zero byte
+  };
+  for (const Case& c : cases) {
+    std::string data = Bytes(c.hex);
+    std::string event = "00 FF 03 " + test::Hex(std::string(1, static_cast<char>(data.size())));
+    event += " ";
+    event += c.hex;
+    event += " 00 90 3C 40 0C 80 3C 40";
+    std::vector<std::string> chunks{event};
+    if (c.ownExport) chunks.insert(chunks.begin(), test::Hex(banner));
+    Imported in(SmfFile(192, chunks));
+    EXPECT_EQ(in.song.tracks[0].name.ToUtf8(), c.name) << c.hex;
+  }
+  // 79 characters at most, however many bytes they take.
+  std::string hex = "00 FF 03 81 2C";  // 172 bytes
+  for (int i = 0; i < 86; ++i) hex += " C3 B6";
+  hex += " 00 90 3C 40 0C 80 3C 40";
+  Imported in(SmfFile(192, {hex}));
+  std::string expected;
+  for (int i = 0; i < 79; ++i) expected += "ö";
+  EXPECT_EQ(in.song.tracks[0].name.ToUtf8(), expected);
 }
 
 TEST(MidiFileReader, FormatZeroPutsAllChannelsIntoTrackZero) {
@@ -93,7 +157,7 @@ TEST(MidiFileReader, MetersGiveTheBars) {
   // 3/4 from the start: tick 1152 is 64th 96, the start of the third bar.
   Imported threeFour(
       SmfFile(192, {"00 FF 58 04 03 02 18 08 00 FF 2F 00", "89 00 90 48 40 60 80 48 40"}));
-  EXPECT_EQ(threeFour.dump(), "0 'Spur 1' i=0\n  3/4 48:\n  3/4 48:\n  3/4 48: 0+8@60\n");
+  EXPECT_EQ(threeFour.dump(), "0 'Spur 0' i=0\n  3/4 48:\n  3/4 48:\n  3/4 48: 0+8@60\n");
   // 4/4, then 2/4 from 64th 64 on: 64th 100 lies in the third bar (from 96) at 4.
   Imported change(SmfFile(192, {"00 FF 58 04 04 02 18 08", "86 00 FF 58 04 02 02 18 08",
                                 "00 FF 03 01 4E 89 30 90 3C 40 30 80 3C 40"}));
@@ -121,7 +185,7 @@ TEST(MidiFileReader, MetersMetAfterTheNotesStillGiveTheBars) {
   const std::string twoFourAt64 = "00 FF 58 04 04 02 18 08 86 00 FF 58 04 02 02 18 08";
   EXPECT_EQ(DumpSong(Imported(SmfFile(192, {notes, twoFourAt64, notes})).song),
             "0 'Spur 0' i=0\n  4/4 64: 0+1@48\n  2/4 32:\n  2/4 32: 0+8@60\n"
-            "1 'Spur 2' i=0\n  4/4 64: 0+1@48\n  2/4 32:\n  2/4 32: 0+8@60\n");
+            "1 'Spur 1' i=0\n  4/4 64: 0+1@48\n  2/4 32:\n  2/4 32: 0+8@60\n");
 }
 
 TEST(MeterList, LatestChangeNotAfterTheTimeAndAtEqualTimesTheLastMet) {
@@ -202,6 +266,9 @@ TEST(MidiFileReader, InstrumentNamesMatchExactly) {
   Imported drum(SmfFile(192, {"00 FF 04 0F 43 6C 6F 73 65 64 20 68 69 67 68 20 68 61 74 "
                               "00 90 3C 40 0C 80 3C 40"}));
   EXPECT_EQ(drum.song.tracks[0].instrument, 170);
+  // "Reserved" names no sound: the track keeps the first instrument.
+  Imported reserved(SmfFile(192, {"00 FF 04 08 52 65 73 65 72 76 65 64 00 90 3C 40 0C 80 3C 40"}));
+  EXPECT_EQ(reserved.song.tracks[0].instrument, 0);
 }
 
 TEST(MidiFileReader, LongTrackNamesAreCut) {
@@ -322,7 +389,7 @@ class MidiImportFile : public test::ScratchDirTest {
 };
 
 TEST_F(MidiImportFile, ExtensionOfTheFileNameInAnyCase) {
-  for (const char* name : {"a.mid", "b.MID", "c.Midi", "d.x.mid"}) {
+  for (const char* name : {"a.mid", "b.MID", "c.Midi", "d.x.mid", "g.kar", "h.KAR"}) {
     NewSong(song_, 1);
     EXPECT_EQ(ImportMidiFile(song_, Write(name), ui_).status, MidiImportStatus::Imported) << name;
     EXPECT_EQ(song_.tracks[0].barCount(), 1) << name;

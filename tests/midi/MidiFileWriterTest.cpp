@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -172,6 +173,111 @@ TEST(MidiFileWriter, EqualTimesKeepGenerationOrder) {
             "83 00 90 3E 64 0C 80 3C 64 82 74 80 3E 64 "
             "00 FF 51 03 09 27 C0 00 FF 58 04 04 02 24 08 00 90 40 64 "
             "60 80 40 64 00 FF 2F 00");
+}
+
+// At one tick the notes that end there are silenced before the notes that start there, so a
+// repeated note sounds for its whole length, and the bytes do not depend on the order in which
+// a bar holds its notes (an edited song and the same song loaded from its file hold them in
+// opposite orders).
+TEST(MidiFileWriter, AtOneTickNotesEndBeforeNotesStartInEveryStoredOrder) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<N>> bars;  // of track 0, notes in written order
+    std::string events;                // after the program change
+  };
+  const std::string header = "00 FF 51 03 09 27 C0 00 FF 58 04 04 02 24 08";
+  const Case cases[] = {
+      {"a repeated half note",
+       {{{0, 32, 55}, {32, 32, 55}}},
+       header + " 00 90 43 64 83 00 80 43 64 00 90 43 64 83 00 80 43 64"},
+      {"a chord starts and ends key by key",
+       {{{0, 16, 52}, {0, 16, 48}}},
+       header + " 00 90 3C 64 00 90 40 64 81 40 80 3C 64 00 80 40 64"},
+      {"over the bar line: the end, the new bar's tempo and meter, the start",
+       {{{48, 16, 48}}, {{0, 16, 48}}},
+       header + " 84 40 90 3C 64 81 40 80 3C 64 " + header + " 00 90 3C 64 81 40 80 3C 64"},
+      {"a trill and the same key after it",
+       {{{0, 4, 48, NoteTrill}, {4, 4, 48}}},
+       header + " 00 90 3C 64 18 80 3C 64 00 90 3D 64 18 80 3D 64 00 90 3C 64 30 80 3C 64"},
+      {"a note of no length ends right after its own start",
+       {{{0, 16, 48}, {16, 0, 48}}},
+       header + " 00 90 3C 64 81 40 80 3C 64 00 90 3C 64 00 80 3C 64"},
+      {"a staccato note of no length ends at its start, not before",
+       {{{8, 0, 48, NoteStaccato}}},
+       header + " 60 90 3C 64 00 80 3C 64"},
+  };
+  for (const Case& c : cases) {
+    for (const bool reversed : {false, true}) {
+      Song song;
+      NewSong(song, 1);
+      for (std::vector<N> notes : c.bars) {
+        if (reversed) std::reverse(notes.begin(), notes.end());
+        AddBar(song, 0, notes, {.volume = 100});
+      }
+      EXPECT_EQ(Hex(TrackEvents(EncodeMidiFile(song), 1, "Spur 0")), c.events + " 00 FF 2F 00")
+          << c.name << (reversed ? ", notes stored the other way round" : "");
+    }
+  }
+}
+
+// The conductor chunk after the banner and the (empty) info text.
+std::string ConductorEvents(const Song& song) {
+  return Hex(ChunkData(EncodeMidiFile(song), 0).substr(4 + 120 + 4));
+}
+
+TEST(MidiFileWriter, ConductorCarriesTheKeyAndTheFirstBarsMeterAndTempo) {
+  struct Case {
+    const char* name;
+    int key;
+    std::vector<std::pair<int, BarShape>> bars;  // (track, shape) in the order added
+    const char* events;
+  };
+  const Case cases[] = {
+      {"no bars: 4/4 at 112 in C major",
+       0,
+       {},
+       "00 FF 58 04 04 02 18 08 00 FF 51 03 08 2C A2 00 FF 59 02 00 00 00 FF 2F 00"},
+      {"D major, 3/4 at 90",
+       2,
+       {{0, {.numerator = 3, .denominator = 4, .tempo = 90}}},
+       "00 FF 58 04 03 02 18 08 00 FF 51 03 0A 2C 2A 00 FF 59 02 02 00 00 FF 2F 00"},
+      {"F sharp major; the first bar of the first track that has bars",
+       6,
+       {{7, {.numerator = 2, .denominator = 2, .tempo = 200}},
+        {3, {.numerator = 6, .denominator = 8, .tempo = 60}},
+        {3, {.numerator = 4, .denominator = 4, .tempo = 120}}},
+       "00 FF 58 04 06 03 18 08 00 FF 51 03 0F 42 40 00 FF 59 02 06 00 00 FF 2F 00"},
+      {"D flat major: five flats",
+       7,
+       {{0, {}}},
+       "00 FF 58 04 04 02 18 08 00 FF 51 03 09 27 C0 00 FF 59 02 FB 00 00 FF 2F 00"},
+      {"E flat major: three flats",
+       9,
+       {{0, {}}},
+       "00 FF 58 04 04 02 18 08 00 FF 51 03 09 27 C0 00 FF 59 02 FD 00 00 FF 2F 00"},
+      {"F major: one flat",
+       11,
+       {{0, {}}},
+       "00 FF 58 04 04 02 18 08 00 FF 51 03 09 27 C0 00 FF 59 02 FF 00 00 FF 2F 00"},
+  };
+  for (const Case& c : cases) {
+    Song song;
+    NewSong(song, 1);
+    song.info.key = static_cast<int16_t>(c.key);
+    for (const auto& [track, shape] : c.bars) AddBar(song, track, {}, shape);
+    EXPECT_EQ(ConductorEvents(song), c.events) << c.name;
+  }
+}
+
+TEST(MidiFileWriter, TextsAreWrittenAsUtf8) {
+  Song song;
+  NewSong(song, 1);
+  song.info.text = Cp850String::FromUtf8("Grüße");
+  song.tracks[0].name = Cp850String::FromUtf8("Flöte");
+  AddBar(song, 0);
+  const std::string file = EncodeMidiFile(song);
+  EXPECT_EQ(Hex(ChunkData(file, 0).substr(4 + 120, 11)), "00 FF 02 07 47 72 C3 BC C3 9F 65");
+  EXPECT_EQ(Hex(ChunkData(file, 1).substr(5, 10)), "00 FF 03 06 46 6C C3 B6 74 65");
 }
 
 TEST(MidiFileWriter, RepeatedSectionSoundsTwice) {

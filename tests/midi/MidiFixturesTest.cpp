@@ -140,7 +140,8 @@ TEST(MidiFixtures, ImportedSongsSurviveExportAndImport) {
     NewSong(again, 2);
     test::RecordingUi ui;
     DecodeMidiFile(again, EncodeMidiFile(first.song), ui);
-    EXPECT_EQ(DumpSong(again), DumpSong(first.song)) << file;
+    // A bar holds its notes as a set: the file gives them back in time and key order.
+    EXPECT_EQ(DumpSong(again, true), DumpSong(first.song, true)) << file;
   }
 }
 

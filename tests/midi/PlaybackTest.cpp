@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -9,6 +10,7 @@
 #include "midi/PlaybackFile.h"
 #include "model/AtomicFile.h"
 #include "tests/support/RecordingUi.h"
+#include "tests/support/ScratchDirTest.h"
 #include "tests/support/SongBuilder.h"
 
 namespace quavel {
@@ -121,8 +123,21 @@ TEST(BarCounter, AdvancesAtMostOneBarPerTickAndStopsAfterTheLast) {
   EXPECT_EQ(empty.shownBar(), 1);
 }
 
-TEST(PlaybackFile, TmpMidInAPrivateDirectoryReplacedWithoutAQuestion) {
+// The runtime folder is one of the test's own, so that a Quavel the user runs keeps its file.
+class PlaybackFile : public test::ScratchDirTest {
+ protected:
+  void SetUp() override {
+    ScratchDirTest::SetUp();
+    std::filesystem::create_directory(P("runtime"));
+    std::filesystem::permissions(P("runtime"), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    ::setenv("XDG_RUNTIME_DIR", P("runtime").c_str(), 1);
+  }
+};
+
+TEST_F(PlaybackFile, TmpMidInAPrivateDirectoryReplacedWithoutAQuestion) {
   const std::string dir = PlaybackDirectory();
+  EXPECT_EQ(dir, P("runtime") + "/quavel");
   ASSERT_FALSE(dir.empty());
   struct stat info {};
   ASSERT_EQ(stat(dir.c_str(), &info), 0);

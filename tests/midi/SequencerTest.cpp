@@ -1,6 +1,7 @@
 // Playback through FluidSynth with the "file" audio driver, which writes what would sound to a
 // WAV file, and the offline renderer.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -56,6 +57,20 @@ class Sequencer : public test::ScratchDirTest {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     FAIL() << "still playing after 30 s";
+  }
+
+  // Returns once the audio thread has written a good many blocks more to the WAV file than it
+  // had on the call (more than the writer's buffer holds, so whole blocks were rendered since).
+  void WaitForMoreAudio() const {
+    constexpr std::uintmax_t kMore = 64 * 1024;  // about 0.4 s of 16-bit stereo
+    std::error_code error;
+    const std::uintmax_t start = std::filesystem::file_size(sound_.audioFile, error);
+    ASSERT_FALSE(error) << sound_.audioFile;
+    for (int i = 0; i < 3000; ++i) {
+      if (std::filesystem::file_size(sound_.audioFile, error) >= start + kMore) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    FAIL() << "the audio thread wrote nothing for 30 s";
   }
 
   SoundSettings sound_;
@@ -134,11 +149,15 @@ TEST_F(Sequencer, PlayAfterPauseGoesOnWherePauseStopped) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   mci.mciSendString("PAUSE Tempa");
-  // The audio thread may be in the middle of a block when the player stops.
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::string mode;
+  mci.mciSendString("STATUS Tempa MODE", &mode);
+  EXPECT_EQ(mode, "paused");
+  // The audio thread may be in the middle of a block when the player stops: the position is
+  // taken once it has rendered more, and must stay while it renders more again.
+  WaitForMoreAudio();
   const int paused = position();
   ASSERT_GE(paused, 200);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  WaitForMoreAudio();
   EXPECT_EQ(position(), paused);
   mci.mciSendString("PLAY Tempa");
   EXPECT_GE(position(), paused);
@@ -152,15 +171,20 @@ TEST_F(Sequencer, PlayAfterPauseGoesOnWherePauseStopped) {
 
 TEST_F(Sequencer, MissingSoundFontOrAudioDeviceIsToldOnce) {
   WriteTmpMid();
+  // A FIFO would keep the loader waiting for a writer.
+  ASSERT_EQ(::mkfifo(P("rohr.sf2").c_str(), 0600), 0);
   struct Case {
-    const char* soundFont;
+    std::string soundFont;
     const char* driver;
-    const char* message;
+    std::string message;
   };
   const Case cases[] = {
       {"/nirgends/fehlt.sf2", "file",
        "Die SoundFont-Datei „/nirgends/fehlt.sf2“ konnte nicht geladen werden. Ohne sie kann "
        "Quavel nichts abspielen."},
+      {P("rohr.sf2"), "file",
+       "Die SoundFont-Datei „" + P("rohr.sf2") +
+           "“ konnte nicht geladen werden. Ohne sie kann Quavel nichts abspielen."},
       {FallbackSoundFont, "kein-treiber",
        "Das Audiogerät (Treiber „kein-treiber“) konnte nicht geöffnet werden. Quavel kann "
        "nichts abspielen."},
@@ -177,6 +201,21 @@ TEST_F(Sequencer, MissingSoundFontOrAudioDeviceIsToldOnce) {
     EXPECT_EQ(mci.mciSendString("PLAY Tempa"), MciUnknownAlias);
     EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
   }
+}
+
+// On a machine without a sound card ALSA would print its own lines on the terminal; the user
+// hears of it once, through the message, and the terminal stays clean.
+TEST_F(Sequencer, AMissingSoundCardPrintsNothingOnTheTerminal) {
+  WriteTmpMid();
+  SoundSettings sound = sound_;
+  sound.audioDriver = "alsa";
+  test::RecordingUi ui;
+  MciSequencer mci(sound, ui, dir.string());
+  testing::internal::CaptureStderr();
+  const int opened = mci.mciSendString("OPEN TMP.MID ALIAS Tempa WAIT");
+  const std::string printed = testing::internal::GetCapturedStderr();
+  if (opened == MciOk) mci.mciSendString("CLOSE Tempa WAIT");
+  EXPECT_EQ(printed.find("ALSA lib"), std::string::npos) << printed;
 }
 
 TEST_F(Sequencer, OfflineRenderStartsEachNoteOnTime) {

@@ -1,14 +1,22 @@
-// The editor's tones: the samples of the sine renderer (pitch, length, fades, replacement) and
-// the FluidSynth generator without a usable audio driver. Nothing here needs a sound card.
+// The editor's tones: the samples of the sine renderer (pitch, length, fades, replacement), the
+// FluidSynth generator without a usable audio driver, and the generator heard through a private
+// PulseAudio server's null sink. Nothing here needs a sound card.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 #include "midi/FluidToneGenerator.h"
 #include "midi/SineTone.h"
+#include "model/EditOps.h"
+#include "tests/midi/PrivatePulse.h"
+#include "tests/support/MissingTool.h"
+#include "tests/support/ScratchDirTest.h"
 
 namespace quavel {
 namespace {
@@ -163,6 +171,90 @@ TEST(FluidToneGenerator, WithoutAnAudioOutputNothingSounds) {
   FluidToneGenerator tones(sound);
   EXPECT_FALSE(tones.Play(440, 100));
   EXPECT_FALSE(tones.Play(440, 200));
+}
+
+using HeardTone = test::ScratchDirTest;
+
+// How many samples are not silent: a sound server puts silence into a stream that comes late,
+// which this leaves out.
+int SoundingFrames(const std::vector<float>& samples) {
+  return static_cast<int>(std::count_if(samples.begin(), samples.end(),
+                                        [](float x) { return std::abs(x) >= 2.0f / 32768; }));
+}
+
+// The frequency from the median distance of neighbouring zero crossings (placed between the
+// samples by interpolation) in loud parts; a gap of silence only adds a few outliers.
+double MedianFrequency(const std::vector<float>& samples, int rate, float loud) {
+  std::vector<double> halfPeriods;
+  double lastCrossing = -1.0;
+  for (size_t i = 1; i < samples.size(); ++i) {
+    const float a = samples[i - 1], b = samples[i];
+    if (a == 0.0f || b == 0.0f || (a > 0) == (b > 0)) continue;
+    const double crossing = static_cast<double>(i - 1) + a / (a - b);
+    const bool nearLoud =
+        std::abs(a) + std::abs(b) > 0.0f &&
+        Peak(samples, static_cast<int>(i) - 60, std::min<int>(i + 60, samples.size())) > loud;
+    if (lastCrossing >= 0.0 && nearLoud) halfPeriods.push_back(crossing - lastCrossing);
+    lastCrossing = crossing;
+  }
+  if (halfPeriods.empty()) return 0.0;
+  std::nth_element(halfPeriods.begin(), halfPeriods.begin() + halfPeriods.size() / 2,
+                   halfPeriods.end());
+  return rate / (2.0 * halfPeriods[halfPeriods.size() / 2]);
+}
+
+// A key's tone as the editor asks for it, played by the real generator through FluidSynth's
+// PulseAudio driver into a null sink and recorded from it: heard at its pitch, for its length,
+// and then silence.
+TEST_F(HeardTone, AKeysToneSoundsAtItsPitchAndEnds) {
+  QUAVEL_NEED_PROGRAM("pulseaudio", "pulseaudio");
+  QUAVEL_NEED_PROGRAM("pactl", "pulseaudio-utils");
+  QUAVEL_NEED_PROGRAM("parec", "pulseaudio-utils");
+  test::PrivatePulse pulse(P("pulse"));
+  ASSERT_EQ(pulse.Start(), "");
+  ASSERT_TRUE(pulse.StartRecording(P("heard.raw")));
+  constexpr int kPitch = 69;  // 440 Hz
+  constexpr int kMilliseconds = 300;
+  constexpr int kRate = test::PrivatePulse::kRate;
+  constexpr float kLoud = ToneAmplitude / 2;
+  const int frequency = PitchFrequency(kPitch);
+  SoundSettings sound;
+  sound.audioDriver = "pulseaudio";
+  // A roomy buffer, so that a busy machine does not starve the stream into gaps.
+  ::setenv("PULSE_LATENCY_MSEC", "200", 1);
+  std::vector<float> heard;
+  // The recorder is listening once the sink's silence arrives.
+  for (int i = 0; i < 400 && heard.empty(); ++i) {
+    pulse.ReadMore(heard);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_FALSE(heard.empty()) << "the recorder hears nothing";
+  int silenceAfter = 0;
+  {
+    FluidToneGenerator tones(sound);
+    ASSERT_TRUE(tones.Play(frequency, kMilliseconds));
+    // Waits until the recording holds the whole tone and a quarter second of silence after it
+    // (a guard of 20 s against a tone that never comes or never ends).
+    for (int i = 0; i < 400; ++i) {
+      pulse.ReadMore(heard);
+      const auto last =
+          std::find_if(heard.rbegin(), heard.rend(), [](float x) { return std::abs(x) > kLoud; });
+      silenceAfter = static_cast<int>(last - heard.rbegin());
+      if (SoundingFrames(heard) >= Frames(kMilliseconds / 2, kRate) && silenceAfter > kRate / 4)
+        break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  pulse.Stop();
+  ::unsetenv("PULSE_LATENCY_MSEC");
+  ASSERT_GT(Peak(heard, 0, static_cast<int>(heard.size())), ToneAmplitude * 0.9)
+      << "no tone was heard";
+  EXPECT_GT(silenceAfter, kRate / 4) << "the tone did not end";
+  // Its length with the two fades, and its pitch. A sound server on a busy machine may drop a
+  // block or two of a stream, never add one.
+  EXPECT_LE(SoundingFrames(heard), Frames(kMilliseconds + 1000 * ToneFadeSeconds + 5, kRate));
+  EXPECT_GE(SoundingFrames(heard), Frames(kMilliseconds / 2, kRate));
+  EXPECT_NEAR(MedianFrequency(heard, kRate, kLoud), frequency, frequency * 0.01);
 }
 
 }  // namespace

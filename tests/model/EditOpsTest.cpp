@@ -107,19 +107,63 @@ TEST_F(EditOps, DeleteCursorBarIsUndoable) {
   EXPECT_EQ(song->tracks[0].barCount(), 2);
 }
 
-TEST_F(EditOps, TransposeRaisesTheSelectedBarsAndClamps) {
+TEST_F(EditOps, TransposeRaisesTheSelectedBarsByAnOctave) {
   AddBar(*song, 0, {{0, 8, 48}});
-  AddBar(*song, 0, {{8, 8, 3}, {0, 8, 120}});
+  AddBar(*song, 0, {{8, 8, 50}, {0, 8, 62}});
   AddBar(*song, 0, {{0, 8, 48}});
   song->cursorBar = 1;
   song->anchorBar = 0;
-  TransposeBars(*song, ui, 12);
+  EXPECT_TRUE(TransposeBars(*song, ui, 12));
   EXPECT_EQ(song->tracks[0].bars[0]->notes[0].pitch, 60);
-  EXPECT_EQ(song->tracks[0].bars[1]->notes[0].pitch, 127);
+  EXPECT_EQ(song->tracks[0].bars[1]->notes[0].pitch, 74);
+  EXPECT_EQ(song->tracks[0].bars[1]->notes[1].pitch, 62);
   EXPECT_EQ(song->tracks[0].bars[2]->notes[0].pitch, 48);
-  TransposeBars(*song, ui, -20);
-  EXPECT_EQ(song->tracks[0].bars[1]->notes[1].pitch, 0);
   EXPECT_EQ(song->undoTop(), nullptr);
+  EXPECT_EQ(song->modified, 1);
+}
+
+// A shift that would push a note of the selected bars past pitch 0 or 127 is refused whole:
+// squeezing notes onto the ends of the range would lose their melody for good.
+TEST_F(EditOps, TransposeRefusesShiftsPastThePitchRange) {
+  struct Case {
+    const char* name;
+    int shift;
+    bool done;
+    std::vector<int> pitches;  // bar 0, then bar 1's two notes, then bar 2 (not selected)
+  };
+  const std::vector<int> before = {48, 120, 3, 48};
+  const Case cases[] = {
+      {"up to the top", 7, true, {55, 127, 10, 48}},
+      {"one past the top", 8, false, before},
+      {"down to the bottom", -3, true, {45, 117, 0, 48}},
+      {"one past the bottom", -4, false, before},
+      {"an octave", 12, false, before},
+      {"a number far out of range", 99999, false, before},
+      {"far below", -99999, false, before},
+      {"nothing", 0, true, before},
+  };
+  for (const Case& c : cases) {
+    song = NewTestSong();
+    AddBar(*song, 0, {{0, 8, 48}});
+    AddBar(*song, 0, {{8, 8, 3}, {0, 8, 120}});
+    AddBar(*song, 0, {{0, 8, 48}});
+    song->cursorBar = 0;
+    song->anchorBar = 1;
+    const TransposeLimits limits = TransposeRange(*song);
+    EXPECT_EQ(limits.lowest, -3);
+    EXPECT_EQ(limits.highest, 7);
+    EXPECT_EQ(TransposeBars(*song, ui, c.shift), c.done) << c.name;
+    const Track& t = song->tracks[0];
+    const std::vector<int> pitches = {t.bars[0]->notes[0].pitch, t.bars[1]->notes[0].pitch,
+                                      t.bars[1]->notes[1].pitch, t.bars[2]->notes[0].pitch};
+    EXPECT_EQ(pitches, c.pitches) << c.name;
+    EXPECT_EQ(song->modified, c.done ? 1 : 0) << c.name;
+  }
+  // Selected bars without notes can be moved by any shift within the range's width.
+  song->cursorBar = 5;
+  song->anchorBar = 7;
+  EXPECT_EQ(TransposeRange(*song).lowest, -127);
+  EXPECT_EQ(TransposeRange(*song).highest, 127);
 }
 
 TEST_F(EditOps, ToggleBarFlagActsOnTheWholeColumnInTrackModeOnly) {

@@ -230,7 +230,7 @@ TEST_F(SongFileTest, AFailedSaveKeepsTheOldFileAndTheModifiedFlag) {
   for (const WriteFunction& writer : {fullDisk, shortWrite}) {
     const SongFileResult r = WriteSongFile(*song, path, writer);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, MsgCannotSave);
+    EXPECT_EQ(r.message.rfind(MsgCannotSave, 0), 0u) << r.message;
     EXPECT_EQ(song->modified, 1);
     std::string onDisk;
     ASSERT_TRUE(ReadWholeFile(path, onDisk));
@@ -247,7 +247,7 @@ TEST_F(SongFileTest, SavingIntoAnUnwritableOrMissingDirectoryFails) {
   for (const std::string& path : {P("fehlt/lied.mus"), std::string("/proc/lied.mus")}) {
     const SongFileResult r = WriteSongFile(*song, path);
     EXPECT_FALSE(r.ok) << path;
-    EXPECT_EQ(r.message, MsgCannotSave);
+    EXPECT_EQ(r.message.rfind(MsgCannotSave, 0), 0u) << r.message;
   }
   // Renaming over a directory fails after the temporary file was written: it is removed.
   fs::create_directory(dir / "ziel.mus");

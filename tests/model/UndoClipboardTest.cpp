@@ -167,19 +167,27 @@ TEST_F(UndoClipboardTest, UndoOfALargeInsertTakesAllBarsBack) {
 TEST(MenuState, FollowsTheModeTheClipboardAndTheUndoStack) {
   struct Case {
     uint8_t mode;
+    bool clipboardFilled;
     std::vector<int> disabled;
     int checked;
   };
+  // In score mode the bar commands (cut, copy, paste, delete, insert bars) are off: the track
+  // view's selection they act on is hidden there.
   const std::vector<Case> cases = {
-      {TrackMode, {1010, 1013}, 1041},
-      {BarMode, {1010, 1013, 1056}, 1040},
-      {ScoreMode, {1010, 1013, 1034, 1018, 1056, 1057, 1058}, 1042},
+      {TrackMode, false, {1010, 1013}, 1041},
+      {TrackMode, true, {1010}, 1041},
+      {BarMode, false, {1010, 1013, 1056}, 1040},
+      {BarMode, true, {1010, 1056}, 1040},
+      {ScoreMode, false, {1010, 1011, 1012, 1013, 1014, 1016, 1034, 1018, 1056, 1057, 1058}, 1042},
+      {ScoreMode, true, {1010, 1011, 1012, 1013, 1014, 1016, 1034, 1018, 1056, 1057, 1058}, 1042},
   };
   for (const Case& c : cases) {
     auto song = NewTestSong();
     song->editMode = c.mode;
+    Clipboard clipboard;
+    if (c.clipboardFilled) clipboard.bars.push_back(NewBar());
     RecordingMenu menu;
-    UpdateMenuState(song.get(), 1, Clipboard{}, menu);
+    UpdateMenuState(song.get(), 1, clipboard, menu);
     for (const auto& [id, on] : menu.enabled) {
       const bool shouldBeOff =
           std::find(c.disabled.begin(), c.disabled.end(), id) != c.disabled.end();
@@ -187,6 +195,17 @@ TEST(MenuState, FollowsTheModeTheClipboardAndTheUndoStack) {
     }
     for (int id : {1040, 1041, 1042}) EXPECT_EQ(menu.checked.at(id), id == c.checked);
     EXPECT_EQ(menu.texts.at(1010), "Widerrufen\tAlt+Rück");
+  }
+}
+
+TEST(MenuState, BarCommandsDoNothingInScoreMode) {
+  const int barCommands[] = {1011, 1012, 1013, 1014, 1016};
+  const int others[] = {1010, 1036, 1037, 1041, 1040, 1045, 1003};
+  for (const uint8_t mode : {TrackMode, BarMode, ScoreMode}) {
+    auto song = NewTestSong();
+    song->editMode = mode;
+    for (int id : barCommands) EXPECT_EQ(BarCommandWorks(*song, id), mode != ScoreMode) << id;
+    for (int id : others) EXPECT_TRUE(BarCommandWorks(*song, id)) << id;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "pdf/SfntFont.h"
 #include "pdf/TrueTypeSubset.h"
 #include "tests/support/CommandOutput.h"
+#include "tests/support/MissingTool.h"
 #include "tests/support/ScratchDirTest.h"
 
 namespace quavel::pdf {
@@ -109,8 +110,9 @@ TEST_F(PdfDocumentTest, ALongTextPutsOnlyWhatReachesThePage) {
   EXPECT_LT(pdf.size(), 60000u);
   EXPECT_GT(box[TxtboxConcat].x, 1000000 * 20);
   ASSERT_TRUE(WriteFileAtomically(P("long.pdf"), pdf, nullptr));
+  QUAVEL_NEED_PROGRAM("pdftotext", "poppler-utils");
   const std::string found = CommandOutput("pdftotext '" + P("long.pdf") + "' -");
-  if (found.empty()) GTEST_SKIP() << "pdftotext (poppler-utils) missing";
+  ASSERT_FALSE(found.empty()) << "pdftotext cannot read the PDF";
   EXPECT_NE(found.find("mmmmmmmmmm"), std::string::npos);
   EXPECT_NE(found.find("Ende"), std::string::npos);
 }
@@ -133,10 +135,11 @@ TEST_F(PdfDocumentTest, AReaderFindsTheTextsAndTheTitle) {
   }
   surface.EndPage();
   surface.EndPage();  // an empty second page
-  ASSERT_TRUE(WriteFileAtomically(P("texts.pdf"), document.Finish("Lieder für Äbte", "Quavel"),
-                                  nullptr));
+  ASSERT_TRUE(
+      WriteFileAtomically(P("texts.pdf"), document.Finish("Lieder für Äbte", "Quavel"), nullptr));
+  QUAVEL_NEED_PROGRAM("pdftotext", "poppler-utils");
   const std::string found = CommandOutput("pdftotext '" + P("texts.pdf") + "' -");
-  if (found.empty()) GTEST_SKIP() << "pdftotext (poppler-utils) missing";
+  ASSERT_FALSE(found.empty()) << "pdftotext cannot read the PDF";
   for (const auto& [font, text] : texts) EXPECT_NE(found.find(text), std::string::npos) << text;
   const std::string info = CommandOutput("pdfinfo '" + P("texts.pdf") + "'");
   EXPECT_NE(info.find("Lieder für Äbte"), std::string::npos) << info;

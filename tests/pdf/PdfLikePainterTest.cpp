@@ -30,6 +30,7 @@
 #include "score/ScorePage.h"
 #include "surface/MusicFont.h"
 #include "surface/PainterSurface.h"
+#include "tests/support/MissingTool.h"
 
 namespace quavel {
 namespace {
@@ -38,12 +39,6 @@ const std::string MusicFont = std::string(QUAVEL_DATA_DIR) + "/fonts/QuavelClass
 constexpr int PageWidth = 2479, PageHeight = 3508;  // A4 in whole points at 300 dpi
 
 using Draw = std::function<void(DrawingSurface&, int page)>;
-
-bool HavePoppler() {
-  QProcess probe;
-  probe.start("pdftoppm", {"-v"});
-  return probe.waitForFinished() && probe.exitCode() == 0;
-}
 
 // The page as the painter surface draws it on Qt's PDF writer.
 void WritePainterPdf(const QString& path, int pages, const Draw& draw) {
@@ -124,8 +119,8 @@ void ExpectSamePages(const std::string& name, int pages, const Draw& draw) {
     ASSERT_EQ(drawn.size(), expected.size()) << name << " page " << page;
     const Mismatch m = Compare(expected, drawn);
     EXPECT_GT(m.ink, 1000) << name << " page " << page;
-    EXPECT_LE(m.astray, m.ink / 500) << name << " page " << page << ": " << m.astray
-                                     << " pixels astray of " << m.ink;
+    EXPECT_LE(m.astray, m.ink / 500)
+        << name << " page " << page << ": " << m.astray << " pixels astray of " << m.ink;
   }
   // The pages of a failure stay for a look.
   if (::testing::Test::HasFailure()) {
@@ -154,15 +149,15 @@ void DrawProbe(DrawingSurface& s, int) {
   const std::array<GpiPoint, 4> zigzag{{{1300, 2800}, {1500, 2550}, {1700, 2800}, {1900, 2550}}};
   s.GpiMove({1100, 2550});
   s.GpiPolyLine(zigzag);
-  const std::array<GpiPoint, 6> wave{{{300, 2400}, {500, 2100}, {700, 2300},
-                                      {900, 2500}, {1100, 2000}, {1300, 2300}}};
+  const std::array<GpiPoint, 6> wave{
+      {{300, 2400}, {500, 2100}, {700, 2300}, {900, 2500}, {1100, 2000}, {1300, 2300}}};
   s.GpiMove({100, 2300});
   s.GpiPolySpline(wave);
   // A slur-like outline and a square with a hole.
   s.GpiBeginPath(1);
   s.GpiMove({200, 1800});
-  const std::array<GpiPoint, 6> slur{{{500, 1950}, {900, 1950}, {1200, 1800},
-                                      {900, 1900}, {500, 1900}, {200, 1800}}};
+  const std::array<GpiPoint, 6> slur{
+      {{500, 1950}, {900, 1950}, {1200, 1800}, {900, 1900}, {500, 1900}, {200, 1800}}};
   s.GpiPolySpline(slur);
   s.GpiCloseFigure();
   s.GpiEndPath();
@@ -204,18 +199,17 @@ void DrawProbe(DrawingSurface& s, int) {
 
 class PdfLikePainter : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!HavePoppler()) GTEST_SKIP() << "poppler-utils missing";
-    ASSERT_TRUE(LoadMusicFont(QUAVEL_DATA_DIR));
-  }
+  void SetUp() override { ASSERT_TRUE(LoadMusicFont(QUAVEL_DATA_DIR)); }
 };
 
 TEST_F(PdfLikePainter, ShapesAndTextsLandOnTheSamePixels) {
+  QUAVEL_NEED_PROGRAM("pdftoppm", "poppler-utils");
   ExpectSamePages("probe", 1, DrawProbe);
 }
 
 // Score pages: the examples (lyrics, repeats, several staves) and a real MIDI file with lyrics.
 TEST_F(PdfLikePainter, ScorePagesLandOnTheSamePixels) {
+  QUAVEL_NEED_PROGRAM("pdftoppm", "poppler-utils");
   std::vector<std::pair<std::string, std::string>> inputs{
       {"Abendlied", std::string(QUAVEL_EXAMPLES) + "/Abendlied.mus"},
       {"TanzInEs", std::string(QUAVEL_EXAMPLES) + "/TanzInEs.mus"},
@@ -278,8 +272,10 @@ TEST_F(PdfLikePainter, TextBoxesMeasureAlike) {
       for (const char* text : texts) {
         const TextBox want = expected.GpiQueryTextBox(text), got = measured.GpiQueryTextBox(text);
         for (int corner = 0; corner < 5; ++corner) {
-          EXPECT_NEAR(got[corner].x, want[corner].x, 1) << face << " " << h / 65536.0 << " " << text;
-          EXPECT_NEAR(got[corner].y, want[corner].y, 1) << face << " " << h / 65536.0 << " " << text;
+          EXPECT_NEAR(got[corner].x, want[corner].x, 1)
+              << face << " " << h / 65536.0 << " " << text;
+          EXPECT_NEAR(got[corner].y, want[corner].y, 1)
+              << face << " " << h / 65536.0 << " " << text;
         }
       }
     }

@@ -1,10 +1,16 @@
 // The full layout run on small songs: staves, columns, rests, accidentals, clefs, time
 // signatures, runs, repeat room and lyrics.
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <limits>
+#include <string>
 #include <thread>
 
 #include "tests/score/LayoutSongs.h"
@@ -13,6 +19,29 @@
 
 namespace quavel::test {
 namespace {
+
+// Runs `run` on a new thread and returns once that thread is asleep inside it (waiting for a
+// lock, or in a wait loop): the moment the test wants to act while the run waits. The thread's
+// state comes from /proc; the run must not sleep before the wait the test is after.
+std::thread StartAndWaitUntilAsleep(std::function<void()> run) {
+  std::atomic<pid_t> tid{0};
+  std::thread thread([&tid, run = std::move(run)] {
+    tid = static_cast<pid_t>(::syscall(SYS_gettid));
+    run();
+  });
+  while (tid == 0) std::this_thread::yield();
+  const std::string stat = "/proc/self/task/" + std::to_string(tid.load()) + "/stat";
+  for (;;) {
+    std::ifstream in(stat);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // "tid (name) S ...": the state follows the name's closing bracket.
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos || close + 2 >= text.size()) break;  // the thread has ended
+    if (text[close + 2] == 'S' || text[close + 2] == 'D') break;
+    std::this_thread::yield();
+  }
+  return thread;
+}
 
 // Pitches by name in the octave of middle c (pitch 48).
 constexpr int C = 48, Cis = 49, D = 50, E = 52, F = 53, Fis = 54, G = 55, A = 57, B = 59;
@@ -522,11 +551,10 @@ TEST(BuildScoreLayout, WaitsWhileTheSongIsLoading) {
   AddBar(*song, 0, {{0, 16, C}});
   song->loading = 1;
   std::atomic<bool> done{false};
-  std::thread run([&] {
+  std::thread run = StartAndWaitUntilAsleep([&] {
     BuildScoreLayout(*song);
     done = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
   {
     auto lock = song->Lock();
     EXPECT_FALSE(done);
@@ -552,14 +580,13 @@ TEST(BuildScoreLayout, RunsOnOneSongNeverOverlapAndEachSongKeepsItsOwnState) {
   std::thread blocked;
   {
     auto held = first->Lock();
-    blocked = std::thread([&] {
+    blocked = StartAndWaitUntilAsleep([&] {
       BuildScoreLayout(*first);
       firstDone = true;
     });
     ASSERT_TRUE(BuildScoreLayout(*second));  // on this thread, while the first waits
     EXPECT_EQ(second->settings.layoutBuilt, 1);
     EXPECT_EQ(second->layoutBusy, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_FALSE(firstDone);
     EXPECT_EQ(first->settings.layoutBuilt, 0);
     EXPECT_EQ(first->layoutBusy, 0);

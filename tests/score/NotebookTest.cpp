@@ -3,11 +3,16 @@
 // and the centimetre fields' formatting and reading.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -15,6 +20,8 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -182,6 +189,10 @@ TEST_F(NotebookTest, PagesInOrderWithTheirControlsStatusAndHelp) {
     Button(1002);
     ASSERT_FALSE(helpPanels.empty());
     EXPECT_EQ(helpPanels.back(), e.help);
+    // F1 shows the same page as "~Hilfe".
+    helpPanels.clear();
+    QTest::keyClick(dialog.get(), Qt::Key_F1);
+    EXPECT_EQ(helpPanels, std::vector<int>{e.help});
   }
   // Sixteen track pages, the tracks after the first under their numbers.
   for (int t = 1; t < TrackCount; ++t) {
@@ -191,7 +202,7 @@ TEST_F(NotebookTest, PagesInOrderWithTheirControlsStatusAndHelp) {
   }
   EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Druckansicht - Optionen"));
   QTest::keyClick(dialog.get(), Qt::Key_F1);
-  EXPECT_EQ(helpPanels.back(), NotebookHelpPanel);
+  EXPECT_EQ(helpPanels.back(), 3463);  // a track page is on top
   for (int id : {1000, 1001, 1002}) {
     EXPECT_NE(dialog->findChild<QPushButton*>(QStringLiteral("id%1").arg(id)), nullptr);
   }
@@ -266,7 +277,7 @@ TEST_F(NotebookTest, DisplayPageWritesFlagsTextsIntervalAndPageUsage) {
   EXPECT_TRUE(Control<QRadioButton>("Darstellung", 3042)->isChecked());
 }
 
-TEST_F(NotebookTest, LayoutPageReadsCentimetresAndRefusesAPageWithoutSize) {
+TEST_F(NotebookTest, LayoutPageReadsCentimetresRevertsAndSetsDefaults) {
   Open();
   struct Case {
     int id;
@@ -277,19 +288,14 @@ TEST_F(NotebookTest, LayoutPageReadsCentimetresAndRefusesAPageWithoutSize) {
   const Case cases[] = {
       {3038, "2,5", &ScoreSettings::marginLeft, 25.0f},
       {3039, "2.5 cm", &ScoreSettings::marginRight, 25.0f},
-      {3053, "-1", &ScoreSettings::marginTop, -10.0f},      // no range test for margins
-      {3054, "kein", &ScoreSettings::marginBottom, 25.0f},  // no number: kept
+      {3053, "0", &ScoreSettings::marginTop, 0.0f},
       {3052, "42", &ScoreSettings::pageHeight, 420.0f},
-      {3051, "0", &ScoreSettings::pageWidth, 210.0f},  // refused
-      {3051, "-3 cm", &ScoreSettings::pageWidth, 210.0f},
       {3051, "14,8", &ScoreSettings::pageWidth, 148.0f},
   };
   for (const Case& c : cases) {
     Type(Control<QLineEdit>("Layout", c.id), QString::fromUtf8(c.typed));
     EXPECT_FLOAT_EQ(song->settings.*c.field, c.stored) << c.id << " " << c.typed;
   }
-  Type(Control<QLineEdit>("Layout", 3051), QStringLiteral("0"));
-  EXPECT_EQ(Control<QLineEdit>("Layout", 3051)->text(), QStringLiteral("14,8 cm"));
   EXPECT_EQ(song->settings.layoutBuilt, 1);  // the pages were broken anew
 
   // "~Widerrufen" puts the song's values back at once, not only the fields.
@@ -307,6 +313,103 @@ TEST_F(NotebookTest, LayoutPageReadsCentimetresAndRefusesAPageWithoutSize) {
   EXPECT_EQ(Control<QLineEdit>("Layout", 3039)->text(), QStringLiteral("1,5 cm"));
 }
 
+// Every number field of the notebook takes only what its record can hold and what stays on
+// the page: below, at and above its bounds, and letters. A refusal names the field and its
+// range, keeps the song's value and leaves the field with the focus and its text selected.
+TEST_F(NotebookTest, NumberFieldsRefuseValuesOutsideTheirRange) {
+  struct Case {
+    const char* tab;
+    int id;
+    const char* typed;
+    std::function<float(const Song&)> value;  // what the field sets, in the song
+    float stored;                             // after an accepted value
+    const char* range;                        // the refusal's text after "Erlaubt sind ", or null
+    std::function<void(Song&)> before = nullptr;
+  };
+  const auto width = [](const Song& s) { return s.settings.pageWidth; };
+  const auto height = [](const Song& s) { return s.settings.pageHeight; };
+  const auto left = [](const Song& s) { return s.settings.marginLeft; };
+  const auto top = [](const Song& s) { return s.settings.marginTop; };
+  const auto gap = [](const Song& s) { return s.settings.staffGap; };
+  const auto notes = [](const Song& s) { return float(s.settings.maxNotesPerLine); };
+  const auto firstLine = [](const Song& s) { return s.settings.lyricFirstLine; };
+  const auto staff = [](const Song& s) { return s.tracks[0].staffSize; };
+  const auto wideLeft = [](Song& s) { s.settings.marginLeft = 100.0f; };
+  // clang-format off
+  const std::vector<Case> cases = {
+      {"Layout", 3051, "9,9", width, 0, "„Seitenbreite“. Erlaubt sind 10 bis 120 cm."},
+      {"Layout", 3051, "10", width, 100.0f, nullptr},
+      {"Layout", 3051, "120 cm", width, 1200.0f, nullptr},
+      {"Layout", 3051, "120,1", width, 0, "„Seitenbreite“. Erlaubt sind 10 bis 120 cm."},
+      {"Layout", 3051, "-21", width, 0, "„Seitenbreite“. Erlaubt sind 10 bis 120 cm."},
+      {"Layout", 3051, "breit", width, 0, "„Seitenbreite“. Erlaubt sind 10 bis 120 cm."},
+      // A sheet too narrow for its margins is blamed on the sheet, a margin too wide on the margin.
+      {"Layout", 3051, "16", width, 0, "„Seitenbreite“. Erlaubt sind 16,5 bis 120 cm.", wideLeft},
+      {"Layout", 3051, "16,5", width, 165.0f, nullptr, wideLeft},
+      {"Layout", 3052, "9", height, 0, "„Seitenhöhe“. Erlaubt sind 10 bis 120 cm."},
+      {"Layout", 3052, "120", height, 1200.0f, nullptr},
+      {"Layout", 3038, "-0,1", left, 0, "„Linker Rand“. Erlaubt sind 0 bis 14,5 cm."},
+      {"Layout", 3038, "0", left, 0.0f, nullptr},
+      {"Layout", 3038, "14,5", left, 145.0f, nullptr},
+      {"Layout", 3038, "14,6", left, 0, "„Linker Rand“. Erlaubt sind 0 bis 14,5 cm."},
+      {"Layout", 3038, "links", left, 0, "„Linker Rand“. Erlaubt sind 0 bis 14,5 cm."},
+      {"Layout", 3053, "22,2", top, 222.0f, nullptr},
+      {"Layout", 3053, "22,3", top, 0, "„Oberer Rand“. Erlaubt sind 0 bis 22,2 cm."},
+      {"Layout II", 3056, "-0,1", gap, 0, "„Abstand ohne Klammer“. Erlaubt sind 0 bis 25,7 cm."},
+      {"Layout II", 3056, "0", gap, 0.0f, nullptr},
+      {"Layout II", 3056, "25,7", gap, 257.0f, nullptr},
+      {"Layout II", 3056, "25,8", gap, 0, "„Abstand ohne Klammer“. Erlaubt sind 0 bis 25,7 cm."},
+      {"Layout II", 3056, "weit", gap, 0, "„Abstand ohne Klammer“. Erlaubt sind 0 bis 25,7 cm."},
+      {"Layout II", 3050, "0", notes, 0, "„Max. Noten/Zeile“. Erlaubt sind 1 bis 255."},
+      {"Layout II", 3050, "-4", notes, 0, "„Max. Noten/Zeile“. Erlaubt sind 1 bis 255."},
+      {"Layout II", 3050, "1", notes, 1.0f, nullptr},
+      {"Layout II", 3050, "255", notes, 255.0f, nullptr},
+      {"Layout II", 3050, "256", notes, 0, "„Max. Noten/Zeile“. Erlaubt sind 1 bis 255."},
+      {"Layout II", 3050, "viele", notes, 0, "„Max. Noten/Zeile“. Erlaubt sind 1 bis 255."},
+      {"Liedertexte", 3077, "-1", firstLine, 0, "„erste Zeile“. Erlaubt sind 0 bis 25,7 cm."},
+      {"Liedertexte", 3077, "25,7", firstLine, 257.0f, nullptr},
+      {"Liedertexte", 3077, "26", firstLine, 0, "„erste Zeile“. Erlaubt sind 0 bis 25,7 cm."},
+      {"Spuren", 3055, "0", staff, 0, "„System-Größe“. Erlaubt sind 0,2 bis 3 cm."},
+      {"Spuren", 3055, "0,19", staff, 0, "„System-Größe“. Erlaubt sind 0,2 bis 3 cm."},
+      {"Spuren", 3055, "0,2", staff, 2.0f, nullptr},
+      {"Spuren", 3055, "3 cm", staff, 30.0f, nullptr},
+      {"Spuren", 3055, "3,1", staff, 0, "„System-Größe“. Erlaubt sind 0,2 bis 3 cm."},
+      {"Spuren", 3055, "groß", staff, 0, "„System-Größe“. Erlaubt sind 0,2 bis 3 cm."},
+  };
+  // clang-format on
+  const std::unique_ptr<Song> fresh = NewTestSong();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tab) + " " + std::to_string(c.id) + " \"" + c.typed + "\"");
+    song->settings = fresh->settings;
+    song->tracks[0].staffSize = fresh->tracks[0].staffSize;
+    if (c.before) c.before(*song);
+    const float was = c.value(*song);
+    Open();
+    // The field has the keyboard focus as the user's would; the message takes it away.
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    ToTop(QString::fromUtf8(c.tab));
+    auto* field = Control<QLineEdit>(QString::fromUtf8(c.tab), c.id);
+    const QString shown = field->text();
+    ModalScript script;
+    script.Click(QMessageBox::Ok);
+    field->setFocus();
+    Type(field, QString::fromUtf8(c.typed));
+    if (c.range) {
+      ASSERT_EQ(script.seen().size(), 1u);
+      EXPECT_EQ(script.seen()[0], std::string("Quavel|Ungültiger Wert für ") + c.range);
+      EXPECT_EQ(c.value(*song), was) << "the song keeps its value";
+      EXPECT_EQ(dialog->focusWidget(), field);
+      EXPECT_EQ(field->selectedText(), QString::fromUtf8(c.typed));
+    } else {
+      EXPECT_TRUE(script.seen().empty()) << script.seen().front();
+      EXPECT_FLOAT_EQ(c.value(*song), c.stored);
+    }
+    field->setText(shown);  // the notebook closes without a value to refuse
+    dialog.reset();
+  }
+}
+
 TEST_F(NotebookTest, LayoutTwoPageGapsCapacityAndDefaults) {
   song->settings.staffGap = 20.0f;
   song->settings.maxNotesPerLine = 44;
@@ -317,8 +420,8 @@ TEST_F(NotebookTest, LayoutTwoPageGapsCapacityAndDefaults) {
   EXPECT_FLOAT_EQ(song->settings.staffGap, 11.0f);
   EXPECT_FLOAT_EQ(song->settings.staffGapBracketed, 5.0f);
   EXPECT_EQ(song->settings.maxNotesPerLine, 12);
-  Type(Control<QLineEdit>("Layout II", 3050), QStringLiteral("99999999999"));
-  EXPECT_EQ(song->settings.maxNotesPerLine, 2147483647);
+  Type(Control<QLineEdit>("Layout II", 3050), QStringLiteral("255"));
+  EXPECT_EQ(song->settings.maxNotesPerLine, 255);
   ToTop("Layout II");
   Button(1001);
   EXPECT_EQ(Control<QLineEdit>("Layout II", 3056)->text(), QStringLiteral("1,3 cm"));
@@ -418,7 +521,7 @@ TEST_F(NotebookTest, BracketsAreInsertedEditedAndDeletedOnlyWhenChosen) {
   EXPECT_EQ(song->settings.bracketCount(), 1);
   {
     ModalScript script;
-    script.Then(answer("2", "x", true, 1));  // "x" holds no number: the field keeps 0
+    script.Then(answer("2", "0", true, 1));
     Control<QPushButton>("Klammern", 3013)->click();
     EXPECT_TRUE(script.done());
   }
@@ -448,6 +551,49 @@ TEST_F(NotebookTest, BracketsAreInsertedEditedAndDeletedOnlyWhenChosen) {
   Control<QPushButton>("Klammern", 3013)->click();
   EXPECT_FALSE(none.done()) << "the bracket editor opened";
   EXPECT_EQ(song->settings.bracketCount(), 255);
+}
+
+// The bracket editor takes staff numbers 0 to 15 only; a refusal keeps it open to correct.
+TEST_F(NotebookTest, BracketEditorRefusesStavesOutsideTheScore) {
+  struct Case {
+    const char* first;
+    const char* last;
+    const char* refused;  // the field named in the message
+  };
+  const Case cases[] = {
+      {"-1", "3", "von Spur"}, {"x", "3", "von Spur"}, {"16", "3", "von Spur"},
+      {"0", "16", "bis Spur"}, {"0", "y", "bis Spur"},
+  };
+  Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + "-" + c.last);
+    auto fill = [](QWidget* modal, const char* first, const char* last) {
+      modal->findChild<QLineEdit*>(QStringLiteral("id3016"))->setText(first);
+      modal->findChild<QLineEdit*>(QStringLiteral("id3017"))->setText(last);
+      // Clicked from the event loop, so that the refusal's message box is answered in turn.
+      QTimer::singleShot(0, modal->findChild<QPushButton*>(QStringLiteral("id1")),
+                         &QPushButton::click);
+    };
+    QString selected;
+    ModalScript script;
+    script.Then([&](QWidget* modal) { fill(modal, c.first, c.last); })
+        .Click(QMessageBox::Ok)
+        .Then([&](QWidget* modal) {
+          if (auto* field = qobject_cast<QLineEdit*>(modal->focusWidget()))
+            selected = field->selectedText();
+          fill(modal, "15", "15");
+        });
+    const int before = song->settings.bracketCount();
+    Control<QPushButton>("Klammern", 3013)->click();
+    EXPECT_TRUE(script.done());
+    ASSERT_EQ(script.seen().size(), 3u);
+    EXPECT_EQ(script.seen()[1], std::string("Quavel|Ungültiger Wert für „") + c.refused +
+                                    "“. Erlaubt sind 0 bis 15.");
+    EXPECT_EQ(selected.toStdString(), std::string(c.refused) == "von Spur" ? c.first : c.last);
+    ASSERT_EQ(song->settings.bracketCount(), before + 1);
+    EXPECT_EQ(song->settings.brackets.back().firstStaff, 15);
+    EXPECT_EQ(song->settings.brackets.back().lastStaff, 15);
+  }
 }
 
 TEST_F(NotebookTest, ZoomPageButtonsSliderAndRevert) {
@@ -538,6 +684,56 @@ TEST_F(NotebookTest, ColoursAndFontDroppedOnTheSamplesApplyOnClose) {
   EXPECT_EQ(song->settings.shadowColor, (StoredColor{0, 0, 0, 0}));
   EXPECT_EQ(song->settings.textFace.ToUtf8(), "Helvetica");
   EXPECT_EQ(song->fontsReady, 0);
+}
+
+// The font chosen in the font dialog: its family and style become the score's text face, and
+// the sample shows them at the chosen size. A stored style shows in the sample when it opens.
+TEST_F(NotebookTest, FontDialogFamilyStyleAndSizeAreUsed) {
+  song->settings.textFace = Cp850String::FromUtf8("Helvetica Bold");
+  Open();
+  ToTop("Farben");
+  auto* page = Control<ColorSample>("Farben", 3065);
+  EXPECT_TRUE(page->sampleFont().bold());
+  EXPECT_FALSE(page->sampleFont().italic());
+
+  ModalScript script;
+  script.Then([](QWidget* modal) {
+    auto* fonts = qobject_cast<QFontDialog*>(modal);
+    ASSERT_TRUE(fonts);
+    QFont chosen(QStringLiteral("Liberation Serif"), 20);
+    chosen.setItalic(true);
+    fonts->setCurrentFont(chosen);
+    fonts->accept();
+  });
+  // The context menu's "Schrift..." item, chosen with the keyboard once the menu is up.
+  QTimer menuWatch;
+  QObject::connect(&menuWatch, &QTimer::timeout, [&menuWatch] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    menuWatch.stop();
+    QAction* font = nullptr;
+    for (QAction* action : menu->actions()) {
+      if (QString(action->text()).remove('&') == QStringLiteral("Schrift...")) font = action;
+    }
+    // Without the item the menu closes, and the test fails instead of waiting for it.
+    if (!font) {
+      menu->close();
+      return;
+    }
+    menu->setActiveAction(font);
+    QTest::keyClick(menu, Qt::Key_Return);
+  });
+  menuWatch.start(5);
+  const QPoint inside(10, 10);
+  QContextMenuEvent event(QContextMenuEvent::Keyboard, inside, page->mapToGlobal(inside));
+  QApplication::sendEvent(page, &event);
+  EXPECT_TRUE(script.done());
+  EXPECT_EQ(page->sampleFont().family(), QStringLiteral("Liberation Serif"));
+  EXPECT_EQ(page->sampleFont().pointSize(), 20);
+  EXPECT_TRUE(page->sampleFont().italic());
+  EXPECT_FALSE(page->sampleFont().bold());
+  dialog->close();
+  EXPECT_EQ(song->settings.textFace.ToUtf8(), "Liberation Serif Italic");
 }
 
 TEST(FontDescription, FaceAfterTheSize) {

@@ -82,7 +82,7 @@ TEST_F(ButtonBarTest, SecondButtonShowsTheBubbleAndItsReleaseHidesIt) {
     SCOPED_TRACE(c.text);
     Press(bar, Qt::RightButton, BarPos(c.at));
     EXPECT_EQ(bubble->text(), c.text);
-    EXPECT_EQ(bubble->geometry(), BubbleRect(c.at.x, H - 55));
+    ExpectBubbleAt(c.at.x, H - 55);
     EXPECT_TRUE(bubble->isVisible());
     // Released over the document area: Qt hands it to the bar, which had the press.
     Release(documents, Qt::RightButton, {c.at.x, 100});

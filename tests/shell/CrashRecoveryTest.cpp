@@ -36,12 +36,17 @@ pid_t StartQuavel(const fs::path& home, const std::string& song) {
   return pid;
 }
 
-bool HasRecoveryCopy(const fs::path& dir) {
+int RecoveryCopies(const fs::path& dir) {
+  int copies = 0;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(dir, ec)) {
-    if (entry.path().extension() == ".MUS") return true;
+    if (entry.path().extension() == ".MUS") ++copies;
   }
-  return false;
+  return copies;
+}
+
+bool HasRecoveryCopy(const fs::path& dir) {
+  return RecoveryCopies(dir) > 0;
 }
 
 class CrashRecoveryTest : public ScratchDirTest {};
@@ -63,7 +68,18 @@ TEST_F(CrashRecoveryTest, AKilledProgramsSongsAreOfferedAtTheNextStart) {
   ::kill(pid, SIGKILL);
   int status = 0;
   ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(HasRecoveryCopy(recovery));
+  ASSERT_EQ(RecoveryCopies(recovery), 1);
+  // A second song left by the same program: a copy of the first under another window number.
+  for (const char* ext : {".MUS", ".txt"}) {
+    const std::string stem = "quavel-" + std::to_string(pid) + "-";
+    for (const auto& entry : fs::directory_iterator(recovery)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(stem, 0) == 0 && entry.path().extension() == ext) {
+        fs::copy_file(entry.path(), recovery / (stem + "7" + ext));
+        break;
+      }
+    }
+  }
 
   qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(P("config")));
   qputenv("XDG_DATA_HOME", QByteArray::fromStdString(P("data")));
@@ -73,14 +89,33 @@ TEST_F(CrashRecoveryTest, AKilledProgramsSongsAreOfferedAtTheNextStart) {
   script.Click(QMessageBox::Yes);
   window.documents().OfferRecovery();
   EXPECT_TRUE(script.done());
-  ASSERT_EQ(window.documents().songs().songs.size(), 1u);
-  const std::shared_ptr<Song> song = window.documents().songs().songs.front();
-  EXPECT_EQ(song->modified, 1);
-  int bars = 0;
-  for (const Track& track : song->tracks) bars += track.barCount();
-  EXPECT_GT(bars, 0);
-  EXPECT_FALSE(HasRecoveryCopy(recovery));
-  song->modified = 0;
+  const auto songs = window.documents().songs().songs;
+  ASSERT_EQ(songs.size(), 2u);
+  for (const auto& song : songs) {
+    window.documents().WaitForJobs(song.get());
+    EXPECT_EQ(song->modified, 1);
+    int bars = 0;
+    for (const Track& track : song->tracks) bars += track.barCount();
+    EXPECT_GT(bars, 0);
+  }
+  // Restored work survives another crash: the copies stay until each song is saved or closed
+  // without saving.
+  EXPECT_EQ(RecoveryCopies(recovery), 2);
+  ModalScript save;
+  save.ChooseFile(P("gerettet.mus"));
+  window.documents().ActivateSongWindow(songs[0]->number);
+  window.documents().SaveSong();
+  window.documents().WaitForJobs(songs[0].get());
+  EXPECT_TRUE(save.done());
+  EXPECT_EQ(songs[0]->modified, 0);
+  EXPECT_EQ(RecoveryCopies(recovery), 1);
+  ModalScript discard;
+  discard.Click(QMessageBox::No);
+  window.documents().ActivateSongWindow(songs[1]->number);
+  window.documents().CloseCurrentSong();
+  EXPECT_TRUE(discard.done());
+  EXPECT_EQ(window.documents().songs().songs.size(), 1u);
+  EXPECT_EQ(RecoveryCopies(recovery), 0);
 }
 
 // Options are not taken: a German usage line and exit code 1, before any window.

@@ -1,8 +1,10 @@
 // Printing to a real CUPS queue: a private scheduler (cupsd in the foreground, on a socket in a
-// scratch folder, no network port, no system service touched) with one cups-pdf queue, which
-// writes every job it gets as a PDF file. The songs go through the real dialogs and the print
+// scratch folder, no network port, no system service or setting touched) with one cups-pdf queue,
+// which writes every job it gets as a PDF file. The songs go through the real dialogs and the print
 // worker; what arrives is counted and compared with what quavel-convert draws.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -24,6 +26,7 @@
 #include "shell/Profile.h"
 #include "tests/shell/ModalScript.h"
 #include "tests/shell/PrintTestSupport.h"
+#include "tests/support/MissingTool.h"
 #include "tests/support/ScratchDirTest.h"
 
 namespace quavel::test {
@@ -39,21 +42,36 @@ class PrivateCups {
   PrivateCups()
       : root_(fs::temp_directory_path() / ("quavel-cups-" + std::to_string(::getpid()))),
         queue_(QStringLiteral("QuavelTest%1").arg(::getpid())),
-        pdfConf_("/etc/cups/cups-pdf-" + queue_.toStdString() + ".conf") {}
+        pdfConf_(root_ / "cups-pdf-etc" / ("cups-pdf-" + queue_.toStdString() + ".conf")) {}
   ~PrivateCups() { Stop(); }
 
-  // Empty when the scheduler runs with the queue; else why not.
+  // What the scheduler needs and this machine lacks (cupsd, the cups-pdf backend, root); empty
+  // when all is there.
+  static std::string Missing() {
+    if (Cupsd().isEmpty()) return "the program cupsd (cups)";
+    if (!fs::exists("/usr/lib/cups/backend/cups-pdf"))
+      return "the cups-pdf backend "
+             "(printer-driver-cups-pdf)";
+    for (const char* tool : {"lpstat", "lpadmin", "cupsaccept", "cupsreject"}) {
+      if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+        return std::string("the program ") + tool + " (cups-client)";
+    }
+    if (QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
+      return "the program unshare (util-linux)";
+    if (::geteuid() != 0) return "root, which cupsd and cups-pdf need,";
+    return {};
+  }
+
+  // Empty when the scheduler runs with the queue; else what went wrong.
   std::string Start() {
-    const QString cupsd =
-        QStandardPaths::findExecutable(QStringLiteral("cupsd"), {"/usr/sbin", "/sbin", "/usr/bin"});
-    if (cupsd.isEmpty()) return "cupsd is not installed (cups)";
-    if (!fs::exists("/usr/lib/cups/backend/cups-pdf")) return "no cups-pdf backend";
-    if (::geteuid() != 0) return "cupsd and cups-pdf need root";
-    for (const char* sub : {"etc/ppd", "spool/tmp", "cache", "state", "log", "pdfspool", "out"}) {
+    const QString cupsd = Cupsd();
+    for (const char* sub : {"etc/ppd", "spool/tmp", "cache", "state", "log", "pdfspool", "out",
+                            "cups-pdf-etc", "lib/backend"}) {
       fs::create_directories(root_ / sub);
     }
     // The filters run as user lp.
-    for (const fs::path& p : {root_, root_ / "etc", root_ / "out"}) {
+    for (const fs::path& p : {root_, root_ / "etc", root_ / "out", root_ / "cups-pdf-etc",
+                              root_ / "lib", root_ / "lib/backend"}) {
       fs::permissions(p, fs::perms(0755));
     }
     fs::permissions(root_ / "spool/tmp", fs::perms(01777));
@@ -62,13 +80,14 @@ class PrivateCups {
           "ServerRoot " + r + "/etc\nRequestRoot " + r + "/spool\nTempDir " + r +
               "/spool/tmp\nCacheDir " + r + "/cache\nStateDir " + r + "/state\nErrorLog " + r +
               "/log/error_log\nAccessLog " + r + "/log/access_log\nPageLog " + r +
-              "/log/page_log\nPrintcap " + r + "/printcap\nSystemGroup root\n");
+              "/log/page_log\nPrintcap " + r + "/printcap\nServerBin " + r +
+              "/lib\nSystemGroup root\n");
+    MakeServerBin();
     Write(root_ / "etc/cupsd.conf",
           "LogLevel info\nListen " + r +
               "/cups.sock\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
               "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
               "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
-    // cups-pdf reads its settings only from /etc/cups; this file is removed by Stop.
     Write(pdfConf_, "Out " + r + "/out\nSpool " + r + "/pdfspool\nLog " + r + "/log\nAnonDirName " +
                         r + "/out\nUserUMask 0022\nLogType 3\n");
     qputenv("CUPS_SERVER", QByteArray::fromStdString(r + "/cups.sock"));
@@ -78,18 +97,22 @@ class PrivateCups {
     cupsd_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     cupsd_.start();
     if (!cupsd_.waitForStarted()) return "cupsd did not start";
-    int code = -1;
-    for (int i = 0; i < 200 && code != 0; ++i) {
+    // lpstat -r ends with 0 whether the scheduler listens or not: wait until its socket takes a
+    // connection.
+    bool running = false;
+    for (int i = 0; i < 600 && !running; ++i) {
       if (cupsd_.state() != QProcess::Running) return "cupsd ended at once; see " + r + "/log";
-      RunTool(QStringLiteral("lpstat"), {QStringLiteral("-r")}, &code);
-      if (code != 0) QThread::msleep(50);
+      running = Accepts(r + "/cups.sock");
+      if (!running) QThread::msleep(50);
     }
-    if (code != 0) return "cupsd does not answer; see " + r + "/log";
-    RunTool(QStringLiteral("lpadmin"),
-            {"-p", queue_, "-E", "-v", "cups-pdf:/" + queue_, "-D", QueueDescription, "-P",
-             "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"},
-            &code);
-    if (code != 0) return "lpadmin could not add the cups-pdf queue";
+    if (!running) return "cupsd does not answer; see " + r + "/log";
+    QProcess lpadmin;
+    lpadmin.setProcessChannelMode(QProcess::MergedChannels);
+    lpadmin.start(QStringLiteral("lpadmin"),
+                  {"-p", queue_, "-E", "-v", "cups-pdf:/" + queue_, "-D", QueueDescription, "-P",
+                   "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"});
+    if (!lpadmin.waitForFinished(120000) || lpadmin.exitCode() != 0)
+      return "lpadmin could not add the cups-pdf queue: " + lpadmin.readAll().toStdString();
     return {};
   }
 
@@ -102,8 +125,6 @@ class PrivateCups {
         cupsd_.waitForFinished();
       }
     }
-    std::error_code ec;
-    fs::remove(pdfConf_, ec);
   }
   void Remove() {
     Stop();
@@ -136,6 +157,43 @@ class PrivateCups {
  private:
   static void Write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
 
+  static bool Accepts(const std::string& socketPath) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+    const bool connected =
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return connected;
+  }
+
+  // The scheduler's programs are the system's, but for the cups-pdf backend: cups-pdf reads its
+  // settings only from /etc/cups, so it runs in a mount namespace of its own where the folder
+  // with this scheduler's settings stands in for /etc/cups. The system's /etc/cups is untouched.
+  void MakeServerBin() const {
+    const fs::path system = "/usr/lib/cups";
+    for (const auto& entry : fs::directory_iterator(system)) {
+      if (entry.path().filename() != "backend")
+        fs::create_directory_symlink(entry.path(), root_ / "lib" / entry.path().filename());
+    }
+    for (const auto& entry : fs::directory_iterator(system / "backend")) {
+      if (entry.path().filename() != "cups-pdf")
+        fs::create_symlink(entry.path(), root_ / "lib/backend" / entry.path().filename());
+    }
+    const fs::path wrapper = root_ / "lib/backend/cups-pdf";
+    Write(wrapper,
+          "#!/bin/sh\nexec unshare --mount --propagation private sh -c "
+          "'mount --bind \"$0\" /etc/cups && exec /usr/lib/cups/backend/cups-pdf \"$@\"' '" +
+              (root_ / "cups-pdf-etc").string() + "' \"$@\"\n");
+    fs::permissions(wrapper, fs::perms::owner_all, fs::perm_options::replace);
+  }
+  static QString Cupsd() {
+    return QStandardPaths::findExecutable(QStringLiteral("cupsd"),
+                                          {"/usr/sbin", "/sbin", "/usr/bin"});
+  }
+
   fs::path root_;
   QString queue_;
   fs::path pdfConf_;
@@ -146,15 +204,18 @@ class CupsPrintTest : public ScratchDirTest {
  protected:
   static void SetUpTestSuite() {
     cups = new PrivateCups;
-    whyNot = new std::string(cups->Start());
+    missing = new std::string(PrivateCups::Missing());
+    whyNot = new std::string(missing->empty() ? cups->Start() : std::string());
   }
   static void TearDownTestSuite() {
     cups->Remove();
     delete cups;
+    delete missing;
     delete whyNot;
   }
   void SetUp() override {
-    if (!whyNot->empty()) GTEST_SKIP() << "no private CUPS scheduler: " << *whyNot;
+    if (!missing->empty()) QUAVEL_MISSING(*missing);
+    ASSERT_TRUE(whyNot->empty()) << "the private CUPS scheduler: " << *whyNot;
     ScratchDirTest::SetUp();
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(P("config")));
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString(P("data")));
@@ -164,6 +225,8 @@ class CupsPrintTest : public ScratchDirTest {
     song = window->documents().FindCurrentSong();
     window->documents().WaitForJobs(song.get());
     QCoreApplication::processEvents();
+    // The queue list comes in the background; the printer dialog offers what has arrived.
+    for (int i = 0; i < 3000 && !window->printing().TakeArrivedQueues(); ++i) QThread::msleep(10);
   }
   void TearDown() override {
     if (!window) return;
@@ -183,26 +246,34 @@ class CupsPrintTest : public ScratchDirTest {
     script.Then([](QWidget* dialog) { Control<QPushButton>(dialog, 1)->click(); });
     script.Then([release](QWidget*) { release->set_value(); });
   }
+  // The print command; its page choice follows the layout the layout worker makes for it.
+  void Print() {
+    window->DispatchCommand(CmdPrint);
+    window->documents().WaitForJobs(song.get());
+    QCoreApplication::processEvents();
+  }
   static bool AnyMessageBox(const ModalScript& script) {
     for (const std::string& seen : script.seen()) {
-      if (seen.rfind("Quavel für OS/2|", 0) == 0) return true;
+      if (seen.rfind("Quavel|", 0) == 0) return true;
     }
     return false;
   }
 
   static PrivateCups* cups;
+  static std::string* missing;
   static std::string* whyNot;
   std::unique_ptr<MainWindow> window;
   std::shared_ptr<Song> song;
 };
 
 PrivateCups* CupsPrintTest::cups = nullptr;
+std::string* CupsPrintTest::missing = nullptr;
 std::string* CupsPrintTest::whyNot = nullptr;
 
 TEST_F(CupsPrintTest, AbendliedArrivesAsTheConverterDrawsIt) {
   ModalScript script;
   PrintOnQueue(script);
-  window->DispatchCommand(CmdPrint);
+  Print();
   EXPECT_TRUE(script.done());
   EXPECT_FALSE(AnyMessageBox(script));
   const std::string pdf = cups->WaitForPdf();
@@ -235,11 +306,11 @@ TEST_F(CupsPrintTest, AQueueThatRefusesJobsEndsWithAMessageNamingIt) {
   ModalScript script;
   PrintOnQueue(script);
   script.Click(QMessageBox::Ok);
-  window->DispatchCommand(CmdPrint);
+  Print();
   RunTool(QStringLiteral("cupsaccept"), {cups->queue()});
   ASSERT_TRUE(script.done());
   EXPECT_EQ(script.seen().back(),
-            "Quavel für OS/2|Drucker „Quavel-Testdrucker“: Der Drucker nimmt keine Aufträge an.");
+            "Quavel|Drucker „Quavel-Testdrucker“: Der Drucker nimmt keine Aufträge an.");
   EXPECT_EQ(cups->PdfCount(), before);
 }
 
@@ -249,10 +320,10 @@ TEST_F(CupsPrintTest, AStoppedSchedulerEndsWithAMessageAndNoPdfFile) {
   ModalScript script;
   PrintOnQueue(script);
   script.Click(QMessageBox::Ok);
-  window->DispatchCommand(CmdPrint);
+  Print();
   ASSERT_TRUE(script.done());
   const std::string box = script.seen().back();
-  EXPECT_EQ(box.rfind("Quavel für OS/2|Drucker „Quavel-Testdrucker“: Der Drucker ist nicht "
+  EXPECT_EQ(box.rfind("Quavel|Drucker „Quavel-Testdrucker“: Der Drucker ist nicht "
                       "erreichbar",
                       0),
             0u)

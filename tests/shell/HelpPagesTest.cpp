@@ -172,5 +172,27 @@ TEST(HelpPages, EveryPageIsWellFormedWithATitle) {
   }
 }
 
+// Texts the pages show as the program shows them: the print dialogs' word for cancelling, the
+// buttons' "OK", the track pages' tabs, what the MIDI import takes, and no menu item followed by
+// a sentence's point ("Drucken....").
+TEST(HelpPages, TextsSayWhatTheProgramShows) {
+  for (const QString& page : AllPages()) {
+    const QString text = PageText(page);
+    EXPECT_FALSE(text.contains(QStringLiteral("....")))
+        << page.toStdString() << " runs a menu item into a full stop";
+    EXPECT_FALSE(text.contains(QStringLiteral("„Ok“"))) << page.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Abbruch"))) << page.toStdString();
+  }
+  for (int panel : {3118, 3420, 3430}) {
+    EXPECT_TRUE(PageText(HelpPanelPage(panel)).contains(QStringLiteral("„Abbrechen“"))) << panel;
+  }
+  const QString tracks = PageText(HelpPanelPage(3463));
+  EXPECT_TRUE(tracks.contains(QStringLiteral("„0“"))) << "the first track's tab";
+  const QString import = PageText(HelpPanelPage(3116));
+  EXPECT_TRUE(import.contains(QStringLiteral("Tonart des Stücks nimmt Quavel")));
+  const QString colours = PageText(HelpPanelPage(3469));
+  EXPECT_TRUE(colours.contains(QStringLiteral("Klick"))) << "how a colour is chosen";
+}
+
 }  // namespace
 }  // namespace quavel

@@ -3,6 +3,8 @@
 // and what happens without a SoundFont or an audio device.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -180,10 +182,31 @@ TEST_F(PlayDialogTest, SecondPlayBringsTheOpenDialogUpAndWritesNothing) {
   EXPECT_EQ(now, written);
   CloseDialog();
   // Once it is closed, Play opens a new one for the song as it is now.
-  window->DispatchCommand(CmdPlay);
-  ASSERT_NE(Dialog(), nullptr);
+  Play(song);
   ASSERT_TRUE(ReadWholeFile(PlaybackFilePath(), now));
   EXPECT_NE(now, written);
+}
+
+// The playback file is written and the synthesizer started off the GUI thread: with the writer
+// held at the song's lock, the command returns and the dialog is up, saying what it waits for;
+// a Play given meanwhile is carried out once the device is open.
+TEST_F(PlayDialogTest, ThePlayCommandReturnsBeforeThePlaybackFileIsWritten) {
+  OpenWindow();
+  const auto song = SongWithBars(240, {{}, {}});
+  {
+    auto writerWaits = song->Lock();
+    window->DispatchCommand(CmdPlay);
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_TRUE(Dialog()->isVisible());
+    EXPECT_EQ(Field(3006), QStringLiteral("öffne Dateien..."));
+    std::string written;
+    EXPECT_FALSE(ReadWholeFile(PlaybackFilePath(), written));
+    Click(3035);
+  }
+  ASSERT_TRUE(WaitFor([&] { return Field(3006) == QString::fromStdString(song->name); }));
+  std::string written;
+  EXPECT_TRUE(ReadWholeFile(PlaybackFilePath(), written));
+  EXPECT_EQ(CountUntilStopped(), (std::vector<int>{1, 2}));
 }
 
 TEST_F(PlayDialogTest, F1ShowsItsHelpAndEscClosesIt) {
@@ -199,6 +222,23 @@ TEST_F(PlayDialogTest, F1ShowsItsHelpAndEscClosesIt) {
   EXPECT_EQ(Dialog(), nullptr);
 }
 
+// Opened from the menu, the dialog takes the keyboard: it is the active window with the focus on
+// its Play button, and Escape typed where the focus is closes it.
+TEST_F(PlayDialogTest, TheDialogTakesTheKeyboardWhenItOpens) {
+  OpenWindow();
+  SongWithBars(120, {{{0, 4, 60}}});
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  window->findChild<QAction*>(QStringLiteral("id%1").arg(CmdPlay))->trigger();
+  ASSERT_NE(Dialog(), nullptr);
+  ASSERT_TRUE(WaitFor([] { return QApplication::activeWindow() == Dialog(); }));
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("id3035"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(Dialog(), nullptr);
+}
+
 TEST_F(PlayDialogTest, WithoutSoundFontOrAudioDeviceOneMessageAndTheDialogStillCounts) {
   struct Case {
     const char* soundFont;
@@ -207,10 +247,10 @@ TEST_F(PlayDialogTest, WithoutSoundFontOrAudioDeviceOneMessageAndTheDialogStillC
   };
   const Case cases[] = {
       {"/nirgends/fehlt.sf2", "file",
-       "Quavel für OS/2|Die SoundFont-Datei „/nirgends/fehlt.sf2“ konnte nicht geladen werden. "
+       "Quavel|Die SoundFont-Datei „/nirgends/fehlt.sf2“ konnte nicht geladen werden. "
        "Ohne sie kann Quavel nichts abspielen."},
       {FallbackSoundFont, "kein-treiber",
-       "Quavel für OS/2|Das Audiogerät (Treiber „kein-treiber“) konnte nicht geöffnet werden. "
+       "Quavel|Das Audiogerät (Treiber „kein-treiber“) konnte nicht geöffnet werden. "
        "Quavel kann nichts abspielen."},
   };
   for (const Case& c : cases) {

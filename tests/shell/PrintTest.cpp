@@ -2,16 +2,24 @@
 // what arrives in the file, which sheets are printed, cancelling, printing from a copy, and
 // failures that reach the user. CUPS queues are tested in CupsPrintTest.cpp.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QThread>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <memory>
 #include <string>
 
+#include "model/AtomicFile.h"
 #include "model/Commands.h"
 #include "score/ScoreLayout.h"
 #include "shell/DocumentWindows.h"
@@ -38,8 +46,12 @@ class PrintTest : public ScratchDirTest {
     ScratchDirTest::SetUp();
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(P("config")));
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString(P("data")));
+    // No scheduler to be found, not even the machine's: only "PDF-Datei" is offered.
+    qputenv("CUPS_SERVER", "/nonexistent/quavel-cups.sock");
     window = std::make_unique<MainWindow>(ProfileData{});
     window->show();
+    // The queue list comes in the background; the printer dialog offers what has arrived.
+    for (int i = 0; i < 3000 && !window->printing().TakeArrivedQueues(); ++i) QThread::msleep(10);
   }
   void TearDown() override {
     for (const auto& song : window->documents().songs().songs) song->modified = 0;
@@ -66,8 +78,16 @@ class PrintTest : public ScratchDirTest {
     return song;
   }
   void Run(int command, ModalScript& script) {
-    window->DispatchCommand(command);
+    Dispatch(command);
     EXPECT_TRUE(script.done()) << "dialogs left unanswered";
+  }
+  // The print command's page choice follows the layout the layout worker makes for it.
+  void Dispatch(int command) {
+    window->DispatchCommand(command);
+    if (std::shared_ptr<Song> song = window->documents().FindCurrentSong()) {
+      window->documents().WaitForJobs(song.get());
+    }
+    QCoreApplication::processEvents();
   }
   // Holds the print worker until `release` is set, so a test can act before a job starts.
   std::promise<void> HoldPrintWorker() {
@@ -114,7 +134,7 @@ TEST_F(PrintTest, PrintsAbendliedIntoAPdfFileAsTheConverterDrawsIt) {
   ModalScript script;
   ChoosePrinter(script, PdfFile);
   script.Then([](QWidget* dialog) { Control<QPushButton>(dialog, 1)->click(); });
-  script.ChooseFile(P("abendlied.pdf"));
+  script.ChooseFile(P("abendlied.pdf")).MayPass("Datei drucken");
   Run(CmdPrint, script);
   FinishPrintJobs();
 
@@ -150,7 +170,7 @@ TEST_F(PrintTest, LeftAndRightPagesNeverLeaveABlankSheet) {
     ModalScript script;
     ChoosePrinter(script, PdfFile);
     ChoosePages(script, c.left, c.right, c.from, c.to);
-    script.ChooseFile(pdf);
+    script.ChooseFile(pdf).MayPass("Datei drucken");
     Run(CmdPrint, script);
     FinishPrintJobs();
     ASSERT_GE(song->settings.pageCount, 5);
@@ -177,17 +197,67 @@ TEST_F(PrintTest, CancelBeforeTheJobStartsPrintsNothing) {
   ChoosePrinter(script, PdfFile);
   script.Then([](QWidget* dialog) { Control<QPushButton>(dialog, 1)->click(); });
   script.ChooseFile(P("nie.pdf"));
-  QString status;
+  QString status, cancelText;
   script.Then([&](QWidget* progress) {
     status = Control<QLabel>(progress, 5)->text();
+    cancelText = Control<QPushButton>(progress, 2)->text();
     Control<QPushButton>(progress, 2)->click();
   });
   Run(CmdPrint, script);  // returns when the progress dialog has closed
   EXPECT_EQ(status, QStringLiteral("drucke Seite 1/1..."));
+  EXPECT_EQ(cancelText, QStringLiteral("&Abbrechen"));
   release.set_value();
   FinishPrintJobs();
   EXPECT_FALSE(fs::exists(P("nie.pdf")));
   EXPECT_EQ(script.seen().size(), 4u) << "no message after a cancel";
+}
+
+// The print dialogs cancel with the word every other dialog uses, and confirm with "OK".
+TEST_F(PrintTest, DialogsCancelWithAbbrechenAndConfirmWithOK) {
+  OpenExample("Abendlied.mus");
+  QStringList texts;
+  ModalScript script;
+  script.Then([&](QWidget* choice) {
+    texts << Control<QPushButton>(choice, 2)->text();
+    Control<QPushButton>(choice, 3028)->click();
+  });
+  script.Then([&](QWidget* options) {
+    texts << Control<QPushButton>(options, 2)->text();
+    Control<QPushButton>(options, 2)->click();
+  });
+  Run(CmdPrint, script);
+  ModalScript setup;
+  setup.Then([&](QWidget* dialog) {
+    texts << Control<QPushButton>(dialog, 1)->text();
+    Control<QPushButton>(dialog, 1)->click();
+  });
+  Run(CmdPrinterSetup, setup);
+  EXPECT_EQ(texts, (QStringList{"&Abbrechen", "Abbrechen", "&OK"}));
+}
+
+// The page choice needs a layout, which is made off the GUI thread: with the layout held at the
+// song's lock, the print command returns after the printer choice, and the page choice comes
+// once the layout is done.
+TEST_F(PrintTest, ThePrintCommandReturnsWhileTheLayoutIsMade) {
+  std::shared_ptr<Song> song = OpenExample("Abendlied.mus");
+  ASSERT_NE(song->editMode, ScoreMode);
+  ModalScript script;
+  ChoosePrinter(script, PdfFile);
+  int pageCount = 0;
+  script.Then([&](QWidget* options) {
+    pageCount = song->settings.pageCount;
+    Control<QPushButton>(options, 2)->click();
+  });
+  {
+    auto layoutWaits = song->Lock();
+    song->settings.pageCount = 0;
+    window->DispatchCommand(CmdPrint);
+    EXPECT_EQ(script.seen().size(), 1u);
+  }
+  window->documents().WaitForJobs(song.get());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(script.done());
+  EXPECT_GT(pageCount, 0);
 }
 
 TEST_F(PrintTest, TheJobPrintsTheSongAsItWasWhenPrintingStarted) {
@@ -227,11 +297,11 @@ TEST_F(PrintTest, APdfFileThatCannotBeWrittenEndsWithAMessage) {
     release.set_value();
   });
   script.Click(QMessageBox::Ok);
-  window->DispatchCommand(CmdPrint);
+  Dispatch(CmdPrint);
   for (int i = 0; i < 100 && !script.done(); ++i) FinishPrintJobs();
   ASSERT_TRUE(script.done());
   const std::string box = script.seen().back();
-  EXPECT_EQ(box.rfind("Quavel für OS/2|Drucker „PDF-Datei“: Die Datei", 0), 0u) << box;
+  EXPECT_EQ(box.rfind("Quavel|Drucker „PDF-Datei“: Die Datei", 0), 0u) << box;
   EXPECT_NE(box.find("lied.pdf"), std::string::npos) << box;
 }
 
@@ -262,6 +332,82 @@ TEST_F(PrintTest, FailingJobsNameThePrinter) {
     EXPECT_EQ(result.outcome, PrintOutcome::Failed) << c.says;
     EXPECT_EQ(result.error.rfind(c.says, 0), 0u) << result.error;
   }
+}
+
+// A scheduler that takes connections and never answers (a socket of the test's own): the window
+// comes at once, and the printer dialogs offer "PDF-Datei" without waiting and say once that the
+// scheduler is silent.
+TEST_F(PrintTest, ASilentSchedulerHoldsNothingUp) {
+  const std::string socketPath = P("cups.sock");
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 16), 0);
+  const QByteArray server = qgetenv("CUPS_SERVER");
+  qputenv("CUPS_SERVER", QByteArray::fromStdString(socketPath));
+  window.reset();
+  window = std::make_unique<MainWindow>(ProfileData{});
+  window->show();
+
+  QStringList listed;
+  ModalScript script;
+  script.Click(QMessageBox::Ok);
+  script.Then([&](QWidget* dialog) {
+    auto* list = Control<QListWidget>(dialog, 3030);
+    for (int i = 0; i < list->count(); ++i) listed << list->item(i)->text();
+    Control<QPushButton>(dialog, 1)->click();
+  });
+  Run(CmdPrinterSetup, script);
+  qputenv("CUPS_SERVER", server);
+  ::close(listener);  // the waiting reader gets its answer: the connection is closed
+  ASSERT_EQ(script.seen().size(), 2u);
+  EXPECT_EQ(script.seen()[0].rfind("Quavel|Der Druckdienst (CUPS) antwortet nicht.", 0), 0u)
+      << script.seen()[0];
+  EXPECT_EQ(listed, QStringList{PdfFile});
+
+  // Once the scheduler has answered, the next dialog takes the list without a word.
+  for (int i = 0; i < 3000 && !window->printing().TakeArrivedQueues(); ++i) QThread::msleep(10);
+  ASSERT_TRUE(window->printing().TakeArrivedQueues());
+  ModalScript again;
+  again.Then([](QWidget* dialog) { Control<QPushButton>(dialog, 1)->click(); });
+  Run(CmdPrinterSetup, again);
+  EXPECT_EQ(again.seen().size(), 1u);
+}
+
+// A disk that fills up while the pages are written: the old PDF stays whole, nothing is left
+// beside it and the job says why.
+TEST_F(PrintTest, AFullDiskKeepsTheOldPdfAndSaysSo) {
+  fs::create_directories(P("klein"));
+  if (::mount("tmpfs", P("klein").c_str(), "tmpfs", 0, "size=64k") != 0) {
+    GTEST_SKIP() << "no small file system can be mounted here";
+  }
+  std::shared_ptr<Song> song = LongSong();
+  std::string old(40000, '%');
+  { std::ofstream(P("klein/alt.pdf")) << old; }
+  PrintJob job;
+  {
+    auto lock = song->Lock();
+    job.song = CopySongForPrinting(*song);
+  }
+  BuildScoreLayout(*job.song);
+  job.queue = PrinterQueuesOf({}).front();
+  job.pdfPath = QString::fromStdString(P("klein/alt.pdf"));
+  job.choice = {true, true, 1, job.song->settings.pageCount};
+  std::atomic<bool> abort{false};
+  const PrintResult result = PrintSong(job, abort, {});
+  std::string kept;
+  ReadWholeFile(P("klein/alt.pdf"), kept);
+  const auto left = std::distance(fs::directory_iterator(P("klein")), fs::directory_iterator());
+  ::umount(P("klein").c_str());
+  EXPECT_EQ(result.outcome, PrintOutcome::Failed);
+  EXPECT_EQ(result.error, "Drucker „PDF-Datei“: Die Datei „" + P("klein/alt.pdf") +
+                              "“ kann nicht geschrieben werden (Der Datenträger ist voll.).");
+  EXPECT_EQ(kept, old);
+  EXPECT_EQ(left, 1);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Test main of the window tests: the offscreen platform, and a configuration folder and a runtime
-// folder of the process's own (what Qt itself remembers, the playback file), removed at the end.
+// Test main of the window tests: the offscreen platform, and a configuration, data and runtime
+// folder of the process's own (what Qt itself remembers, recovery copies, the playback file),
+// removed at the end.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,6 +14,10 @@ int main(int argc, char** argv) {
   const std::filesystem::path config =
       std::filesystem::temp_directory_path() / ("quavel-test-config-" + std::to_string(::getpid()));
   qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.string()));
+  // The data folder (the recovery copies, the user's fonts) is the process's own as well.
+  const std::filesystem::path data =
+      std::filesystem::temp_directory_path() / ("quavel-test-data-" + std::to_string(::getpid()));
+  qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data.string()));
   // The playback file "TMP.MID" lives in the runtime folder: a folder of the process's own, so
   // tests that play at the same time never overwrite each other's file.
   const std::filesystem::path runtime =
@@ -30,6 +35,7 @@ int main(int argc, char** argv) {
     result = RUN_ALL_TESTS();
   }
   std::filesystem::remove_all(config);
+  std::filesystem::remove_all(data);
   std::filesystem::remove_all(runtime);
   return result;
 }

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -67,7 +68,7 @@ void Fill(QWidget* dialog, const Fields& fields) {
   }
 }
 std::string Refused(const char* message) {
-  std::string record = "Quavel für OS/2|";
+  std::string record = "Quavel|";
   record += message;
   return record;
 }
@@ -110,9 +111,16 @@ class SongDialogsTest : public ScratchDirTest {
     });
     if (message) {
       script.Click(QMessageBox::Ok);
-      script.Then([](QWidget* dialog) { ClickLater(dialog, 2); });
+      script.Then([this](QWidget* dialog) {
+        // Where the refusal left the user: the field with the focus and its selected text.
+        if (auto* field = qobject_cast<QLineEdit*>(dialog->focusWidget())) {
+          refused = {field->objectName(), field->selectedText()};
+        }
+        ClickLater(dialog, 2);
+      });
     }
   }
+  std::pair<QString, QString> refused;
 
   RecordingTones tones;
   std::vector<int> helpShown;
@@ -157,7 +165,10 @@ TEST_F(SongDialogsTest, InsertBars) {
     int firstLength;  // length of the cursor track's first bar afterwards
   };
   const auto none = QMessageBox::NoButton;
-  const auto bad = MsgBadBarValues;
+  const auto count = MsgBadBarCount;
+  const auto denominator = MsgBadDenominator;
+  const std::string numeratorOf4 = BadNumeratorMessage(4, 7);
+  const char* numerator = numeratorOf4.c_str();
   // clang-format off
   const std::vector<Case> cases = {
       {"track 0: box disabled, typed values used",
@@ -171,13 +182,20 @@ TEST_F(SongDialogsTest, InsertBars) {
        1, {5, 2}, true, false, {}, QMessageBox::No, nullptr, 1, 3, true, 64},
       {"ticking on a track with bars asks; Yes replaces them",
        2, {5, 0, 2}, true, false, {}, QMessageBox::Yes, nullptr, 1, 5, false, 64},
-      {"empty count refused", 0, {2}, false, false, {{3001, ""}}, none, bad, 1, 2, true, 64},
+      {"empty count refused", 0, {2}, false, false, {{3001, ""}}, none, count, 1, 2, true, 64},
       {"count beyond the limit refused",
-       0, {2}, false, false, {{3001, "99999999999"}}, none, bad, 1, 2, true, 64},
-      {"denominator 3 refused", 0, {2}, false, false, {{3003, "3"}}, none, bad, 1, 2, true, 64},
-      {"numerator 0 refused", 0, {2}, false, false, {{3002, "0"}}, none, bad, 1, 2, true, 64},
+       0, {2}, false, false, {{3001, "99999999999"}}, none, count, 1, 2, true, 64},
+      {"the largest count accepted",
+       0, {2}, false, false, {{3001, "10000"}}, none, nullptr, 1, 10002, true, 64},
+      {"denominator 3 refused",
+       0, {2}, false, false, {{3003, "3"}}, none, denominator, 1, 2, true, 64},
+      {"denominator 128 refused",
+       0, {2}, false, false, {{3003, "128"}}, none, denominator, 1, 2, true, 64},
+      {"numerator 0 refused",
+       0, {2}, false, false, {{3002, "0"}}, none, numerator, 1, 2, true, 64},
       {"a bar longer than 127 refused",
-       0, {2}, false, false, {{3002, "8"}}, none, bad, 1, 2, true, 64},
+       0, {2}, false, false, {{3002, "8"}}, none, numerator, 1, 2, true, 64},
+      {"letters refused", 0, {2}, false, false, {{3002, "vier"}}, none, numerator, 1, 2, true, 64},
       {"the longest bar accepted",
        0, {2}, false, false, {{3002, "127"}, {3003, "64"}}, none, nullptr, 1, 3, true, 127},
       {"Cancel inserts nothing",
@@ -220,14 +238,25 @@ TEST_F(SongDialogsTest, InsertBars) {
         ClickLater(dialog, c.button);
       });
     }
+    QString refusedField;
     if (c.message) {
       script.Click(QMessageBox::Ok);
-      script.Then([](QWidget* dialog) { ClickLater(dialog, 2); });
+      script.Then([&refusedField](QWidget* dialog) {
+        if (auto* field = qobject_cast<QLineEdit*>(dialog->focusWidget())) {
+          refusedField = field->objectName() + "|" + field->selectedText();
+        }
+        ClickLater(dialog, 2);
+      });
       expectedSeen.push_back(Refused(c.message));
       expectedSeen.push_back("Takte einfügen");
     }
     Run(CmdInsertBars, script);
     EXPECT_EQ(script.seen(), expectedSeen);
+    if (c.message) {
+      // The field at fault has the focus, its whole text selected.
+      EXPECT_EQ(refusedField.toStdString(), "id" + std::to_string(c.fields.back().first) + "|" +
+                                                c.fields.back().second.toStdString());
+    }
     const Track& track = song->tracks[c.cursorTrack];
     ASSERT_EQ(track.barCount(), c.barsAfter);
     int notes = 0;
@@ -324,18 +353,74 @@ TEST_F(SongDialogsTest, TrackOptions) {
   }
 }
 
+// The instrument list names the General MIDI sounds; its "Reserved" entries are there (the index
+// is the stored value) but the keyboard passes over them and they cannot be picked.
+TEST_F(SongDialogsTest, InstrumentListNamesAndReservedEntries) {
+  const std::vector<std::pair<int, const char*>> names = {
+      {1, "Bright acoustic piano"},
+      {12, "Marimba"},
+      {88, "Synthetic pad 1 (new age)"},
+      {95, "Synthetic pad 8 (sweep)"},
+      {99, "Synthetic SFX 4 (atmosphere)"},
+      {103, "Synthetic SFX 8 (sci-fi)"},
+      {117, "Melodic tom"},
+      {179, "Ride cymbal 1"},
+  };
+  {
+    auto lock = song->Lock();
+    song->tracks[0].instrument = 140;  // a reserved value from an old file is kept
+  }
+  ModalScript script;
+  script.Then([&names](QWidget* dialog) {
+    auto* list = dialog->findChild<QComboBox*>(QStringLiteral("id3005"));
+    ASSERT_NE(list, nullptr);
+    for (const auto& [index, name] : names) {
+      EXPECT_EQ(list->itemText(index).toStdString(), name) << index;
+    }
+    EXPECT_EQ(list->currentIndex(), 140);
+    const auto* model = list->model();
+    for (int i = 0; i < 256; ++i) {
+      const bool reserved = list->itemText(i) == QStringLiteral("Reserved");
+      EXPECT_EQ(reserved, (i >= 128 && i <= 162) || i >= 210) << i;
+      EXPECT_EQ(bool(model->flags(model->index(i, 0)) & Qt::ItemIsEnabled), !reserved) << i;
+    }
+    const std::vector<std::tuple<int, Qt::Key, int>> moves = {{127, Qt::Key_Down, 163},
+                                                              {163, Qt::Key_Up, 127},
+                                                              {209, Qt::Key_Down, 209},
+                                                              {0, Qt::Key_End, 209}};
+    for (const auto& [from, key, to] : moves) {
+      list->setCurrentIndex(from);
+      QTest::keyClick(list, key);
+      EXPECT_EQ(list->currentIndex(), to) << from << " " << key;
+    }
+    list->setCurrentIndex(140);
+    ClickLater(dialog, 1);
+  });
+  Run(CmdTrackOptions, script);
+  EXPECT_EQ(song->tracks[0].instrument, 140);
+}
+
 TEST_F(SongDialogsTest, Transpose) {
   struct Case {
     const char* text;
     int button;
+    bool refused;    // a message names the shifts that fit; the dialog stays open, then Cancel
     int pitchAfter;  // of the note in the selected bars; the bar after them keeps 60
   };
+  // The selected notes stand at 60: they can move from 60 down to 67 up.
   // clang-format off
   const std::vector<Case> cases = {
-      {"12", 1, 72}, {"  -5", 1, 55}, {"+3 Halbtöne", 1, 63}, {"abc", 1, 60},
-      {"99999999999", 1, 127}, {"-99999999999", 1, 0}, {"200", 1, 127}, {"12", 2, 60},
+      {"12", 1, false, 72}, {"  -5 ", 1, false, 55}, {"+3", 1, false, 63},
+      {"67", 1, false, 127}, {"-60", 1, false, 0}, {"12", 2, false, 60},
+      {"68", 1, true, 60}, {"-61", 1, true, 60}, {"99999", 1, true, 60},
+      {"-99999999999", 1, true, 60}, {"abc", 1, true, 60}, {"", 1, true, 60},
+      {"+3 Halbtöne", 1, true, 60}, {"1e2", 1, true, 60}, {"-", 1, true, 60},
   };
   // clang-format on
+  EXPECT_EQ(TransposeRefusal({-60, 67}),
+            "Bitte geben Sie eine ganze Zahl von -60 bis 67 ein: um so viele Halbtöne lassen "
+            "sich die Noten der gewählten Takte verschieben.");
+  const std::string refusal = Refused(TransposeRefusal({-60, 67}).c_str());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     {
@@ -344,6 +429,7 @@ TEST_F(SongDialogsTest, Transpose) {
       for (int b = 0; b < 3; ++b) AddBar(*song, 0, {{0, 8, 60}});
       song->cursorBar = 1;
       song->anchorBar = 0;
+      song->modified = 0;
     }
     ModalScript script;
     script.Then([&c](QWidget* dialog) {
@@ -352,11 +438,24 @@ TEST_F(SongDialogsTest, Transpose) {
       Fill(dialog, {{3007, QString::fromUtf8(c.text)}});
       ClickLater(dialog, c.button);
     });
+    if (c.refused) {
+      script.Click(QMessageBox::Ok);
+      script.Then([&c](QWidget* dialog) {
+        // The typed text is selected, to be typed over.
+        EXPECT_EQ(Entry(dialog, 3007)->selectedText(), QString::fromUtf8(c.text));
+        ClickLater(dialog, 2);
+      });
+    }
     Run(CmdTranspose, script);
     const Track& track = song->tracks[0];
     EXPECT_EQ(track.bars[0]->notes[0].pitch, c.pitchAfter);
     EXPECT_EQ(track.bars[1]->notes[0].pitch, c.pitchAfter);
     EXPECT_EQ(track.bars[2]->notes[0].pitch, 60);
+    EXPECT_EQ(song->modified, c.pitchAfter != 60 ? 1 : 0);
+    if (c.refused) {
+      ASSERT_EQ(script.seen().size(), 3u);
+      EXPECT_EQ(script.seen()[1], refusal);
+    }
   }
 }
 
@@ -387,8 +486,13 @@ TEST_F(SongDialogsTest, BarOptions) {
       {"tempo 11 accepted",
        0, 0, "90", "100 BPM", {{3008, "11"}},
        nullptr, 1, volumes, {11, 120, 120, 130}, {11, 100, 100}},
-      {"volume 255 accepted",
-       3, 3, "80", "130 BPM", {{3004, "255"}}, nullptr, 1, {90, 90, 90, 255}, tempos, tempos1},
+      {"volume 127 accepted",
+       3, 3, "80", "130 BPM", {{3004, "127"}}, nullptr, 1, {90, 90, 90, 127}, tempos, tempos1},
+      {"volume 1 accepted",
+       3, 3, "80", "130 BPM", {{3004, "1"}}, nullptr, 1, {90, 90, 90, 1}, tempos, tempos1},
+      {"tempo 255 accepted",
+       0, 0, "90", "100 BPM", {{3008, "255"}},
+       nullptr, 1, volumes, {255, 120, 120, 130}, {255, 100, 100}},
       {"tempo 10 refused, the valid volume not written either",
        0, 0, "90", "100 BPM", {{3008, "10"}, {3004, "50"}},
        MsgBadTempo, 1, volumes, tempos, tempos1},
@@ -398,8 +502,12 @@ TEST_F(SongDialogsTest, BarOptions) {
        0, 0, "90", "100 BPM", {{3008, "schnell"}}, MsgBadTempo, 1, volumes, tempos, tempos1},
       {"volume 0 refused",
        0, 0, "90", "100 BPM", {{3004, "0"}}, MsgBadVolume, 1, volumes, tempos, tempos1},
-      {"volume 256 refused",
-       0, 0, "90", "100 BPM", {{3004, "256"}}, MsgBadVolume, 1, volumes, tempos, tempos1},
+      {"volume 128 refused",
+       0, 0, "90", "100 BPM", {{3004, "128"}}, MsgBadVolume, 1, volumes, tempos, tempos1},
+      {"volume -5 refused",
+       0, 0, "90", "100 BPM", {{3004, "-5"}}, MsgBadVolume, 1, volumes, tempos, tempos1},
+      {"a volume of letters refused",
+       0, 0, "90", "100 BPM", {{3004, "laut"}}, MsgBadVolume, 1, volumes, tempos, tempos1},
       {"Cancel writes nothing",
        0, 3, "", "", {{3004, "60"}, {3008, "90"}}, nullptr, 2, volumes, tempos, tempos1},
   };
@@ -427,14 +535,40 @@ TEST_F(SongDialogsTest, BarOptions) {
     Run(CmdBarOptions, script);
     if (c.message) {
       EXPECT_EQ(script.seen().at(1), Refused(c.message));
+      // The refused field has the focus back with its whole text selected.
+      const int id = c.message == std::string(MsgBadTempo) ? 3008 : 3004;
+      QString typed;
+      for (const auto& [field, text] : c.fields) {
+        if (field == id) typed = text;
+      }
+      EXPECT_EQ(refused, std::make_pair(QStringLiteral("id%1").arg(id), typed));
     }
     EXPECT_EQ(Tempos(song->tracks[0]), c.tempos0);
     EXPECT_EQ(Tempos(song->tracks[1]), c.tempos1);
     std::vector<int> volumesAfter;
     for (const auto& bar : song->tracks[0].bars) volumesAfter.push_back(bar->volume);
     EXPECT_EQ(volumesAfter, c.volumes0);
-    EXPECT_EQ(song->modified, 1);  // the bar options always count as a change
+    // OK counts as a change; Cancel, also after a refusal, leaves the song unmodified.
+    EXPECT_EQ(song->modified, c.button == 1 && !c.message ? 1 : 0);
   }
+}
+
+// Bars that hold a value the dialog no longer accepts (an imported volume of 128): OK with the
+// field as shown keeps it and refuses nothing; only a typed value is checked.
+TEST_F(SongDialogsTest, BarOptionsKeepAnUntouchedValueOutsideTheRange) {
+  {
+    auto lock = song->Lock();
+    AddBar(*song, 0, {}, {.tempo = 110, .volume = 128});
+    song->modified = 0;
+  }
+  ModalScript script;
+  script.Then([](QWidget* dialog) {
+    EXPECT_EQ(Entry(dialog, 3004)->text(), QStringLiteral("128"));
+    ClickLater(dialog, 1);
+  });
+  Run(CmdBarOptions, script);
+  EXPECT_EQ(script.seen(), std::vector<std::string>{"Takt-Optionen"});
+  EXPECT_EQ(song->tracks[0].bars[0]->volume, 128);
 }
 
 TEST_F(SongDialogsTest, BarOptionsBehindTheLastBarBeepAndOpenNothing) {

@@ -58,10 +58,10 @@ TEST(SongList, FindByPathIgnoresUntitledSongs) {
 }
 
 TEST(SongList, FileNameRules) {
-  EXPECT_EQ(WithSongExtension("/musik/LIED"), "/musik/LIED.MUS");
+  EXPECT_EQ(WithSongExtension("/musik/LIED"), "/musik/LIED.mus");
   EXPECT_EQ(WithSongExtension("/musik/lied.neu"), "/musik/lied.neu");
   // A dot in a folder name is no extension of the file.
-  EXPECT_EQ(WithSongExtension("/home/a.b/LIED"), "/home/a.b/LIED.MUS");
+  EXPECT_EQ(WithSongExtension("/home/a.b/LIED"), "/home/a.b/LIED.mus");
   for (const char* yes : {"lied.mus", "LIED.MUS", "Lied.Mus"}) EXPECT_TRUE(IsSongFileName(yes));
   for (const char* no : {"lied.mid", "lied.neu.mus", "lied", "lied.musx"})
     EXPECT_FALSE(IsSongFileName(no)) << no;

@@ -39,7 +39,7 @@ TEST_F(StatusLineTest, OnlyAChangedTextRepaintsItsField) {
   const struct {
     const char* text;
     int repaints;
-  } cases[] = {{"Track 0", 0}, {"Track 3", 1}, {"Track 3", 0}, {"", 1}, {"", 0}};
+  } cases[] = {{"Spur 0", 0}, {"Spur 3", 1}, {"Spur 3", 0}, {"", 1}, {"", 0}};
   QCoreApplication::processEvents();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -83,7 +83,7 @@ TEST_F(StatusLineTest, BallBouncesAndIsBackAtTheTopAfterTenTicks) {
 TEST_F(StatusLineTest, SecondButtonShowsItsBubbleLowDown) {
   Press(status, Qt::RightButton, StatusPos({100, 12}));
   EXPECT_EQ(bubble->text(), "Statuszeile:°Hier werden wichtige°Infos angezeigt");
-  EXPECT_EQ(bubble->geometry(), BubbleRect(100, 5));
+  ExpectBubbleAt(100, 5);
   Release(status, Qt::RightButton, StatusPos({100, 12}));
   EXPECT_TRUE(BubbleHidden());
 }

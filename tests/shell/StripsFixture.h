@@ -45,9 +45,14 @@ class StripsTest : public ::testing::Test {
   // A widget position of a point of the bar or the status line (y counted upwards).
   static QPoint BarPos(GpiPoint p) { return {p.x, ButtonBar::Height - 1 - p.y}; }
   static QPoint StatusPos(GpiPoint p) { return {p.x, StatusLine::Height - 1 - p.y}; }
-  // Where a bubble shown at (x, y) of the main client lies in the client's widget rows.
-  static QRect BubbleRect(int x, int y) {
-    return {x, H - y - Bubble::ShownHeight, Bubble::ShownWidth, Bubble::ShownHeight};
+  // A bubble shown with its lower left corner at (x, y) of the main client: 150 × 50, or larger
+  // where its text needs more room.
+  void ExpectBubbleAt(int x, int y) const {
+    const QRect r = bubble->geometry();
+    EXPECT_EQ(r.left(), x);
+    EXPECT_EQ(H - 1 - r.bottom(), y);
+    EXPECT_GE(r.width(), Bubble::ShownWidth);
+    EXPECT_GE(r.height(), Bubble::ShownHeight);
   }
   bool BubbleHidden() const { return bubble->x() == 3000; }
   int PressedButton() const {

@@ -9,13 +9,14 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QSvgGenerator>
 #include <QSvgRenderer>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <functional>
 
 #include "surface/PainterSurface.h"
+#include "tests/support/MissingTool.h"
 
 namespace quavel {
 namespace {
@@ -127,9 +128,7 @@ QRect Ink(const QImage& image, QRect area, bool red) {
 TEST(SurfaceDevices, TextsOnAPdfPageLandWhereTheyLandOnAnImage) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  QProcess probe;
-  probe.start("pdftoppm", {"-v"});
-  if (!probe.waitForFinished()) GTEST_SKIP() << "pdftoppm (poppler-utils) missing";
+  QUAVEL_NEED_PROGRAM("pdftoppm", "poppler-utils");
 
   constexpr int Side = 120;
   QImage image(Side, Side, QImage::Format_RGB32);
@@ -153,6 +152,7 @@ TEST(SurfaceDevices, TextsOnAPdfPageLandWhereTheyLandOnAnImage) {
   render.start("pdftoppm", {"-r", "72", "-png", "-singlefile", dir.filePath("texts.pdf"),
                             dir.filePath("texts")});
   ASSERT_TRUE(render.waitForFinished());
+  ASSERT_EQ(render.exitCode(), 0) << "pdftoppm cannot read the PDF";
   const QImage pdf(dir.filePath("texts.png"));
   ASSERT_EQ(pdf.size(), image.size());
 
@@ -160,9 +160,9 @@ TEST(SurfaceDevices, TextsOnAPdfPageLandWhereTheyLandOnAnImage) {
     QRect area;  // image rows from the top
     bool red;
   };
-  for (const Text& text : {Text{{0, 80, 60, 40}, false}, Text{{60, 80, 60, 40}, false},
-                           Text{{0, 40, 60, 40}, true}, Text{{60, 40, 60, 40}, true},
-                           Text{{0, 0, 60, 40}, false}, Text{{60, 0, 60, 40}, false}}) {
+  for (const Text& text :
+       {Text{{0, 80, 60, 40}, false}, Text{{60, 80, 60, 40}, false}, Text{{0, 40, 60, 40}, true},
+        Text{{60, 40, 60, 40}, true}, Text{{0, 0, 60, 40}, false}, Text{{60, 0, 60, 40}, false}}) {
     const QRect expected = Ink(image, text.area, text.red);
     const QRect drawn = Ink(pdf, text.area, text.red);
     ASSERT_FALSE(expected.isEmpty()) << text.area.x() << "," << text.area.y();

@@ -1,0 +1,39 @@
+// A main window of its own for each test, its profile and data in the test's scratch folder;
+// whatever songs are left at the end are thrown away without questions.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <memory>
+
+#include "shell/DocumentWindows.h"
+#include "shell/MainWindow.h"
+#include "shell/Profile.h"
+#include "tests/support/ScratchDirTest.h"
+
+namespace quavel::test {
+
+class MainWindowFixture : public ScratchDirTest {
+ protected:
+  // Makes the window; the test shows it, after sizing it where it wants to.
+  void SetUp() override {
+    ScratchDirTest::SetUp();
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(P("config")));
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(P("data")));
+    window = std::make_unique<MainWindow>(ProfileData{});
+  }
+  void TearDown() override {
+    if (window) {
+      for (const auto& song : docs().songs().songs) song->modified = 0;
+    }
+    window.reset();
+    ScratchDirTest::TearDown();
+  }
+
+  DocumentWindows& docs() { return window->documents(); }
+
+  std::unique_ptr<MainWindow> window;
+};
+
+}  // namespace quavel::test

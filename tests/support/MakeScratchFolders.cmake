@@ -1,0 +1,10 @@
+# Makes the tests' scratch folders afresh under ROOT: for each name in NAMES (comma-separated)
+# a home, configuration, data, cache and runtime folder, the runtime folder private as it must be.
+file(REMOVE_RECURSE ${ROOT})
+string(REPLACE "," ";" names "${NAMES}")
+foreach(name IN LISTS names)
+  foreach(folder home config data cache runtime)
+    file(MAKE_DIRECTORY ${ROOT}/${name}/${folder})
+  endforeach()
+  file(CHMOD ${ROOT}/${name}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+endforeach()
