@@ -312,7 +312,8 @@ bool HasMidiExtension(const std::string& path) {
 }
 
 MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui,
-                                std::string_view fileName) {
+                                std::string_view fileName, const MidiImportOptions& options) {
+  (void)options;
   MidiImportResult result;
   auto refuse = [&](const char* message, bool show) {
     result.status = MidiImportStatus::Refused;
@@ -460,7 +461,16 @@ MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui
   return result;
 }
 
-MidiImportResult ImportMidiFile(Song& song, const std::string& path, EditorUi& ui) {
+ImportedPartList SurveyMidiFile(std::string_view bytes, const MidiImportOptions& options,
+                                std::string_view fileName) {
+  Song scratch;
+  NewSong(scratch, 1);
+  SilentUi ui;
+  return DecodeMidiFile(scratch, bytes, ui, fileName, options).parts;
+}
+
+MidiImportResult ImportMidiFile(Song& song, const std::string& path, EditorUi& ui,
+                                const MidiImportOptions& options) {
   MidiImportResult result;
   result.status = MidiImportStatus::Refused;
   FileBytes bytes;
@@ -469,7 +479,8 @@ MidiImportResult ImportMidiFile(Song& song, const std::string& path, EditorUi& u
   } else if (!ReadWholeFile(path, bytes)) {
     result.message = MsgMidiCannotOpen;
   } else {
-    return DecodeMidiFile(song, bytes.view(), ui, std::filesystem::path(path).filename().string());
+    return DecodeMidiFile(song, bytes.view(), ui, std::filesystem::path(path).filename().string(),
+                          options);
   }
   ui.Beep(440, 100);
   return result;

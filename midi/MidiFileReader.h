@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "midi/ImportedPartInfo.h"
+#include "midi/MidiImportOptions.h"
 #include "model/EditorUi.h"
 #include "model/Song.h"
 
@@ -24,6 +26,7 @@ struct MidiImportResult {
   std::string message;   // German reason when refused (UTF-8)
   bool damaged = false;  // the file ended early or held events that run past their chunk
   int noteCount = 0;
+  ImportedPartList parts;  // every part found, with the track it went to
 };
 
 // Bars an imported track may have; notes after them are left out (a few seconds of a damaged
@@ -32,11 +35,18 @@ inline constexpr int MaxImportBars = 10000;
 
 // Checks the name (extension ".mid", ".midi" or ".kar" in any letter case), reads the file and
 // imports it. A wrong name or an unreadable file beeps; the other messages are shown through `ui`.
-MidiImportResult ImportMidiFile(Song& song, const std::string& path, EditorUi& ui);
+MidiImportResult ImportMidiFile(Song& song, const std::string& path, EditorUi& ui,
+                                const MidiImportOptions& options = MidiImportOptions::Plain());
 
 // The same from the bytes of a file; `fileName` gives the title when the file names no sequence,
 // and a ".kar" name reads its text events as lyrics.
 MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui,
+                                std::string_view fileName = {},
+                                const MidiImportOptions& options = MidiImportOptions::Plain());
+
+// The parts an import of these bytes with these options finds, and where each would go,
+// without a song to show them in (the "MIDI-Import" dialog's list). Refused files give none.
+ImportedPartList SurveyMidiFile(std::string_view bytes, const MidiImportOptions& options,
                                 std::string_view fileName = {});
 
 // True for a file name whose extension is ".mid", ".midi" or ".kar" (a karaoke file) in any
@@ -49,6 +59,9 @@ bool HasKaraokeExtension(const std::string& path);
 inline constexpr const char* MsgImportTitle = "Import";
 inline constexpr const char* MsgTooManyTracks =
     "Mehr als %d Spuren. Die folgenden Spuren werden ignoriert.";
+// Parts no track was left for, named one per line after the text.
+inline constexpr const char* MsgPartsLeftOut =
+    "Die MIDI-Datei enthält mehr Stimmen, als %d Spuren fassen. Nicht importiert wurden:";
 inline constexpr const char* MsgMidiDamaged =
     "Die MIDI-Datei ist unvollständig oder beschädigt. Es wurde importiert, was lesbar war.";
 inline constexpr const char* MsgMidiSmpte =

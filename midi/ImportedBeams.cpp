@@ -1,0 +1,7 @@
+#include "midi/ImportedBeams.h"
+
+namespace quavel {
+
+void SetBeamsByMetre(std::vector<std::unique_ptr<Bar>>&) {}
+
+}  // namespace quavel

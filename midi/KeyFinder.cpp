@@ -1,0 +1,7 @@
+#include "midi/KeyFinder.h"
+
+namespace quavel {
+
+int FindKey(const PitchClassWeights&) { return -1; }
+
+}  // namespace quavel
