@@ -65,6 +65,24 @@ void BM_ImportMidiFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportMidiFile)->Unit(benchmark::kMillisecond);
 
+// The import as the dialog's defaults make it: rhythm rounded, parts split, beams, key.
+void BM_ImportMidiFileWithChoices(benchmark::State& state) {
+  const std::string path = BenchPath("quavel-bench-import.mid");
+  const std::string bytes = EncodeMidiFile(*LargeSong());
+  WriteFileAtomically(path, bytes, nullptr);
+  SilentUi ui;
+  for (auto _ : state) {
+    auto song = std::make_unique<Song>();
+    NewSong(*song, 1);
+    ImportMidiFile(*song, path, ui, MidiImportOptions{});
+    state.PauseTiming();
+    song.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_ImportMidiFileWithChoices)->Unit(benchmark::kMillisecond);
+
 // The baseline of the import: reading the same bytes.
 void BM_PlainReadMidiBytes(benchmark::State& state) {
   const std::string path = BenchPath("quavel-bench-import.mid");

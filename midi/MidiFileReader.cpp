@@ -18,6 +18,7 @@
 #include "midi/MidiBytes.h"
 #include "midi/MidiFileWriter.h"
 #include "midi/NotePlacer.h"
+#include "midi/PartImport.h"
 #include "midi/TrackChunkParser.h"
 #include "model/AtomicFile.h"
 
@@ -56,7 +57,6 @@ bool HasMidiExtension(const std::string& path) {
 
 MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui,
                                 std::string_view fileName, const MidiImportOptions& options) {
-  (void)options;
   MidiImportResult result;
   auto refuse = [&](const char* message, bool show) {
     result.status = MidiImportStatus::Refused;
@@ -73,7 +73,8 @@ MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui
 
   // A first chunk without notes (the conductor chunk of a format 1 file, as our own export
   // writes it before its 16 tracks) takes no track, so one more chunk may follow it.
-  const int wanted = std::min<int>(announced, TrackCount + 1);
+  // The import with choices reads every chunk: splitting decides which parts find a track.
+  const int wanted = options.IsPlain() ? std::min<int>(announced, TrackCount + 1) : announced;
 
   std::array<ImportTrack, TrackCount + 1> records;
   // The track chunks, found by their ids; chunks of other kinds are passed over by length.
@@ -90,6 +91,10 @@ MidiImportResult DecodeMidiFile(Song& song, std::string_view bytes, EditorUi& ui
     if (available < length) result.damaged = true;
     if (id == "MTrk") chunks.push_back(bytes.substr(pos, available));
     pos += available;
+  }
+
+  if (!options.IsPlain()) {
+    return ImportParts(song, chunks, division, ui, fileName, options, result.damaged);
   }
 
   // The meters of all chunks decide the bars of every chunk. The notes are placed in one pass

@@ -1,0 +1,376 @@
+#include "midi/PartImport.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "midi/ChunkLyrics.h"
+#include "midi/GridPlacer.h"
+#include "midi/HandSplit.h"
+#include "midi/ImportedBeams.h"
+#include "midi/KeyFinder.h"
+#include "midi/RhythmRounding.h"
+#include "midi/TrackChunkParser.h"
+
+namespace quavel {
+namespace {
+
+using namespace midi_chunk;
+
+enum class Hand : uint8_t { Both, Upper, Lower };
+
+struct Part {
+  size_t chunk = 0;
+  int channel = -1;  // 0..15; -1 for the notes of several channels
+  bool drums = false;
+  Hand hand = Hand::Both;
+  GridNotes notes;
+  int track = -1;  // -1: left out
+  std::string name;  // UTF-8
+  uint8_t instrument = 0;
+  uint8_t clef = ClefTreble;
+  PlacedPart placed;
+};
+
+// Gathers the notes of one chunk as the file plays them: a note-on lasts until the next
+// note-off of its key on its channel; one no note-off ends lasts a dotted whole note.
+class NoteCollector {
+ public:
+  explicit NoteCollector(int division) : unfinished_(int64_t{6} * division) {
+    pending_.fill(0);
+  }
+  void OnNote(int64_t ticks, int channel, bool off, uint8_t key, uint8_t velocity) {
+    uint32_t& chain = pending_[static_cast<size_t>(channel) * 128 + (key & 0x7F)];
+    if (off) {
+      for (uint32_t i = chain; i != 0; i = next_[i - 1]) notes[i - 1].off = ticks;
+      chain = 0;
+      return;
+    }
+    notes.push_back({ticks, ticks + unfinished_, static_cast<uint8_t>(key & 0x7F), velocity,
+                     static_cast<uint8_t>(channel)});
+    next_.push_back(chain);
+    chain = static_cast<uint32_t>(notes.size());
+  }
+
+  PlayedNotes notes;
+
+ private:
+  int64_t unfinished_;
+  std::vector<uint32_t> next_;                // per note, 1 + the note of its key before
+  std::array<uint32_t, 16 * 128> pending_{};  // per channel and key, 1 + the latest open note
+};
+
+std::string Utf8Of(const std::string& bytes, LegacyText legacy) {
+  std::string utf8;
+  for (char32_t c : DecodeMidiText(bytes, legacy)) AppendUtf8(utf8, c);
+  return utf8;
+}
+
+std::string FormatCount(const char* text, int count) {
+  char buffer[256];
+  std::snprintf(buffer, sizeof buffer, text, count);
+  return buffer;
+}
+
+// Splits the notes of a chunk into parts: one per channel when asked (else one), the drums of
+// channel 10 apart when asked.
+void SplitChunk(size_t chunk, PlayedNotes&& notes, const MidiImportOptions& options,
+                std::vector<std::pair<Part, PlayedNotes>>& parts, PlayedNotes& drums) {
+  std::array<PlayedNotes, 16> byChannel;
+  PlayedNotes mixed;
+  std::array<bool, 16> used{};
+  for (const PlayedNote& n : notes) {
+    if (options.drums && n.channel == kDrumChannel) {
+      drums.push_back(n);
+    } else if (options.channels) {
+      byChannel[n.channel].push_back(n);
+      used[n.channel] = true;
+    } else {
+      used[n.channel] = true;
+    }
+  }
+  if (!options.channels) {
+    if (!options.drums) {
+      mixed = std::move(notes);
+    } else {
+      for (const PlayedNote& n : notes) {
+        if (n.channel != kDrumChannel) mixed.push_back(n);
+      }
+    }
+    if (mixed.empty()) return;
+    const int channels = static_cast<int>(std::count(used.begin(), used.end(), true));
+    Part part;
+    part.chunk = chunk;
+    part.channel = channels == 1 ? mixed.front().channel : -1;
+    parts.emplace_back(std::move(part), std::move(mixed));
+    return;
+  }
+  for (int c = 0; c < 16; ++c) {
+    if (byChannel[c].empty()) continue;
+    Part part;
+    part.chunk = chunk;
+    part.channel = c;
+    parts.emplace_back(std::move(part), std::move(byChannel[c]));
+  }
+}
+
+void SortByStart(PlayedNotes& notes) {
+  std::stable_sort(notes.begin(), notes.end(),
+                   [](const PlayedNote& a, const PlayedNote& b) { return a.on < b.on; });
+}
+
+}  // namespace
+
+MidiImportResult ImportParts(Song& song, const std::vector<std::string_view>& chunks,
+                             int division, EditorUi& ui, std::string_view fileName,
+                             const MidiImportOptions& options, bool damaged) {
+  MidiImportResult result;
+  result.damaged = damaged;
+  std::vector<ImportTrack> records(chunks.size());
+  MeterList meters;
+  std::vector<std::pair<Part, PlayedNotes>> played;
+  PlayedNotes drumNotes;
+  size_t drumChunk = chunks.size();  // the first chunk with drum notes
+  for (size_t i = 0; i < chunks.size(); ++i) {
+    NoteCollector collector(division);
+    collector.notes.reserve(chunks[i].size() / 8);
+    if (!ParseTrackChunk(chunks[i], division, &records[i], &meters,
+                         [&](int32_t, int64_t ticks, int channel, bool off, uint8_t key,
+                             uint8_t velocity) {
+                           collector.OnNote(ticks, channel, off, key, velocity);
+                         })) {
+      result.damaged = true;
+    }
+    const size_t drumsBefore = drumNotes.size();
+    SplitChunk(i, std::move(collector.notes), options, played, drumNotes);
+    if (drumNotes.size() > drumsBefore && drumChunk == chunks.size()) drumChunk = i;
+  }
+  const bool ownExport = std::any_of(records.begin(), records.end(),
+                                     [](const ImportTrack& r) { return r.quavelBanner; });
+  const LegacyText legacy = ownExport ? LegacyText::Cp850 : LegacyText::Latin1;
+
+  // Rounding, then the two hands while tracks are free. Drums keep track 9 to themselves.
+  std::vector<Part> parts;
+  const bool hasDrums = !drumNotes.empty();
+  const int freeTracks = TrackCount - (hasDrums ? 1 : 0);
+  int pitchedParts = static_cast<int>(played.size());
+  for (auto& [part, notes] : played) {
+    part.notes = RoundRhythm(notes, division, meters, options);
+    notes = {};
+    if (options.twoHands && pitchedParts < freeTracks) {
+      Hands hands = SplitHands(part.notes);
+      if (!hands.lower.empty()) {
+        Part lower;
+        lower.chunk = part.chunk;
+        lower.channel = part.channel;
+        part.hand = Hand::Upper;
+        part.notes = std::move(hands.upper);
+        lower.hand = Hand::Lower;
+        lower.notes = std::move(hands.lower);
+        parts.push_back(std::move(part));
+        parts.push_back(std::move(lower));
+        ++pitchedParts;
+        continue;
+      }
+    }
+    parts.push_back(std::move(part));
+  }
+  int drumPart = -1;
+  if (hasDrums) {
+    SortByStart(drumNotes);  // drums of several chunks come together
+    Part drums;
+    drums.chunk = drumChunk;
+    drums.channel = kDrumChannel;
+    drums.drums = true;
+    drums.notes = RoundRhythm(drumNotes, division, meters, options);
+    drumPart = static_cast<int>(parts.size());
+    parts.push_back(std::move(drums));
+  }
+
+  // Tracks: the parts in order, track 9 kept for the drums.
+  {
+    int next = 0;
+    for (Part& part : parts) {
+      if (part.drums) {
+        part.track = DrumTrack;
+        continue;
+      }
+      if (hasDrums && next == DrumTrack) ++next;
+      if (next < TrackCount) part.track = next++;
+    }
+  }
+
+  // Names and instruments.
+  std::vector<int> partsOfChunk(chunks.size(), 0);
+  for (const Part& part : parts) {
+    if (!part.drums && part.hand != Hand::Lower) ++partsOfChunk[part.chunk];
+  }
+  for (Part& part : parts) {
+    const ImportTrack& record = records[part.chunk];
+    if (part.drums) {
+      part.instrument = 0;
+    } else if (record.namedInstrument >= 0) {
+      part.instrument = static_cast<uint8_t>(record.namedInstrument);
+    } else if (part.channel >= 0) {
+      // A channel without a program change plays the first program, as synthesizers start.
+      part.instrument = static_cast<uint8_t>(std::max<int>(record.programs[part.channel], 0));
+    } else {
+      part.instrument = record.instrument();
+    }
+    const std::string chunkName = Utf8Of(record.name, legacy);
+    const bool blank = std::all_of(chunkName.begin(), chunkName.end(),
+                                   [](unsigned char c) { return c <= ' '; });
+    const bool knownInstrument = record.namedInstrument >= 0 ||
+                                 (part.channel >= 0 && record.programs[part.channel] >= 0) ||
+                                 record.program >= 0;
+    std::string name;
+    if (part.drums) {
+      name = !blank && partsOfChunk[part.chunk] == 0 ? chunkName : "Schlagzeug";
+    } else if (partsOfChunk[part.chunk] > 1) {
+      name = (blank ? std::string(InstrumentNames[part.instrument]) : chunkName) + ", Kanal " +
+             std::to_string(part.channel + 1);
+    } else if (!blank) {
+      name = chunkName;
+    } else if (knownInstrument) {
+      name = InstrumentNames[part.instrument];
+    } else {
+      name = "Spur " + std::to_string(std::max(part.track, 0));
+    }
+    if (part.hand == Hand::Lower) name += " (l. H.)";
+    part.name = name;
+  }
+
+  // Bars.
+  bool complete = true;
+  for (Part& part : parts) {
+    if (part.track < 0) continue;
+    part.placed = PlaceGridNotes(part.notes, meters, MaxImportBars);
+    complete = complete && part.placed.complete;
+    result.noteCount += part.placed.notes;
+    if (options.rounding != RhythmRounding::Off) SetBeamsByMetre(part.placed.bars);
+    part.clef = part.hand == Hand::Upper   ? ClefTreble
+                : part.hand == Hand::Lower ? ClefBass
+                                           : ClefForPitches(part.placed.pitches);  // MERGE: ClefForRange
+  }
+
+  // The key: the file's first key signature, else found from how long each pitch sounds.
+  int key = -1;
+  for (const ImportTrack& record : records) {
+    if (key < 0) key = record.key;
+  }
+  if (key < 0 && options.findKey) {
+    PitchClassWeights weights{};
+    for (const Part& part : parts) {
+      if (part.drums) continue;
+      for (const GridNote& n : part.notes) weights[n.key % 12] += static_cast<double>(n.end - n.start);
+    }
+    key = FindKey(weights);
+  }
+
+  // Lyrics go to the track a chunk's (upper) notes went to.
+  {
+    std::vector<BarList*> tracks(TrackCount, nullptr);
+    for (Part& part : parts) {
+      if (part.track >= 0 && !part.drums && !part.placed.bars.empty())
+        tracks[part.track] = &part.placed.bars;
+    }
+    std::vector<LyricChunk> lyricChunks;
+    for (size_t i = 0; i < records.size(); ++i) {
+      BarList* own = nullptr;
+      for (Part& part : parts) {
+        if (part.chunk == i && part.track >= 0 && !part.drums && !part.placed.bars.empty()) {
+          own = &part.placed.bars;
+          break;
+        }
+      }
+      lyricChunks.push_back({&records[i].lyrics, &records[i].texts, records[i].karaokeHeader, own});
+    }
+    tracks.erase(std::remove(tracks.begin(), tracks.end(), nullptr), tracks.end());
+    PlaceChunkLyrics(lyricChunks, tracks, HasKaraokeExtension(std::string(fileName)), legacy);
+  }
+
+  // Every bar plays at the tempo in force at its start; all tracks share the bars' times.
+  {
+    std::vector<std::vector<TempoChange>> tempos;
+    for (ImportTrack& record : records) tempos.push_back(std::move(record.tempos));
+    Part* longest = nullptr;
+    for (Part& part : parts) {
+      if (part.track >= 0 &&
+          (!longest || part.placed.bars.size() > longest->placed.bars.size()))
+        longest = &part;
+    }
+    if (longest) {
+      SetBarTempos(tempos, longest->placed.bars);
+      for (Part& part : parts) {
+        if (part.track < 0 || &part == longest) continue;
+        for (size_t k = 0; k < part.placed.bars.size(); ++k)
+          part.placed.bars[k]->tempo = longest->placed.bars[k]->tempo;
+      }
+    }
+  }
+
+  Cp850String title = TitleFromMidiText(records.empty() ? std::string() : records[0].firstName, legacy);
+  if (title.empty()) title = TitleFromFileName(fileName);
+
+  std::string leftOut;
+  for (const Part& part : parts) {
+    ImportedPartInfo info;
+    info.name = part.name;
+    info.channel = part.channel + 1;
+    info.instrument = InstrumentNames[part.instrument];
+    info.notes = part.track >= 0 ? part.placed.notes : static_cast<int>(part.notes.size());
+    info.track = part.track;
+    info.clef = part.track >= 0 ? part.clef : ClefForPitches({});  // MERGE: ClefForRange
+    info.hidden = part.drums;
+    result.parts.push_back(std::move(info));
+    if (part.track < 0) leftOut += "\n" + part.name;
+  }
+  (void)drumPart;
+
+  {
+    auto lock = song.Lock();
+    for (Part& part : parts) {
+      if (part.track < 0 || part.placed.bars.empty()) continue;
+      Track& track = song.tracks[part.track];
+      track.name = TrackNameFromMidiText(part.name);
+      track.bars = std::move(part.placed.bars);
+      track.instrument = part.instrument;
+      track.clef = part.clef;
+      if (part.drums) track.visible = 0;
+      if (part.hand == Hand::Lower) track.showLabel = 0;
+    }
+    // Two hands on two staves joined by a brace; staves count the shown tracks with bars.
+    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+      const Part& upper = parts[i];
+      const Part& lower = parts[i + 1];
+      if (upper.hand != Hand::Upper || lower.hand != Hand::Lower || upper.track < 0 ||
+          lower.track < 0)
+        continue;
+      auto staffOf = [&](int t) {
+        int staff = 0;
+        for (int k = 0; k < t; ++k)
+          staff += song.tracks[k].visible && song.tracks[k].barCount() > 0 ? 1 : 0;
+        return staff;
+      };
+      if (song.tracks[upper.track].barCount() == 0 || song.tracks[lower.track].barCount() == 0)
+        continue;
+      Bracket brace;
+      brace.firstStaff = staffOf(upper.track);
+      brace.lastStaff = staffOf(lower.track);
+      brace.isBrace = 1;
+      LinkAtHead(song.settings.brackets, brace);
+    }
+    SetImportedTitles(song.settings, title);
+    if (key >= 0) song.info.key = static_cast<int16_t>(key);
+    song.modified = 1;
+  }
+  if (!leftOut.empty()) ui.ShowMessage(FormatCount(MsgPartsLeftOut, TrackCount) + leftOut);
+  if (!complete) ui.ShowMessage(FormatCount(MsgMidiTooLong, MaxImportBars));
+  if (result.damaged) ui.ShowMessage(MsgMidiDamaged);
+  return result;
+}
+
+}  // namespace quavel
