@@ -106,8 +106,9 @@ PlacedPart PlaceGridNotes(const GridNotes& notes, const MeterList& meters, int m
 
   // Pieces of a tied note were made in time order, but a later note may start in an earlier
   // bar than a tied note's last piece: sort by bar, keeping the order of starts within a bar.
-  std::stable_sort(pieces.begin(), pieces.end(),
-                   [](const Piece& a, const Piece& b) { return a.bar < b.bar; });
+  auto byBar = [](const Piece& a, const Piece& b) { return a.bar < b.bar; };
+  if (!std::is_sorted(pieces.begin(), pieces.end(), byBar))
+    std::stable_sort(pieces.begin(), pieces.end(), byBar);
   const size_t barCount = static_cast<size_t>(lastBar) + 1;
   AppendNewBars(part.bars, barCount);
   NotePool pool(pieces.size());

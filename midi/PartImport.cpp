@@ -79,9 +79,25 @@ std::string FormatCount(const char* text, int count) {
 // channel 10 apart when asked.
 void SplitChunk(size_t chunk, PlayedNotes&& notes, const MidiImportOptions& options,
                 std::vector<std::pair<Part, PlayedNotes>>& parts, PlayedNotes& drums) {
+  if (notes.empty()) return;
+  std::array<bool, 16> used{};
+  for (const PlayedNote& n : notes) used[n.channel] = true;
+  if (std::count(used.begin(), used.end(), true) == 1) {
+    // Nearly every chunk of a format 1 file plays on one channel: the notes move on as they are.
+    const int channel = notes.front().channel;
+    if (options.drums && channel == kDrumChannel) {
+      drums.insert(drums.end(), notes.begin(), notes.end());
+      return;
+    }
+    Part part;
+    part.chunk = chunk;
+    part.channel = channel;
+    parts.emplace_back(std::move(part), std::move(notes));
+    return;
+  }
   std::array<PlayedNotes, 16> byChannel;
   PlayedNotes mixed;
-  std::array<bool, 16> used{};
+  used = {};
   for (const PlayedNote& n : notes) {
     if (options.drums && n.channel == kDrumChannel) {
       drums.push_back(n);
