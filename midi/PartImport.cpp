@@ -236,6 +236,15 @@ MidiImportResult ImportParts(Song& song, const std::vector<std::string_view>& ch
     } else {
       part.instrument = record.instrument();
     }
+  }
+  auto sharedInstrument = [&](const Part& part) {
+    return std::any_of(parts.begin(), parts.end(), [&](const Part& other) {
+      return &other != &part && other.chunk == part.chunk && !other.drums &&
+             other.hand != Hand::Lower && other.instrument == part.instrument;
+    });
+  };
+  for (Part& part : parts) {
+    const ImportTrack& record = records[part.chunk];
     const std::string chunkName = Utf8Of(record.name, legacy);
     const bool blank = std::all_of(chunkName.begin(), chunkName.end(),
                                    [](unsigned char c) { return c <= ' '; });
@@ -246,8 +255,10 @@ MidiImportResult ImportParts(Song& song, const std::vector<std::string_view>& ch
     if (part.drums) {
       name = !blank && partsOfChunk[part.chunk] == 0 ? chunkName : "Schlagzeug";
     } else if (partsOfChunk[part.chunk] > 1) {
-      name = (blank ? std::string(InstrumentNames[part.instrument]) : chunkName) + ", Kanal " +
-             std::to_string(part.channel + 1);
+      // The channel tells the parts of a named chunk apart; parts of an unnamed chunk are
+      // told by their instrument, and by the channel only where two share one.
+      name = blank ? std::string(InstrumentNames[part.instrument]) : chunkName;
+      if (!blank || sharedInstrument(part)) name += ", Kanal " + std::to_string(part.channel + 1);
     } else if (!blank) {
       name = chunkName;
     } else if (knownInstrument) {

@@ -89,6 +89,20 @@ TEST(PartImport, ChannelsAndDrumsGoOntoTracksAsChosen) {
   }
 }
 
+TEST(PartImport, PartsOfAnUnnamedChunkAreNamedByInstrument) {
+  ChunkBuilder chunk;
+  chunk.Program(0, 0, 40).Program(0, 1, 40).Program(0, 2, 73);
+  Quarters(chunk, 0, 72);
+  Quarters(chunk, 1, 67);
+  Quarters(chunk, 2, 84);
+  Quarters(chunk, 3, 60);
+  Imported in(SmfOf(kQuarter, {chunk}, 0));
+  EXPECT_EQ(in.name(0), "Violin, Kanal 1");
+  EXPECT_EQ(in.name(1), "Violin, Kanal 2");
+  EXPECT_EQ(in.name(2), "Flute");
+  EXPECT_EQ(in.name(3), "Acoustic grand piano");  // no program change: the first program
+}
+
 TEST(PartImport, PartsBeyondSixteenTracksAreNamedInOneMessage) {
   ChunkBuilder a, b;
   a.Name("A");
