@@ -28,6 +28,8 @@ constexpr double kSilenceCost = 6;
 constexpr double kGapWeight = 1;
 // How long after its last key a hand still counts as playing its line: a quarter.
 constexpr int64_t kLineGap = GridPerWhole / 4;
+// The longest a key sounds on into the next for a legato player.
+constexpr int64_t kLegatoOverlap = GridPerWhole / 16;
 // How much the keys a hand plays now move its place, against the place it had.
 constexpr double kFollow = 0.5;
 
@@ -66,9 +68,10 @@ struct HandState {
   }
 };
 
-// Drops the keys that stopped sounding by `time`.
+// Drops the keys that stop sounding by `time` or a little after: a key held a 16th or less
+// into the next one is a player's legato, not a key still held down.
 void Release(std::vector<Sounding>& sounding, int64_t time) {
-  std::erase_if(sounding, [time](const Sounding& s) { return s.end <= time; });
+  std::erase_if(sounding, [time](const Sounding& s) { return s.end <= time + kLegatoOverlap; });
 }
 
 double MeanOf(std::vector<int>::const_iterator first, std::vector<int>::const_iterator last) {

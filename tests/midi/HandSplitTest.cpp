@@ -166,6 +166,14 @@ TEST(HandSplit, TwoHandTexturesFollowEachHandsLine) {
                        .Held(kSixteenth / 3)
                        .Chords(kLower, 0, kHalf, {{36, 43}, {41, 48}, {43, 50}, {36, 43}})});
 
+  // A left hand leaping between bass notes and the middle of the keyboard, each key held a
+  // 32nd into the next as a player's legato does.
+  cases.push_back({"leaping left hand played legato",
+                   Texture()
+                       .Line(kLower, 0, kQuarter, {36, 55, 43, 55, 41, 57, 43, 59})
+                       .Line(kUpper, 0, kHalf, {72, 76, 74, 71})
+                       .Held(kSixteenth / 2)});
+
   for (const Case& c : cases) {
     const Hands hands = SplitHands(c.texture.Notes());
     EXPECT_FALSE(hands.lower.empty()) << c.what;
