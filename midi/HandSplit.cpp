@@ -30,8 +30,8 @@ constexpr double kGapWeight = 1;
 constexpr int64_t kLineGap = GridPerWhole / 4;
 // The longest a key sounds on into the next for a legato player.
 constexpr int64_t kLegatoOverlap = GridPerWhole / 16;
-// How much the keys a hand plays now move its place, against the place it had.
-constexpr double kFollow = 0.5;
+// What a semitone from the middle of a hand's reach costs a key, against a semitone beyond it.
+constexpr double kMiddleWeight = 0.25;
 
 struct Sounding {
   int64_t end;
@@ -39,10 +39,13 @@ struct Sounding {
   bool upper;
 };
 
-// Where a hand is: the place its recent keys lie around, when it last played until, and the
-// keys it holds at the moment.
+// Where a hand is: the reach of the last two chords it played (a bass note and the chord
+// after it, say), when it last played until, and the keys it holds at the moment.
 struct HandState {
-  double place = 0;
+  int low = 0;
+  int high = 0;
+  int lastLow = 0;
+  int lastHigh = 0;
   int64_t lastEnd = std::numeric_limits<int64_t>::min();
   int heldLow = 0;
   int heldHigh = 0;
@@ -53,6 +56,23 @@ struct HandState {
     heldLow = heldCount == 0 ? key : std::min(heldLow, key);
     heldHigh = heldCount == 0 ? key : std::max(heldHigh, key);
     ++heldCount;
+  }
+  // What a key costs this hand: its distance beyond the hand's reach, and a little for its
+  // distance from the middle, which tells between two hands whose reaches overlap.
+  double KeyCost(int key) const {
+    const int beyond = key < low ? low - key : key > high ? key - high : 0;
+    return beyond + kMiddleWeight * std::abs(key - (low + high) / 2.0);
+  }
+  // Takes in the keys from `lowest` to `highest` the hand played as one chord.
+  void Played(int lowest, int highest) {
+    low = std::min(lowest, lastLow);
+    high = std::max(highest, lastHigh);
+    lastLow = lowest;
+    lastHigh = highest;
+  }
+  void Start(double lowest, double highest) {
+    low = lastLow = static_cast<int>(std::lround(lowest));
+    high = lastHigh = static_cast<int>(std::lround(highest));
   }
   // What it costs this hand to take `count` more keys from `low` to `high` while it holds its
   // keys.
@@ -74,12 +94,6 @@ void Release(std::vector<Sounding>& sounding, int64_t time) {
   std::erase_if(sounding, [time](const Sounding& s) { return s.end <= time + kLegatoOverlap; });
 }
 
-double MeanOf(std::vector<int>::const_iterator first, std::vector<int>::const_iterator last) {
-  double sum = 0;
-  for (auto it = first; it != last; ++it) sum += *it;
-  return sum / static_cast<double>(last - first);
-}
-
 // The end of the chord that starts at `first`: the next note starting later.
 size_t ChordEnd(const GridNotes& notes, size_t first) {
   size_t last = first + 1;
@@ -88,17 +102,17 @@ size_t ChordEnd(const GridNotes& notes, size_t first) {
 }
 
 // Whether the part reaches further than one hand often enough to be played by two; when it
-// does, the places the hands start from: where the keys below and above the widest gap of
-// those wide moments lie on average.
+// does, the reach each hand starts with: where the keys below and above the widest gap of
+// those wide moments lie on average, from their lowest to their highest.
 struct HandsFound {
   bool twoHands = false;
-  double upperPlace = 0;
-  double lowerPlace = 0;
+  HandState upper, lower;
 };
 
 HandsFound FindTwoHands(const GridNotes& notes, std::vector<Sounding>& sounding) {
   int64_t starts = 0, wide = 0;
-  double uppers = 0, lowers = 0;
+  // Sums of the lowest key, the key below the gap, the key above it and the highest key.
+  double lowest = 0, belowGap = 0, aboveGap = 0, highest = 0;
   std::vector<int> keys;  // the keys sounding at a wide moment, kept between them
   for (size_t first = 0; first < notes.size();) {
     const size_t last = ChordEnd(notes, first);
@@ -120,15 +134,18 @@ HandsFound FindTwoHands(const GridNotes& notes, std::vector<Sounding>& sounding)
     for (size_t k = 2; k < keys.size(); ++k) {
       if (keys[k] - keys[k - 1] > keys[gap] - keys[gap - 1]) gap = k;
     }
-    lowers += MeanOf(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(gap));
-    uppers += MeanOf(keys.begin() + static_cast<std::ptrdiff_t>(gap), keys.end());
+    lowest += keys.front();
+    belowGap += keys[gap - 1];
+    aboveGap += keys[gap];
+    highest += keys.back();
   }
   sounding.clear();
   HandsFound found;
   found.twoHands = wide >= kLeastWideStarts && wide * kWideStartShare >= starts;
   if (found.twoHands) {
-    found.upperPlace = uppers / static_cast<double>(wide);
-    found.lowerPlace = lowers / static_cast<double>(wide);
+    const auto count = static_cast<double>(wide);
+    found.lower.Start(lowest / count, belowGap / count);
+    found.upper.Start(aboveGap / count, highest / count);
   }
   return found;
 }
@@ -145,9 +162,7 @@ Hands SplitHands(const GridNotes& notes) {
   Hands hands;
   hands.upper.reserve(notes.size());
   hands.lower.reserve(notes.size());
-  HandState upper, lower;
-  upper.place = found.upperPlace;
-  lower.place = found.lowerPlace;
+  HandState upper = found.upper, lower = found.lower;
   for (size_t first = 0; first < notes.size();) {
     const size_t last = ChordEnd(notes, first);
     const int64_t start = notes[first].start;
@@ -158,21 +173,21 @@ Hands SplitHands(const GridNotes& notes) {
 
     // The chord's keys rise from `first`: the lowest `split` go to the lower hand, the rest
     // to the upper. The split that costs least wins; each key costs its distance from the
-    // place of its hand.
+    // reach of its hand.
     const size_t count = last - first;
     const bool upperPlaying = upper.lastEnd >= start - kLineGap;
     const bool lowerPlaying = lower.lastEnd >= start - kLineGap;
     const bool tooWide = notes[last - 1].key - notes[first].key > kHandSpan;
     double toUpper = 0;
-    for (size_t n = first; n < last; ++n) toUpper += std::abs(notes[n].key - upper.place);
+    for (size_t n = first; n < last; ++n) toUpper += upper.KeyCost(notes[n].key);
     double toLower = 0;
     size_t best = 0;
     double bestCost = std::numeric_limits<double>::max();
     for (size_t split = 0; split <= count; ++split) {
       if (split > 0) {
         const int key = notes[first + split - 1].key;
-        toLower += std::abs(key - lower.place);
-        toUpper -= std::abs(key - upper.place);
+        toLower += lower.KeyCost(key);
+        toUpper -= upper.KeyCost(key);
       }
       const size_t above = count - split;
       double cost = toLower + toUpper;
@@ -196,22 +211,16 @@ Hands SplitHands(const GridNotes& notes) {
       }
     }
 
-    double lowerSum = 0, upperSum = 0;
     for (size_t n = first; n < last; ++n) {
       const GridNote& note = notes[n];
       const bool isUpper = n - first >= best;
       HandState& hand = isUpper ? upper : lower;
       (isUpper ? hands.upper : hands.lower).push_back(note);
-      (isUpper ? upperSum : lowerSum) += note.key;
       hand.lastEnd = std::max(hand.lastEnd, note.end);
       sounding.push_back({note.end, note.key, isUpper});
     }
-    if (best > 0) {
-      lower.place += kFollow * (lowerSum / static_cast<double>(best) - lower.place);
-    }
-    if (best < count) {
-      upper.place += kFollow * (upperSum / static_cast<double>(count - best) - upper.place);
-    }
+    if (best > 0) lower.Played(notes[first].key, notes[first + best - 1].key);
+    if (best < count) upper.Played(notes[first + best].key, notes[last - 1].key);
     first = last;
   }
   // A split that left one hand without a key was no split.

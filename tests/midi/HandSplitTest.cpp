@@ -166,6 +166,30 @@ TEST(HandSplit, TwoHandTexturesFollowEachHandsLine) {
                        .Held(kSixteenth / 3)
                        .Chords(kLower, 0, kHalf, {{36, 43}, {41, 48}, {43, 50}, {36, 43}})});
 
+  // Waltz: a bass note, then the same chord twice, under a melody held through the bar.
+  Texture waltz;
+  const int basses[] = {36, 43, 41, 43, 36, 45, 41, 43};
+  const int tunes[] = {76, 79, 77, 74, 72, 72, 74, 71};
+  for (int bar = 0; bar < 8; ++bar) {
+    const int start = bar * 3 * kQuarter;
+    const int shift = bar % 2;  // c-e-g, then c sharp-f-a flat
+    waltz.Line(kLower, start, kQuarter, {basses[bar]})
+        .Chords(kLower, start + kQuarter, kQuarter,
+                {{52 + shift, 55 + shift, 60 + shift}, {52 + shift, 55 + shift, 60 + shift}})
+        .Line(kUpper, start, 3 * kQuarter, {tunes[bar]});
+  }
+  cases.push_back({"waltz", waltz});
+
+  // A hymn: four voices in block chords, tenor and alto close together.
+  cases.push_back(
+      {"hymn in block chords",
+       Texture()
+           .Chords(kLower, 0, kQuarter,
+                   {{48, 55}, {53, 57}, {55, 59}, {48, 55}, {45, 57}, {50, 57}, {43, 55}, {48, 52}})
+           .Chords(
+               kUpper, 0, kQuarter,
+               {{64, 72}, {65, 72}, {62, 71}, {64, 72}, {64, 72}, {65, 69}, {62, 71}, {60, 67}})});
+
   // A left hand leaping between bass notes and the middle of the keyboard, each key held a
   // 32nd into the next as a player's legato does.
   cases.push_back({"leaping left hand played legato",
