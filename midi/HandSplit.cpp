@@ -74,16 +74,16 @@ struct HandState {
     low = lastLow = static_cast<int>(std::lround(lowest));
     high = lastHigh = static_cast<int>(std::lround(highest));
   }
-  // What it costs this hand to take `count` more keys from `low` to `high` while it holds its
-  // keys.
-  double StretchCost(int low, int high, int count) const {
+  // What it costs this hand to take `count` more keys from `bottom` to `top` while it holds
+  // its keys.
+  double StretchCost(int bottom, int top, int count) const {
     if (count == 0) return 0;
     if (heldCount > 0) {
-      low = std::min(low, heldLow);
-      high = std::max(high, heldHigh);
+      bottom = std::min(bottom, heldLow);
+      top = std::max(top, heldHigh);
     }
     const int over =
-        std::max(0, high - low - kHandSpan) + std::max(0, count + heldCount - kHandKeys);
+        std::max(0, top - bottom - kHandSpan) + std::max(0, count + heldCount - kHandKeys);
     return kStretchCost * over;
   }
 };

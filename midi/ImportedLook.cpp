@@ -9,8 +9,8 @@ namespace quavel {
 namespace {
 
 constexpr int kMiddleC = 48;
-// The middle of a tenor-range part lies from the d an octave below middle c up to middle c's
-// sharp (the d above it is the middle of an alto or a low melody, written in treble).
+// The middle of a tenor-range part lies from the d ten semitones below middle c up to the c
+// sharp just above it (a middle on the d above is an alto's or a low melody's, in treble).
 constexpr int kTenorLowest = kMiddleC - 10;
 constexpr int kTenorAbove = kMiddleC + 2;
 constexpr size_t kMaxTitleChars = 79;
@@ -121,8 +121,8 @@ uint8_t ClefForRange(const PitchCounts& counts) {
   const uint64_t bass = LedgerLines(counts, kBassStaff);
   const bool bassFits = bass < treble || (bass == treble && median < kMiddleC);
   const uint64_t fewer = std::min(treble, bass);
-  // Tenor range: centred from the d below middle c up to just below its d; at least half a
-  // ledger line a note even on the better staff, of which treble-8 saves a third or more.
+  // Tenor range: centred round middle c or below it, with at least half a ledger line a note
+  // even on the better staff, of which treble-8 saves a third or more.
   const bool tenorCentre = median >= kTenorLowest && median < kTenorAbove;
   const bool manyLines = fewer * 2 >= total;
   if (tenorCentre && manyLines && LedgerLines(counts, kTrebleOctaveDownStaff) * 3 < fewer * 2) {
