@@ -9,6 +9,10 @@ namespace quavel {
 namespace {
 
 constexpr int kMiddleC = 48;
+// The middle of a tenor-range part lies from the d ten semitones below middle c up to the c
+// sharp just above it (a middle on the d above is an alto's or a low melody's, in treble).
+constexpr int kTenorLowest = kMiddleC - 10;
+constexpr int kTenorAbove = kMiddleC + 2;
 constexpr size_t kMaxTitleChars = 79;
 
 // Diatonic index (c = 0 .. h = 6) of each semitone of the octave.
@@ -101,6 +105,30 @@ uint8_t ClefForPitches(const PitchCounts& counts) {
   const uint64_t usual = LedgerLines(counts, bass ? kBassStaff : kTrebleStaff);
   if (LedgerLines(counts, kTrebleOctaveDownStaff) * 2 < usual) return ClefTrebleOctaveDown;
   return bass ? ClefBass : ClefTreble;
+}
+
+uint8_t ClefForRange(const PitchCounts& counts) {
+  uint64_t total = 0;
+  for (uint32_t count : counts) total += count;
+  if (total == 0) return ClefTreble;
+  // The pitch at the middle of all notes, the lower one of two.
+  int median = 0;
+  for (uint64_t seen = 0; median < static_cast<int>(counts.size()); ++median) {
+    seen += counts[static_cast<size_t>(median)];
+    if (seen * 2 >= total) break;
+  }
+  const uint64_t treble = LedgerLines(counts, kTrebleStaff);
+  const uint64_t bass = LedgerLines(counts, kBassStaff);
+  const bool bassFits = bass < treble || (bass == treble && median < kMiddleC);
+  const uint64_t fewer = std::min(treble, bass);
+  // Tenor range: centred round middle c or below it, with at least half a ledger line a note
+  // even on the better staff, of which treble-8 saves a third or more.
+  const bool tenorCentre = median >= kTenorLowest && median < kTenorAbove;
+  const bool manyLines = fewer * 2 >= total;
+  if (tenorCentre && manyLines && LedgerLines(counts, kTrebleOctaveDownStaff) * 3 < fewer * 2) {
+    return ClefTrebleOctaveDown;
+  }
+  return bassFits ? ClefBass : ClefTreble;
 }
 
 int KeyForSignature(int sharpsOrFlats) {

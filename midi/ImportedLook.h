@@ -25,6 +25,12 @@ inline constexpr uint8_t ClefBass = 2;
 // lines of that choice (tenor-range parts around middle c). 0 for a track without notes.
 uint8_t ClefForPitches(const PitchCounts& counts);
 
+// The clef that fits the range of a track's notes: treble or bass, whichever needs fewer
+// ledger lines, and the treble clef with 8 below only for a tenor-range part, one centred
+// just below middle c that needs many ledger lines on either staff and far fewer on that one
+// (a tenor voice, a guitar). Treble for a track without notes.
+uint8_t ClefForRange(const PitchCounts& counts);
+
 // The key code (0 "C-Dur" .. 11 "F-Dur") of a key-signature event's count of sharps (above 0)
 // or flats (below 0); a minor key's count is that of its relative major. Keys with 6 or 7
 // flats and 7 sharps take the code of the key that sounds the same. -1 outside -7..7.
