@@ -133,6 +133,20 @@ void SplitChunk(size_t chunk, PlayedNotes&& notes, const MidiImportOptions& opti
   }
 }
 
+// The instrument of a part: the one its chunk names, else its channel's program.
+uint8_t InstrumentOf(const Part& part, const ImportTrack& record) {
+  if (record.namedInstrument >= 0) return static_cast<uint8_t>(record.namedInstrument);
+  // A channel without a program change plays the first program, as synthesizers start.
+  if (part.channel >= 0) return static_cast<uint8_t>(std::max<int>(record.programs[part.channel], 0));
+  return record.instrument();
+}
+
+// Keyboards, mallets, organs and the harp are written on two staves; a guitar's wide chords
+// or a string section's are not.
+bool PlayedWithTwoHands(uint8_t instrument) {
+  return instrument <= 23 || instrument == 46;
+}
+
 void SortByStart(PlayedNotes& notes) {
   std::stable_sort(notes.begin(), notes.end(),
                    [](const PlayedNote& a, const PlayedNote& b) { return a.on < b.on; });
@@ -174,14 +188,16 @@ MidiImportResult ImportParts(Song& song, const std::vector<std::string_view>& ch
   const int freeTracks = TrackCount - (hasDrums ? 1 : 0);
   int pitchedParts = static_cast<int>(played.size());
   for (auto& [part, notes] : played) {
+    part.instrument = InstrumentOf(part, records[part.chunk]);
     part.notes = RoundRhythm(notes, division, meters, options);
     notes = {};
-    if (options.twoHands && pitchedParts < freeTracks) {
+    if (options.twoHands && pitchedParts < freeTracks && PlayedWithTwoHands(part.instrument)) {
       Hands hands = SplitHands(part.notes);
       if (!hands.lower.empty()) {
         Part lower;
         lower.chunk = part.chunk;
         lower.channel = part.channel;
+        lower.instrument = part.instrument;
         part.hand = Hand::Upper;
         part.notes = std::move(hands.upper);
         lower.hand = Hand::Lower;
@@ -223,19 +239,6 @@ MidiImportResult ImportParts(Song& song, const std::vector<std::string_view>& ch
   std::vector<int> partsOfChunk(chunks.size(), 0);
   for (const Part& part : parts) {
     if (!part.drums && part.hand != Hand::Lower) ++partsOfChunk[part.chunk];
-  }
-  for (Part& part : parts) {
-    const ImportTrack& record = records[part.chunk];
-    if (part.drums) {
-      part.instrument = 0;
-    } else if (record.namedInstrument >= 0) {
-      part.instrument = static_cast<uint8_t>(record.namedInstrument);
-    } else if (part.channel >= 0) {
-      // A channel without a program change plays the first program, as synthesizers start.
-      part.instrument = static_cast<uint8_t>(std::max<int>(record.programs[part.channel], 0));
-    } else {
-      part.instrument = record.instrument();
-    }
   }
   auto sharedInstrument = [&](const Part& part) {
     return std::any_of(parts.begin(), parts.end(), [&](const Part& other) {
@@ -280,7 +283,7 @@ MidiImportResult ImportParts(Song& song, const std::vector<std::string_view>& ch
     if (options.rounding != RhythmRounding::Off) SetBeamsByMetre(part.placed.bars);
     part.clef = part.hand == Hand::Upper   ? ClefTreble
                 : part.hand == Hand::Lower ? ClefBass
-                                           : ClefForPitches(part.placed.pitches);  // MERGE: ClefForRange
+                                           : ClefForRange(part.placed.pitches);
   }
 
   // The key: the file's first key signature, else found from how long each pitch sounds.
@@ -350,7 +353,7 @@ MidiImportResult ImportParts(Song& song, const std::vector<std::string_view>& ch
     info.instrument = InstrumentNames[part.instrument];
     info.notes = part.track >= 0 ? part.placed.notes : static_cast<int>(part.notes.size());
     info.track = part.track;
-    info.clef = part.track >= 0 ? part.clef : ClefForPitches({});  // MERGE: ClefForRange
+    info.clef = part.track >= 0 ? part.clef : ClefForRange({});
     info.hidden = part.drums;
     result.parts.push_back(std::move(info));
     if (part.track < 0) leftOut += "\n" + part.name;

@@ -182,6 +182,13 @@ TEST(PartImport, TwoHandsGoOntoBracedStaves) {
   Imported together(SmfOf(kQuarter, {piano}), oneStaff);
   EXPECT_EQ(together.track(1).barCount(), 0);
   EXPECT_TRUE(together.song.settings.brackets.empty());
+
+  // The same notes on a guitar are one player's: one staff.
+  ChunkBuilder guitar = piano;
+  guitar.Program(0, 0, 25);
+  Imported strummed(SmfOf(kQuarter, {guitar}));
+  EXPECT_EQ(strummed.track(1).barCount(), 0);
+  EXPECT_TRUE(strummed.song.settings.brackets.empty());
 }
 
 TEST(PartImport, KeyFromTheNotesUnlessTheFileNamesOne) {
