@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -38,10 +39,11 @@ QString ClefName(uint8_t clef) {
   }
 }
 
-QTableWidgetItem* Cell(const QString& text, bool right = false) {
+QTableWidgetItem* Cell(const QString& text,
+                       Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
   auto* item = new QTableWidgetItem(text);
   item->setFlags(Qt::ItemIsEnabled);
-  if (right) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  item->setTextAlignment(align);
   return item;
 }
 
@@ -74,15 +76,17 @@ class PartTable final : public QObject {
       table_.setItem(row, ColName, Cell(QString::fromStdString(part.name)));
       table_.setItem(
           row, ColChannel,
-          Cell(part.channel > 0 ? QString::number(part.channel) : QStringLiteral("mehrere"), true));
+          Cell(part.channel > 0 ? QString::number(part.channel) : QStringLiteral("mehrere"),
+               Qt::AlignCenter));
       table_.setItem(row, ColInstrument, Cell(QString::fromStdString(part.instrument)));
-      table_.setItem(row, ColNotes, Cell(QString::number(part.notes), true));
-      table_.setItem(row, ColTrack, Cell(track, !left));
+      table_.setItem(row, ColNotes,
+                     Cell(QString::number(part.notes), Qt::AlignRight | Qt::AlignVCenter));
+      table_.setItem(row, ColTrack, Cell(track, Qt::AlignCenter));
       table_.setItem(row, ColClef,
                      Cell(left ? QStringLiteral("nicht importiert") : ClefName(part.clef)));
       ++row;
     }
-    table_.resizeColumnsToContents();
+    FitColumns();
     status_.setText(parts.empty()       ? QStringLiteral("Die Datei enthält keine Noten.")
                     : parts.size() == 1 ? QStringLiteral("1 Stimme")
                                         : QStringLiteral("%1 Stimmen").arg(parts.size()));
@@ -95,6 +99,20 @@ class PartTable final : public QObject {
   }
 
  private:
+  // Every column as wide as its texts (a long name is cut short with "…"), the table as wide as
+  // its columns: the list never needs to be scrolled sideways. It only grows, so the dialog
+  // does not jump about while the choices change.
+  void FitColumns() {
+    table_.resizeColumnsToContents();
+    const int padding = table_.fontMetrics().averageCharWidth() * 2;
+    for (int c = 0; c < ColumnCount; ++c) table_.setColumnWidth(c, table_.columnWidth(c) + padding);
+    const int nameLimit = table_.fontMetrics().averageCharWidth() * 32;
+    if (table_.columnWidth(ColName) > nameLimit) table_.setColumnWidth(ColName, nameLimit);
+    int width = 2 * table_.frameWidth() + table_.verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < ColumnCount; ++c) width += table_.columnWidth(c);
+    table_.setMinimumWidth(std::max(table_.minimumWidth(), width));
+  }
+
   void Arrived(int request, const ImportedPartList& parts) {
     if (request != latest_) return;  // the choices have changed again since
     Show(parts);
@@ -137,8 +155,10 @@ std::optional<MidiImportOptions> DlgMidiImport(QWidget* parent, const MidiImport
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->setAlternatingRowColors(true);
   table->setWordWrap(false);
-  table->setMinimumSize(table->fontMetrics().averageCharWidth() * 80,
-                        table->fontMetrics().height() * 12);
+  table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+  table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  table->setMinimumHeight(table->fontMetrics().height() * 12);
   partsLayout->addWidget(table);
   auto* status = new QLabel(partsFrame);
   status->setObjectName(QStringLiteral("id%1").arg(IdImportPartsStatus));
@@ -147,6 +167,7 @@ std::optional<MidiImportOptions> DlgMidiImport(QWidget* parent, const MidiImport
 
   auto* choicesFrame = new QGroupBox(QStringLiteral("Einstellungen"), &dialog);
   auto* choicesLayout = new QFormLayout(choicesFrame);
+  choicesLayout->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
   auto* rounding = new QComboBox(choicesFrame);
   rounding->setObjectName(QStringLiteral("id%1").arg(IdImportRounding));
   for (const auto& [value, name] : Roundings) {
