@@ -142,7 +142,7 @@ std::optional<MidiImportOptions> DlgMidiImport(QWidget* parent, const MidiImport
   SongDialog dialog(parent, 2030, QStringLiteral("MIDI-Import"), MidiImportHelpPanel, showHelp);
   auto* layout = new QVBoxLayout(&dialog);
 
-  auto* partsFrame = new QGroupBox(QStringLiteral("Stimmen in der Datei"), &dialog);
+  auto* partsFrame = new QGroupBox(QStringLiteral("Stimmen in der &Datei"), &dialog);
   auto* partsLayout = new QVBoxLayout(partsFrame);
   auto* table = new QTableWidget(0, ColumnCount, partsFrame);
   table->setObjectName(QStringLiteral("id%1").arg(IdImportParts));
