@@ -1,5 +1,6 @@
 #include "shell/MidiImportDialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -92,7 +93,17 @@ class PartTable final : public QObject {
                                         : QStringLiteral("%1 Stimmen").arg(parts.size()));
   }
 
+  // A survey still running is waited for, with the wait pointer.
+  ~PartTable() override {
+    if (busy_) QApplication::setOverrideCursor(Qt::WaitCursor);
+    worker_.reset();
+    if (busy_) QApplication::restoreOverrideCursor();
+  }
+  PartTable(const PartTable&) = delete;
+  PartTable& operator=(const PartTable&) = delete;
+
   void Refresh(const MidiImportOptions& options) {
+    busy_ = true;
     latest_ = worker_->Request(options);
     status_.setText(QStringLiteral("Die Datei wird gelesen …"));
     dialog_.setCursor(Qt::BusyCursor);
@@ -116,6 +127,7 @@ class PartTable final : public QObject {
   void Arrived(int request, const ImportedPartList& parts) {
     if (request != latest_) return;  // the choices have changed again since
     Show(parts);
+    busy_ = false;
     dialog_.unsetCursor();
   }
 
@@ -123,6 +135,7 @@ class PartTable final : public QObject {
   QTableWidget& table_;
   QLabel& status_;
   int latest_ = 0;
+  bool busy_ = false;  // the newest survey has not come yet
   std::unique_ptr<PartSurveyWorker> worker_;
 };
 
