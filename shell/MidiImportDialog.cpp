@@ -115,8 +115,22 @@ class PartTable final : public QObject {
   // does not jump about while the choices change.
   void FitColumns() {
     table_.resizeColumnsToContents();
-    const int padding = table_.fontMetrics().averageCharWidth() * 2;
-    for (int c = 0; c < ColumnCount; ++c) table_.setColumnWidth(c, table_.columnWidth(c) + padding);
+    // Room from the start for the widest texts a changed choice may bring.
+    const QFontMetrics metrics = table_.fontMetrics();
+    const std::pair<Column, QString> widest[] = {
+        {ColChannel, QStringLiteral("mehrere")},
+        {ColTrack, QStringLiteral("15 (verborgen)")},
+        {ColClef, QStringLiteral("nicht importiert")},
+        {ColClef, QStringLiteral("Violinschlüssel 8")},
+    };
+    const int padding = metrics.averageCharWidth() * 2;
+    for (int c = 0; c < ColumnCount; ++c) {
+      int wanted = table_.columnWidth(c);
+      for (const auto& [column, text] : widest) {
+        if (column == c) wanted = std::max(wanted, metrics.horizontalAdvance(text));
+      }
+      table_.setColumnWidth(c, wanted + padding);
+    }
     const int nameLimit = table_.fontMetrics().averageCharWidth() * 32;
     if (table_.columnWidth(ColName) > nameLimit) table_.setColumnWidth(ColName, nameLimit);
     int width = 2 * table_.frameWidth() + table_.verticalScrollBar()->sizeHint().width();
