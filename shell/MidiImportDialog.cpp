@@ -62,6 +62,14 @@ class PartTable final : public QObject {
               Qt::QueuedConnection);
         });
   }
+  // A survey still running is waited for, with the wait pointer.
+  ~PartTable() override {
+    if (busy_) QApplication::setOverrideCursor(Qt::WaitCursor);
+    worker_.reset();
+    if (busy_) QApplication::restoreOverrideCursor();
+  }
+  PartTable(const PartTable&) = delete;
+  PartTable& operator=(const PartTable&) = delete;
 
   void Show(const ImportedPartList& parts) {
     table_.setRowCount(static_cast<int>(parts.size()));
@@ -92,15 +100,6 @@ class PartTable final : public QObject {
                     : parts.size() == 1 ? QStringLiteral("1 Stimme")
                                         : QStringLiteral("%1 Stimmen").arg(parts.size()));
   }
-
-  // A survey still running is waited for, with the wait pointer.
-  ~PartTable() override {
-    if (busy_) QApplication::setOverrideCursor(Qt::WaitCursor);
-    worker_.reset();
-    if (busy_) QApplication::restoreOverrideCursor();
-  }
-  PartTable(const PartTable&) = delete;
-  PartTable& operator=(const PartTable&) = delete;
 
   void Refresh(const MidiImportOptions& options) {
     busy_ = true;
