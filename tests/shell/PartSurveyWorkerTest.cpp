@@ -46,7 +46,7 @@ TEST(PartSurveyWorker, RequestsMadeDuringASurveyLeaveOnlyTheNewest) {
     std::unique_lock lock(mutex);
     release = true;
     changed.notify_all();
-    changed.wait(lock, [&] { return done.size() == 2; });
+    changed.wait(lock, [&] { return done.size() >= 2; });
   }
   EXPECT_EQ(surveyed,
             (std::vector<RhythmRounding>{RhythmRounding::Automatic, RhythmRounding::ThirtySecond}));
