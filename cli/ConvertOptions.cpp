@@ -4,6 +4,8 @@
 #include <cctype>
 #include <charconv>
 #include <filesystem>
+#include <optional>
+#include <utility>
 
 namespace quavel::cli {
 
@@ -14,7 +16,15 @@ const char* const UsageText =
     "  --soundfont DATEI SoundFont für die WAV-Ausgabe\n"
     "  --from N --to M   Seiten der PDF-Ausgabe\n"
     "  --page N          Seite der PNG- oder SVG-Ausgabe\n"
-    "  --zoom Z          Bildpunkte je Millimeter der PNG-Ausgabe (3.2 = 100 %)\n";
+    "  --zoom Z          Bildpunkte je Millimeter der PNG-Ausgabe (3.2 = 100 %)\n"
+    "  Beim Lesen einer MIDI-Datei:\n"
+    "  --quantize WERT   Rhythmus runden: auto (Vorgabe), off, 1/8, 1/16 oder 1/32\n"
+    "  --no-triplets     keine Triolen erkennen\n"
+    "  --no-channels     Kanäle einer Spur nicht auf eigene Spuren verteilen\n"
+    "  --no-split        zwei Hände nicht auf zwei Systeme verteilen\n"
+    "  --no-drums        Schlagzeug nicht auf Spur 9 legen\n"
+    "  --no-key          Tonart nicht aus den Noten bestimmen\n"
+    "  --plain           alles davon aus (Noten auf 1/64 genau, eine Spur je MIDI-Track)\n";
 
 namespace {
 
@@ -22,6 +32,21 @@ bool ParseInt(const std::string& text, int& value) {
   const auto* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, value);
   return ec == std::errc() && ptr == end;
+}
+
+// The choice a "--no-…" option turns off, or null for any other word.
+bool* ImportSwitch(const std::string& option, MidiImportOptions& choices) {
+  const std::pair<const char*, bool MidiImportOptions::*> switches[] = {
+      {"--no-triplets", &MidiImportOptions::triplets},
+      {"--no-channels", &MidiImportOptions::channels},
+      {"--no-split", &MidiImportOptions::twoHands},
+      {"--no-drums", &MidiImportOptions::drums},
+      {"--no-key", &MidiImportOptions::findKey},
+  };
+  for (const auto& [name, member] : switches) {
+    if (option == name) return &(choices.*member);
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -64,6 +89,16 @@ std::optional<std::string> ParseConvertOptions(const std::vector<std::string>& a
       } catch (...) {
         return "Ungültiger Zoom: " + v;
       }
+    } else if (a == "--quantize") {
+      const char* const words = "auto, off, 1/8, 1/16 oder 1/32";
+      if (!value(v)) return std::string("Option --quantize braucht ") + words + ".";
+      const std::optional<RhythmRounding> rounding = RoundingFromWord(v);
+      if (!rounding) return "Ungültige Rundung: " + v + " (--quantize nimmt " + words + ")";
+      options.midiImport.rounding = *rounding;
+    } else if (bool* choice = ImportSwitch(a, options.midiImport)) {
+      *choice = false;
+    } else if (a == "--plain") {
+      options.midiImport = MidiImportOptions::Plain();
     } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
       return "Unbekannte Option: " + a;
     } else {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "midi/MidiImportOptions.h"
+
 namespace quavel::cli {
 
 struct ConvertOptions {
@@ -16,6 +18,9 @@ struct ConvertOptions {
   int toPage = 0;         // --to M (PDF), 0: the last page
   int page = 1;           // --page N (PNG, SVG)
   double zoom = 3.2;      // --zoom Z (PNG)
+  // How a MIDI input is read: --quantize, --no-triplets, --no-channels, --no-split, --no-drums,
+  // --no-key, --plain.
+  MidiImportOptions midiImport;
   bool help = false;
 };
 

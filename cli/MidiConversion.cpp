@@ -32,7 +32,7 @@ bool IsMidiInputExtension(const std::string& extension) {
 
 ConvertResult LoadMidiInput(const ConvertOptions& options, Song& song) {
   ConverterUi ui(options.force);
-  const MidiImportResult r = ImportMidiFile(song, options.input, ui);
+  const MidiImportResult r = ImportMidiFile(song, options.input, ui, options.midiImport);
   if (r.status == MidiImportStatus::Refused) {
     return {false, r.message + " (" + options.input + ")", {}};
   }

@@ -20,10 +20,10 @@ SongDialog::SongDialog(QWidget* parent, int id, const QString& title, int helpPa
   setWindowTitle(title);
 }
 
-void SongDialog::AddButtons(std::function<bool()> checkAndApply) {
+void SongDialog::AddButtons(std::function<bool()> checkAndApply, const QString& okText) {
   checkAndApply_ = std::move(checkAndApply);
   auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+  QPushButton* ok = buttons->addButton(okText, QDialogButtonBox::AcceptRole);
   QPushButton* cancel =
       buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
   QPushButton* help = buttons->addButton(QStringLiteral("&Hilfe"), QDialogButtonBox::HelpRole);

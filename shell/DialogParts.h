@@ -4,12 +4,12 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 #include <QValidator>
 #include <functional>
 #include <string>
 
 class QLineEdit;
-class QString;
 
 namespace quavel {
 
@@ -23,7 +23,9 @@ class SongDialog final : public QDialog {
 
   // Adds OK (1), Cancel (2) and Help (998) to the foot of the dialog's layout. OK runs
   // `checkAndApply` and closes the dialog when it returns true; a refused value keeps it open.
-  void AddButtons(std::function<bool()> checkAndApply);
+  // `okText` names the OK button after what it does ("Importieren").
+  void AddButtons(std::function<bool()> checkAndApply,
+                  const QString& okText = QStringLiteral("OK"));
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

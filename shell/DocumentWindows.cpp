@@ -9,14 +9,19 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 
 #include "midi/MidiFileReader.h"
 #include "midi/MidiFileWriter.h"
+#include "model/AtomicFile.h"
 #include "model/SongFile.h"
 #include "score/ScoreLayout.h"
 #include "shell/DocumentArea.h"
 #include "shell/LyricsDialog.h"
 #include "shell/MessageBoxes.h"
+#include "shell/MidiImportDialog.h"
+#include "shell/Profile.h"
 #include "shell/SongWindow.h"
 #include "shell/StatusTexts.h"
 
@@ -63,6 +68,15 @@ QString ExportName(const Song& song) {
   std::filesystem::path name(IsUntitled(song) ? song.name : song.path);
   name.replace_extension(".mid");
   return QString::fromStdString(name.string());
+}
+
+// Whether the import refuses these bytes (not a MIDI file, a time base it cannot use).
+bool WouldRefuse(std::string_view bytes, const std::string& name) {
+  Song scratch;
+  NewSong(scratch, 1);
+  SilentUi silent;
+  return DecodeMidiFile(scratch, bytes, silent, name, MidiImportOptions::Plain()).status ==
+         MidiImportStatus::Refused;
 }
 
 bool FileExists(const std::string& path) {
@@ -330,10 +344,48 @@ void DocumentWindows::SaveAllSongs() {
 void DocumentWindows::ImportMidi() {
   const std::string path =
       AskOpenPath(QStringLiteral("Datei importieren"), MidiFilter, QStringLiteral("*.MID"));
-  if (!path.empty()) ImportMidiPath(path);
+  if (path.empty()) return;
+  // A name the import does not take, or a file it cannot read, says so as before.
+  auto bytes = std::make_shared<FileBytes>();
+  if (!HasMidiExtension(path) || !ReadWholeFile(path, *bytes)) {
+    ImportMidiPath(path);
+    return;
+  }
+  const std::string name = std::filesystem::path(path).filename().string();
+  const MidiImportOptions preset = ReadMidiImportChoices();
+  ImportedPartList parts;
+  bool refused = false;
+  {
+    WaitPointer wait;
+    parts = SurveyMidiFile(bytes->view(), preset, name);
+    // A file without parts may be one the import refuses: then its reason comes instead of
+    // the dialog. Refusing takes no more than a look at the header.
+    refused = parts.empty() && WouldRefuse(bytes->view(), name);
+  }
+  if (refused) {
+    ImportMidiPath(path);
+    return;
+  }
+  const std::optional<MidiImportOptions> chosen = DlgMidiImport(
+      &main_, preset, parts,
+      [bytes, name](const MidiImportOptions& options) {
+        return SurveyMidiFile(bytes->view(), options, name);
+      },
+      hooks_.showHelp);
+  if (!chosen) return;
+  WriteMidiImportChoices(*chosen);
+  OpenImported(path, [&](Song& song, EditorUi& ui) {
+    return DecodeMidiFile(song, bytes->view(), ui, name, *chosen);
+  });
 }
 
 void DocumentWindows::ImportMidiPath(const std::string& path) {
+  const MidiImportOptions choices = ReadMidiImportChoices();
+  OpenImported(path,
+               [&](Song& song, EditorUi& ui) { return ImportMidiFile(song, path, ui, choices); });
+}
+
+void DocumentWindows::OpenImported(const std::string& path, const ImportJob& import) {
   // The window opens only for a file the import takes.
   auto song = std::make_shared<Song>();
   NewSong(*song, songs_.NextWindowNumber());
@@ -341,7 +393,7 @@ void DocumentWindows::ImportMidiPath(const std::string& path) {
   MidiImportResult result;
   {
     WaitPointer wait;
-    result = ImportMidiFile(*song, path, ui);
+    result = import(*song, ui);
   }
   if (result.status == MidiImportStatus::Refused) {
     if (!ui.shown()) ui.ShowMessage(result.message + " (" + path + ")");

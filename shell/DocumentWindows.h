@@ -27,6 +27,8 @@ class QWidget;
 namespace quavel {
 
 class DocumentArea;
+class EditorUi;
+struct MidiImportResult;
 class SongWindow;
 
 // What the main window learns from the documents.
@@ -67,7 +69,10 @@ class DocumentWindows final : public QObject {
   void SaveSong();
   void SaveSongAs();
   void SaveAllSongs();
+  // Asks for a MIDI file, then in the "MIDI-Import" dialog for the choices to import it with,
+  // which the profile keeps for the next time.
   void ImportMidi();
+  // Imports with the profile's choices, without asking (the command line, a drop, the history).
   void ImportMidiPath(const std::string& path);
   void ExportMidi();
   void CloseCurrentSong();
@@ -123,6 +128,10 @@ class DocumentWindows final : public QObject {
   // From a worker: the job's outcome goes to the GUI thread as a queued call.
   void ReportJob(const std::shared_ptr<Song>& song, const SongFileResult& result);
   void ShowJobMessage(const std::weak_ptr<Song>& song, const std::string& text);
+  // Runs a MIDI import into a new song and gives it a window; a refused file opens none and
+  // says why.
+  using ImportJob = std::function<MidiImportResult(Song& song, EditorUi& ui)>;
+  void OpenImported(const std::string& path, const ImportJob& import);
   void AfterJob(const std::weak_ptr<Song>& song);
 
   DocumentArea& area_;

@@ -84,6 +84,7 @@ TEST_F(ConvertTest, RefusesWithOneLineAndExitStatus1) {
       {song + " " + P("fehlt/neu.mus"), "Konnte Datei nicht speichern!"},
       {song, "genau eine Eingabe"},
       {song + " " + P("neu.mus") + " --bunt", "Unbekannte Option"},
+      {song + " " + P("neu.mus") + " --quantize 1/4", "Ungültige Rundung: 1/4"},
   };
   for (const Case& c : cases) {
     const test::ConvertRun r = RunConvert(c.args);
@@ -184,7 +185,9 @@ TEST_F(ConvertTest, ForceReplacesAndHelpExplains) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(help.out.rfind("Aufruf: quavel-convert EINGABE AUSGABE", 0), 0u) << help.out;
-    for (const char* explained : {"--force", "--soundfont", "--from", "--to", "--page", "--zoom"}) {
+    for (const char* explained :
+         {"--force", "--soundfont", "--from", "--to", "--page", "--zoom", "--quantize",
+          "--no-triplets", "--no-channels", "--no-split", "--no-drums", "--no-key", "--plain"}) {
       EXPECT_NE(help.out.find(explained), std::string::npos) << explained;
     }
   }

@@ -120,6 +120,7 @@ const PanelTitle DialogPanels[] = {
     {3467, "Zoom"},
     {3468, "Versch."},
     {3469, "Farben"},
+    {3470, "MIDI-Import"},
 };
 
 TEST(HelpPages, EveryDialogPanelHasAPageNamingItsWindow) {

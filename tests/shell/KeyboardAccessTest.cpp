@@ -29,6 +29,7 @@
 #include "shell/LyricsDialog.h"
 #include "shell/MainWindow.h"
 #include "shell/MenuBuilder.h"
+#include "shell/MidiImportDialog.h"
 #include "shell/Profile.h"
 #include "tests/shell/MainWindowFixture.h"
 #include "tests/shell/ModalScript.h"
@@ -250,6 +251,13 @@ TEST_F(KeyboardAccessTest, SmallDialogsHaveMnemonicsAndTabInLayoutOrder) {
        },
        {"id3014", "id3015"},
        {"id3016", "id3014", "id3017", "id3015"}},
+      {"MIDI-Import",
+       [&] {
+         DlgMidiImport(window.get(), {}, {},
+                       [](const MidiImportOptions&) { return ImportedPartList{}; }, {});
+       },
+       {},
+       {"id3200", "id3202", "id3203", "id3204", "id3205", "id3206", "id3207"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

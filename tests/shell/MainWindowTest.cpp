@@ -43,6 +43,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Imports with the choices the "MIDI-Import" dialog opened with.
+void PressImport(QWidget* dialog) {
+  auto* import = dialog->findChild<QPushButton*>(QStringLiteral("id1"));
+  ASSERT_NE(import, nullptr);
+  EXPECT_EQ(dialog->windowTitle(), "MIDI-Import");
+  import->click();
+}
+
 class MainWindowTest : public MainWindowFixture {
  protected:
   void SetUp() override {
@@ -184,7 +192,8 @@ TEST_F(MainWindowTest, ExitWithCancelKeepsEverySong) {
 
 TEST_F(MainWindowTest, ImportAndExportMidiFiles) {
   ModalScript script;
-  script.ChooseFile(std::string(QUAVEL_MIDI_FIXTURES) + "/test-2-tracks-type-1.mid");
+  script.ChooseFile(std::string(QUAVEL_MIDI_FIXTURES) + "/test-2-tracks-type-1.mid")
+      .Then(PressImport);
   Run(CmdImport, script);
   std::shared_ptr<Song> song = Current();
   ASSERT_TRUE(song);
@@ -204,10 +213,12 @@ TEST_F(MainWindowTest, ImportAndExportMidiFiles) {
   // What the import has to say about a damaged file comes in a box titled "Import".
   ModalScript damaged;
   damaged.ChooseFile(std::string(QUAVEL_MIDI_FIXTURES) + "/test-corrupt-file-missing-byte.mid")
+      .Then(PressImport)
       .Click(QMessageBox::Ok);
   Run(CmdImport, damaged);
-  ASSERT_EQ(damaged.seen().size(), 2u);
-  EXPECT_EQ(damaged.seen()[1].substr(0, 7), "Import|");
+  ASSERT_EQ(damaged.seen().size(), 3u);
+  EXPECT_EQ(damaged.seen()[1], "MIDI-Import");
+  EXPECT_EQ(damaged.seen()[2].substr(0, 7), "Import|");
 }
 
 // A file the import refuses opens no window; a box titled "Import" says why.
