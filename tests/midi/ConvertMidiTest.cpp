@@ -30,11 +30,12 @@ class ConvertMidi : public test::ScratchDirTest {
  protected:
   static ConvertRun Convert(const std::string& args) { return test::RunConvert(args); }
 
-  // The song the import command makes of a fixture.
+  // The song the import command makes of a fixture with the dialog's first choices, the
+  // converter's defaults.
   static void Import(const std::string& fixture, Song& song) {
     NewSong(song, 1);
     test::RecordingUi ui;
-    ImportMidiFile(song, Fixture(fixture), ui);
+    ImportMidiFile(song, Fixture(fixture), ui, MidiImportOptions{});
   }
 };
 
@@ -90,7 +91,7 @@ TEST_F(ConvertMidi, TheWindowsExportAndTheConverterWriteTheSameBytes) {
 }
 
 TEST_F(ConvertMidi, InformationGoesToStandardErrorAndTheConversionSucceeds) {
-  const ConvertRun many = Convert(Fixture("ItIs.mid") + " " + P("a.mus"));
+  const ConvertRun many = Convert(Fixture("ItIs.mid") + " " + P("a.mus") + " --plain");
   EXPECT_EQ(many.status, 0);
   EXPECT_EQ(many.err,
             "quavel-convert: Mehr als 16 Spuren. Die folgenden Spuren werden ignoriert.\n");
