@@ -1,0 +1,3 @@
+#include "midi/ImportedBeams.h"
+
+#include <gtest/gtest.h>
