@@ -6,8 +6,9 @@
 namespace quavel {
 namespace {
 
-// Eighths and shorter take beams; a triplet counts by its written value.
-constexpr int kLongestBeamed = 8;
+// Values drawn with a flag take beams: eighths and shorter, dotted eighths too (they beam with
+// the 16th that completes their beat). A triplet counts by its written value.
+constexpr int kLongestBeamed = 15;
 
 // The beat that beams group by, in 64ths: a dotted quarter in 6/8, 9/8 and 12/8 (a dotted
 // beat of three wherever the numerator counts in threes of eighths or shorter), else a quarter.

@@ -87,7 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
                  6,
                  8,
                  {{0, 12}, {12, 4}, {16, 8}, {24, 16}, {40, 8}},
-                 "0 12b 16 24 40"}),
+                 "0b 12b 16 24 40"},
+        // Dotted eighth and 16th, twice; a quarter takes none.
+        BeamCase{"DottedEighths", 2, 4, {{0, 12}, {12, 4}, {16, 12}, {28, 4}}, "0b 12 16b 28"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
