@@ -58,10 +58,11 @@ class BeatWalker {
     const double t = u + kSlack;
     while (t >= static_cast<double>(barStart_ + barLength_)) {
       if (bars_ >= kBarsToWalk) {
-        const auto skip = static_cast<int64_t>((t - static_cast<double>(barStart_)) /
-                                               static_cast<double>(barLength_));
+        const auto skip =
+            std::max<int64_t>(1, static_cast<int64_t>((t - static_cast<double>(barStart_)) /
+                                                      static_cast<double>(barLength_)));
         barStart_ += skip * barLength_;
-        break;
+        continue;
       }
       barStart_ += barLength_;
       ++bars_;
@@ -238,6 +239,18 @@ bool SortedByStartAndKey(const GridNote& a, const GridNote& b) {
   return a.start != b.start ? a.start < b.start : a.key < b.key;
 }
 
+// The notes come in start order already, only the keys of a chord may be out of order: an
+// insertion sort costs next to nothing on that.
+void SortByStartAndKey(GridNotes& notes) {
+  for (size_t i = 1; i < notes.size(); ++i) {
+    if (!SortedByStartAndKey(notes[i], notes[i - 1])) continue;
+    const GridNote moved = notes[i];
+    size_t j = i;
+    for (; j > 0 && SortedByStartAndKey(moved, notes[j - 1]); --j) notes[j] = notes[j - 1];
+    notes[j] = moved;
+  }
+}
+
 // A part whose every note already starts and ends on 64ths, or lies whole on a triplet grid,
 // is kept as it is.
 bool IsExact(const PlayedNotes& notes, int division) {
@@ -267,7 +280,7 @@ GridNotes KeepExact(const PlayedNotes& notes, int division) {
     const bool straight = start % GridPer64th == 0 && end % GridPer64th == 0;
     out.push_back({start, end, n.key, n.velocity, !straight});
   }
-  std::sort(out.begin(), out.end(), SortedByStartAndKey);
+  SortByStartAndKey(out);
   return out;
 }
 
@@ -353,7 +366,7 @@ GridNotes RoundRhythm(const PlayedNotes& notes, int division, const MeterList& m
     }
     out[i] = Finish(start, written, at, notes[i]);
   }
-  std::sort(out.begin(), out.end(), SortedByStartAndKey);
+  SortByStartAndKey(out);
   return out;
 }
 

@@ -226,6 +226,17 @@ TEST(RoundRhythm, ExactPartStaysAsItIs) {
             Describe(RoundRhythm(exact, 192, meters, kAuto)));
 }
 
+// A note far beyond any bar an import keeps is placed without walking the bars up to it.
+TEST(RoundRhythm, FarNoteIsPlacedOnItsGrid) {
+  const int64_t far = int64_t{1} << 40;
+  const GridNotes notes =
+      RoundRhythm(Notes({{5, 470, 60}, {far + 7, far + 400, 62}}), kDivision, Meters(3, 4), kAuto);
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[1].start % 12, 0);
+  EXPECT_GT(notes[1].end, notes[1].start);
+  EXPECT_NEAR(static_cast<double>(notes[1].start), static_cast<double>(far) / 10, 12);
+}
+
 // ---- Played copies of exact music ----
 
 using NoteKey = std::tuple<int64_t, int64_t, int>;  // start, length, key
