@@ -24,11 +24,13 @@ constexpr double kShortestHold = 0.8;
 // What a grid costs before it explains anything, in squared grid units: the finer a grid, the
 // more it explains by chance, so it has to explain clearly better than 16ths to be taken.
 constexpr double kPenaltyThirtySeconds = 50;
-constexpr double kPenaltyEighthTriplets = 14;
-constexpr double kPenaltySixteenthTriplets = 30;
+constexpr double kPenaltyEighthTriplets = 6;
+constexpr double kPenaltySixteenthTriplets = 20;
 // Two starts clearly apart (more than a chord's spread) that a grid puts on one point.
 constexpr double kChordSpread = 4.5;
 constexpr double kMergedStarts = 60;
+// A change between straight and triplet grids from one beat to the next.
+constexpr double kTripletChange = 12;
 
 // Beyond this many bars the meters no longer change anything the import keeps; the beats go on
 // in the last bar's length, so that a stray far-off note costs no long walk.
@@ -139,28 +141,67 @@ int GridsFor(const Beat& beat, const MidiImportOptions& options, Grid* grids) {
   return count;
 }
 
-// Which grid explains the starts `u[0..n)` of one beat best.
-Grid ChooseGrid(const double* u, size_t n, const Beat& beat, const MidiImportOptions& options) {
+// What a grid costs to explain the starts `u[0..n)` of one beat: the squared distances to its
+// points, its own penalty, and a charge for every two starts clearly apart that it merges.
+double GridCost(const Grid& grid, const double* u, size_t n, const Beat& beat) {
+  double cost = grid.penalty;
+  int64_t previous = -1;
+  for (size_t k = 0; k < n; ++k) {
+    const int64_t p = Snap(u[k], beat, grid.step);
+    const double d = u[k] - static_cast<double>(p);
+    cost += d * d;
+    if (k > 0 && p == previous && u[k] - u[k - 1] > kChordSpread) cost += kMergedStarts;
+    previous = p;
+  }
+  return cost;
+}
+
+// The beats that hold starts, with what each grid would cost them. Music stays in triplets or
+// out of them for a while: the grids are chosen for all beats together, a change between
+// straight and triplet grids from one beat to the next costing extra (a shortest path through
+// the beats, one step per beat).
+struct BeatChoice {
+  size_t first = 0, last = 0;  // the notes whose starts lie in the beat
+  Beat beat;
   Grid grids[4];
-  const int count = GridsFor(beat, options, grids);
-  int best = 0;
-  double bestCost = std::numeric_limits<double>::max();
-  for (int g = 0; g < count; ++g) {
-    double cost = grids[g].penalty;
-    int64_t previous = -1;
-    for (size_t k = 0; k < n; ++k) {
-      const int64_t p = Snap(u[k], beat, grids[g].step);
-      const double d = u[k] - static_cast<double>(p);
-      cost += d * d;
-      if (k > 0 && p == previous && u[k] - u[k - 1] > kChordSpread) cost += kMergedStarts;
-      previous = p;
-    }
-    if (cost < bestCost) {
-      bestCost = cost;
-      best = g;
+  double total[4] = {};  // the cheapest choice up to this beat that ends in each grid
+  uint8_t from[4] = {};  // the grid of the beat before on that choice
+  int count = 0;
+  int chosen = 0;
+};
+
+void ChooseGrids(std::vector<BeatChoice>& beats, const double* u,
+                 const MidiImportOptions& options) {
+  for (size_t b = 0; b < beats.size(); ++b) {
+    BeatChoice& beat = beats[b];
+    beat.count = GridsFor(beat.beat, options, beat.grids);
+    for (int g = 0; g < beat.count; ++g) {
+      const double own = GridCost(beat.grids[g], u + beat.first, beat.last - beat.first, beat.beat);
+      if (b == 0) {
+        beat.total[g] = own;
+        continue;
+      }
+      const BeatChoice& before = beats[b - 1];
+      // After a silent beat the music may well change its feel.
+      const double change = before.beat.end < beat.beat.start ? kTripletChange / 2 : kTripletChange;
+      double best = std::numeric_limits<double>::max();
+      for (int h = 0; h < before.count; ++h) {
+        const double via =
+            before.total[h] + (before.grids[h].triplet != beat.grids[g].triplet ? change : 0);
+        if (via < best) {
+          best = via;
+          beat.from[g] = static_cast<uint8_t>(h);
+        }
+      }
+      beat.total[g] = own + best;
     }
   }
-  return grids[best];
+  if (beats.empty()) return;
+  BeatChoice& last = beats.back();
+  last.chosen =
+      static_cast<int>(std::min_element(last.total, last.total + last.count) - last.total);
+  for (size_t b = beats.size() - 1; b > 0; --b)
+    beats[b - 1].chosen = beats[b].from[beats[b].chosen];
 }
 
 // What the end pass needs to know of a note once its start is placed.
@@ -314,19 +355,28 @@ GridNotes RoundRhythm(const PlayedNotes& notes, int division, const MeterList& m
   for (size_t i = 0; i < n; ++i) on[i] = static_cast<double>(notes[i].on) * perTick;
 
   // Starts: beat by beat, on the grid that explains the beat's starts best.
-  GridNotes out(n);
-  std::vector<PlacedStart> placed(n);
+  std::vector<BeatChoice> beats;
   BeatWalker walker(meters);
   for (size_t first = 0; first < n;) {
-    const Beat beat = walker.At(on[first]);
+    BeatChoice choice;
+    choice.beat = walker.At(on[first]);
+    choice.first = first;
     size_t last = first + 1;
-    while (last < n && on[last] + kSlack < static_cast<double>(beat.end)) ++last;
-    const Grid grid = ChooseGrid(on.data() + first, last - first, beat, options);
-    for (size_t i = first; i < last; ++i) {
+    while (last < n && on[last] + kSlack < static_cast<double>(choice.beat.end)) ++last;
+    choice.last = last;
+    beats.push_back(choice);
+    first = last;
+  }
+  ChooseGrids(beats, on.data(), options);
+  GridNotes out(n);
+  std::vector<PlacedStart> placed(n);
+  for (const BeatChoice& choice : beats) {
+    const Beat& beat = choice.beat;
+    const Grid& grid = choice.grids[choice.chosen];
+    for (size_t i = choice.first; i < choice.last; ++i) {
       out[i].start = Snap(on[i], beat, grid.step);
       placed[i] = {beat.start, static_cast<int>(beat.end - beat.start), grid.step, grid.triplet};
     }
-    first = last;
   }
 
   // Ends: held to the next start when the player let go a little early or late; else the value

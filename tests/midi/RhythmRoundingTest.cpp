@@ -114,6 +114,22 @@ INSTANTIATE_TEST_SUITE_P(
                      4,
                      4,
                      "0-8 60 t, 8-16 62 t, 16-24 64 t, 24-32 65 t, 32-40 67 t, 40-48 69 t"},
+        // A shuffle: one beat alone would read as a dotted eighth and a 16th, among the others
+        // it is a triplet too.
+        RoundingCase{"ShuffleReadAsOne",
+                     {{0, 300, 60},
+                      {320, 470, 62},
+                      {480, 780, 60},
+                      {800, 950, 62},
+                      {960, 1260, 60},
+                      {1305, 1430, 62},
+                      {1440, 1740, 60},
+                      {1760, 1910, 62}},
+                     kAuto,
+                     4,
+                     4,
+                     "0-32 60 t, 32-48 62 t, 48-80 60 t, 80-96 62 t, 96-128 60 t, 128-144 62 t, "
+                     "144-176 60 t, 176-192 62 t"},
         // Without triplets the same starts go to the nearest 16ths.
         RoundingCase{"TripletsOff",
                      {{0, 140, 60}, {170, 300, 62}, {315, 470, 64}, {480, 960, 65}},
@@ -335,7 +351,8 @@ Recovery RecoverPart(const Part& part, std::mt19937& random) {
 }
 
 // Music of our own with dotted notes and triplets: bars of 4/4 then bars of 6/8, each made of
-// beats picked at random from rhythms a song uses, with a chord now and then.
+// beats picked at random from rhythms a song uses, with a chord now and then. A 4/4 bar is
+// straight (now and then with a single triplet) or in triplets throughout, shuffles included.
 Part OwnMusic(std::mt19937& random) {
   Part part;
   part.division = kDivision;
@@ -343,9 +360,10 @@ Part OwnMusic(std::mt19937& random) {
   part.meters.AddMeterChange(0, 4, 4);
   part.meters.AddMeterChange(bars44 * 64, 6, 8);
   // Lengths in grid units per beat (a quarter is 48, a dotted quarter 72).
-  const std::vector<std::vector<int>> quarterBeats = {
-      {48},     {24, 24},           {36, 12},     {12, 12, 24}, {12, 12, 12, 12}, {16, 16, 16},
-      {32, 16}, {8, 8, 8, 8, 8, 8}, {24, 12, 12}, {16, 16, 16}, {12, 36},         {96}};
+  const std::vector<std::vector<int>> straightBeats = {
+      {48}, {24, 24}, {36, 12}, {12, 12, 24}, {12, 12, 12, 12}, {24, 12, 12}, {12, 36}, {96}};
+  const std::vector<std::vector<int>> tripletBeats = {{16, 16, 16},       {32, 16}, {32, 16},
+                                                      {8, 8, 8, 8, 8, 8}, {16, 32}, {48}};
   const std::vector<std::vector<int>> dottedBeats = {
       {72}, {24, 24, 24}, {48, 24}, {36, 12, 24}, {24, 12, 12, 24}, {12, 12, 12, 12, 24}};
   std::uniform_int_distribution<int> pitch(55, 79);
@@ -361,17 +379,21 @@ Part OwnMusic(std::mt19937& random) {
       time += length;
     }
   };
-  std::uniform_int_distribution<size_t> pickQuarter(0, quarterBeats.size() - 1);
-  std::uniform_int_distribution<size_t> pickDotted(0, dottedBeats.size() - 1);
+  auto pick = [&](const std::vector<std::vector<int>>& beats) -> const std::vector<int>& {
+    return beats[std::uniform_int_distribution<size_t>(0, beats.size() - 1)(random)];
+  };
   for (int bar = 0; bar < bars44; ++bar) {
+    const bool triplets = coin(random) < 3;
     for (int beat = 0; beat < 4;) {
-      const auto& lengths = quarterBeats[pickQuarter(random)];
+      const auto& lengths = triplets            ? pick(tripletBeats)
+                            : coin(random) == 0 ? tripletBeats[0]
+                                                : pick(straightBeats);
       if (lengths[0] == 96 && beat > 2) continue;
       addBeat(lengths);
       beat += lengths[0] == 96 ? 2 : 1;
     }
   }
-  for (int beat = 0; beat < bars68 * 2; ++beat) addBeat(dottedBeats[pickDotted(random)]);
+  for (int beat = 0; beat < bars68 * 2; ++beat) addBeat(pick(dottedBeats));
   return part;
 }
 
