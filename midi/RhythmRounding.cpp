@@ -99,7 +99,7 @@ class BeatWalker {
   int bars_ = 0;
 };
 
-// The point of `grid` within `beat` nearest to `u` (the beat's end counts as a point).
+// The point of the grid of `step` within `beat` nearest to `u` (the beat's end counts as one).
 int64_t Snap(double u, const Beat& beat, int step) {
   const double steps = std::round((u - static_cast<double>(beat.start)) / step);
   int64_t p = beat.start + static_cast<int64_t>(std::max(0.0, steps)) * step;
@@ -292,9 +292,9 @@ void SortByStartAndKey(GridNotes& notes) {
   }
 }
 
-// A part whose every note already starts and ends on 64ths, or lies whole on a triplet grid,
-// is kept as it is.
-bool IsExact(const PlayedNotes& notes, int division) {
+// A part whose every note already starts and ends on 64ths, or lies whole on a triplet grid
+// (while triplets are wanted), is kept as it is.
+bool IsExact(const PlayedNotes& notes, int division, bool triplets) {
   for (const PlayedNote& n : notes) {
     if (n.on < 0 || n.off <= n.on) return false;
     if (n.on * GridPerWhole % (4 * division) != 0 || n.off * GridPerWhole % (4 * division) != 0)
@@ -307,7 +307,7 @@ bool IsExact(const PlayedNotes& notes, int division) {
     const bool triplet = (length == kSixteenthTriplet || length == kEighthTriplet ||
                           length == 2 * kEighthTriplet || length == 4 * kEighthTriplet) &&
                          start % std::min<int64_t>(length, kEighthTriplet) == 0;
-    if (!straight && !triplet) return false;
+    if (!straight && !(triplets && triplet)) return false;
   }
   return true;
 }
@@ -345,7 +345,7 @@ GridNotes RoundRhythm(const PlayedNotes& notes, int division, const MeterList& m
   if (options.rounding == RhythmRounding::Off || division <= 0) {
     return RoundToSixtyFourths(notes, division > 0 ? division : 1);
   }
-  if (options.rounding == RhythmRounding::Automatic && IsExact(notes, division)) {
+  if (options.rounding == RhythmRounding::Automatic && IsExact(notes, division, options.triplets)) {
     return KeepExact(notes, division);
   }
   const size_t n = notes.size();

@@ -240,6 +240,9 @@ TEST(RoundRhythm, ExactPartStaysAsItIs) {
             "3-12 60, 12-45 62, 48-64 64 t, 64-80 65 t, 80-96 67 t, 96-201 60, 99-102 72");
   EXPECT_NE(Describe(RoundRhythm(exact, 192, meters, With(RhythmRounding::ThirtySecond))),
             Describe(RoundRhythm(exact, 192, meters, kAuto)));
+  // Without triplets the triplets are rounded to straight values.
+  EXPECT_EQ(Describe(RoundRhythm(exact, 192, meters, With(RhythmRounding::Automatic, false))),
+            "0-12 60, 12-48 62, 48-60 64, 60-84 65, 84-96 67, 96-216 60, 96-108 72");
 }
 
 // A note far beyond any bar an import keeps is placed without walking the bars up to it.
