@@ -281,14 +281,21 @@ bool SortedByStartAndKey(const GridNote& a, const GridNote& b) {
 }
 
 // The notes come in start order already, only the keys of a chord may be out of order: an
-// insertion sort costs next to nothing on that.
+// insertion sort costs next to nothing on that. Huge chords in reverse order would make it
+// slow, so past a few moves per note a full sort takes over.
 void SortByStartAndKey(GridNotes& notes) {
+  size_t budget = 8 * notes.size();
   for (size_t i = 1; i < notes.size(); ++i) {
     if (!SortedByStartAndKey(notes[i], notes[i - 1])) continue;
     const GridNote moved = notes[i];
     size_t j = i;
     for (; j > 0 && SortedByStartAndKey(moved, notes[j - 1]); --j) notes[j] = notes[j - 1];
     notes[j] = moved;
+    budget -= std::min(budget, i - j);
+    if (budget == 0) {
+      std::sort(notes.begin(), notes.end(), SortedByStartAndKey);
+      return;
+    }
   }
 }
 

@@ -256,6 +256,24 @@ TEST(RoundRhythm, FarNoteIsPlacedOnItsGrid) {
   EXPECT_NEAR(static_cast<double>(notes[1].start), static_cast<double>(far) / 10, 12);
 }
 
+// Notes come back in start order, a chord by key, however large the chord.
+TEST(RoundRhythm, ChordsComeBackInKeyOrder) {
+  PlayedNotes notes;
+  for (int copy = 0; copy < 200; ++copy) {
+    for (int key = 127; key >= 0; --key)
+      notes.push_back({0, 470, static_cast<uint8_t>(key), 64, 0});
+  }
+  notes.push_back({480, 950, 10, 64, 0});
+  for (const MidiImportOptions& options : {kAuto, With(RhythmRounding::Sixteenth)}) {
+    const GridNotes out = RoundRhythm(notes, kDivision, Meters(), options);
+    ASSERT_EQ(out.size(), notes.size());
+    EXPECT_TRUE(std::is_sorted(out.begin(), out.end(), [](const GridNote& a, const GridNote& b) {
+      return a.start != b.start ? a.start < b.start : a.key < b.key;
+    }));
+    EXPECT_EQ(out.back().start, 48);
+  }
+}
+
 // ---- Played copies of exact music ----
 
 using NoteKey = std::tuple<int64_t, int64_t, int>;  // start, length, key
