@@ -61,7 +61,8 @@ PlacedPart PlaceGridNotes(const GridNotes& notes, const MeterList& meters, int m
   for (const GridNote& note : notes) {
     if (note.key < 12) continue;  // below the lowest pitch a bar holds
     const auto pitch = static_cast<uint8_t>(note.key - 12);
-    int64_t start = (note.start + 1) / GridPer64th;
+    // Triplets of eighths start at 0, 5 and 10 64ths: each counts 5, so the group stays whole.
+    int64_t start = note.start / GridPer64th;
     int bar = grid.BarAt(start);
     if (bar < 0) {
       part.complete = false;

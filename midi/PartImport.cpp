@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -35,32 +36,43 @@ struct Part {
   PlacedPart placed;
 };
 
-// Gathers the notes of one chunk as the file plays them: a note-on lasts until the next
-// note-off of its key on its channel; one no note-off ends lasts a dotted whole note.
+// Gathers the notes of one chunk as the file plays them: a note-off ends the oldest note of its
+// key on its channel still sounding (a tie written as the next note-on before the note-off
+// keeps both notes); a note no note-off ends lasts a dotted whole note.
 class NoteCollector {
  public:
-  explicit NoteCollector(int division) : unfinished_(int64_t{6} * division) {
-    pending_.fill(0);
-  }
+  explicit NoteCollector(int division) : unfinished_(int64_t{6} * division) {}
   void OnNote(int64_t ticks, int channel, bool off, uint8_t key, uint8_t velocity) {
-    uint32_t& chain = pending_[static_cast<size_t>(channel) * 128 + (key & 0x7F)];
+    Queue& queue = pending_[static_cast<size_t>(channel) * 128 + (key & 0x7F)];
     if (off) {
-      for (uint32_t i = chain; i != 0; i = next_[i - 1]) notes[i - 1].off = ticks;
-      chain = 0;
+      if (queue.oldest == 0) return;
+      const uint32_t i = queue.oldest - 1;
+      notes[i].off = ticks;
+      queue.oldest = next_[i];
+      if (queue.oldest == 0) queue.newest = 0;
       return;
     }
     notes.push_back({ticks, ticks + unfinished_, static_cast<uint8_t>(key & 0x7F), velocity,
                      static_cast<uint8_t>(channel)});
-    next_.push_back(chain);
-    chain = static_cast<uint32_t>(notes.size());
+    next_.push_back(0);
+    const auto index = static_cast<uint32_t>(notes.size());
+    if (queue.newest != 0) {
+      next_[queue.newest - 1] = index;
+    } else {
+      queue.oldest = index;
+    }
+    queue.newest = index;
   }
 
   PlayedNotes notes;
 
  private:
+  struct Queue {
+    uint32_t oldest = 0, newest = 0;  // 1 + index; 0 for none
+  };
   int64_t unfinished_;
-  std::vector<uint32_t> next_;                // per note, 1 + the note of its key before
-  std::array<uint32_t, 16 * 128> pending_{};  // per channel and key, 1 + the latest open note
+  std::vector<uint32_t> next_;             // per note, 1 + the next newer note of its key
+  std::array<Queue, 16 * 128> pending_{};  // the notes of each channel and key still sounding
 };
 
 std::string Utf8Of(const std::string& bytes, LegacyText legacy) {
@@ -147,6 +159,19 @@ bool PlayedWithTwoHands(uint8_t instrument) {
   return instrument <= 23 || instrument == 46;
 }
 
+// A note held past the next start of its part ends there, unless the two start together as a
+// chord: one staff writes one voice. A triplet cut off the triplet grid is written plainly.
+void CutOverlaps(GridNotes& notes) {
+  int64_t next = INT64_MAX;  // the first start after the current note's
+  for (size_t i = notes.size(); i-- > 0;) {
+    if (i + 1 < notes.size() && notes[i + 1].start > notes[i].start) next = notes[i + 1].start;
+    GridNote& note = notes[i];
+    if (note.end <= next) continue;
+    note.end = next;
+    if (note.triplet && (note.end - note.start) % 8 != 0) note.triplet = false;
+  }
+}
+
 void SortByStart(PlayedNotes& notes) {
   std::stable_sort(notes.begin(), notes.end(),
                    [](const PlayedNote& a, const PlayedNote& b) { return a.on < b.on; });
@@ -220,6 +245,10 @@ MidiImportResult ImportParts(Song& song, const std::vector<std::string_view>& ch
     drums.notes = RoundRhythm(drumNotes, division, meters, options);
     drumPart = static_cast<int>(parts.size());
     parts.push_back(std::move(drums));
+  }
+
+  for (Part& part : parts) {
+    if (!part.drums && options.rounding != RhythmRounding::Off) CutOverlaps(part.notes);
   }
 
   // Tracks: the parts in order, track 9 kept for the drums.
