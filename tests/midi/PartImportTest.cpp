@@ -294,6 +294,7 @@ TEST(PartImport, PlayedCopiesOfRealFilesComeBackAsWritten) {
     std::printf("%-40s %5zu notes, %5.1f %% back\n", path.filename().c_str(), want.size(),
                 want.empty() ? 100.0 : 100.0 * static_cast<double>(found) / static_cast<double>(want.size()));
   }
+  std::printf("all files: %zu of %zu notes back\n", back, written);
   ASSERT_GT(written, 1000u);
   EXPECT_GE(static_cast<double>(back), 0.95 * static_cast<double>(written))
       << back << " of " << written;
