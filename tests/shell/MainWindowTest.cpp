@@ -438,8 +438,6 @@ TEST_F(MainWindowTest, DroppedAndNamedFiles) {
 
 // F1 on a highlighted menu item shows its help panel; items without one show their menu's.
 TEST_F(MainWindowTest, F1OnAMenuItemShowsItsPanel) {
-  std::vector<int> shown;
-  window->showHelp = [&shown](int panel) { shown.push_back(panel); };
   for (const auto& [menuId, itemId] :
        {std::pair{MenuFile, CmdOpen}, std::pair{MenuBar, CmdRepeatEnd}}) {
     auto* menu = window->findChild<QMenu*>(QStringLiteral("menu%1").arg(MenuFile));
@@ -452,7 +450,7 @@ TEST_F(MainWindowTest, F1OnAMenuItemShowsItsPanel) {
     QTest::keyClick(menu, Qt::Key_F1);
     menu->close();
   }
-  EXPECT_EQ(shown, (std::vector<int>{3112, 3155}));
+  EXPECT_EQ(help.panels, (std::vector<int>{3112, 3155}));
 }
 
 // The about dialog names the program as it runs here, and closes with "OK".
