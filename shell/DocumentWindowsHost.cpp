@@ -52,7 +52,8 @@ void DocumentWindows::ShowMessageBox(QWidget& over, const std::string& text) {
   ShowMessage(&over, text);
 }
 
-bool DocumentWindows::AskYesNoBox(QWidget& over, const std::string& title, const std::string& text) {
+bool DocumentWindows::AskYesNoBox(QWidget& over, const std::string& title,
+                                  const std::string& text) {
   return AskYesNo(&over, title, text);
 }
 

@@ -33,9 +33,7 @@ class RecordingHost final : public EditorHost {
   void ShowPopupMenu(int menu, const QPoint& globalPos) override {
     popups.emplace_back(menu, globalPos);
   }
-  void RequestLayout(const std::shared_ptr<Song>& song) override {
-    layoutRequests.push_back(song);
-  }
+  void RequestLayout(const std::shared_ptr<Song>& song) override { layoutRequests.push_back(song); }
   bool EditLyrics(LyricEntry& entry) override { return lyrics(entry); }
   void OpenDroppedFile(const std::string& path) override { droppedFiles.push_back(path); }
   void StatusChanged(const Song&) override { ++statusChanges; }
