@@ -67,6 +67,16 @@ class Heartbeat {
   qint64 last_ = 0, longest_ = 0;
 };
 
+// Help is never asked for while the benchmarks run.
+class NoHelp final : public HelpDesk {
+ public:
+  void ShowPanel(int) override {}
+  void ShowIndex() override {}
+  void ShowContents() override {}
+  void ShowAbout(QWidget&) override {}
+};
+NoHelp noHelp;
+
 // Sound into a file: the benchmarks that play need no sound card.
 ProfileData BenchProfile() {
   ProfileData profile;
@@ -78,7 +88,7 @@ ProfileData BenchProfile() {
 
 void BM_StartUpToFirstSongWindow(benchmark::State& state) {
   for (auto _ : state) {
-    MainWindow window{ProfileData{}};
+    MainWindow window{ProfileData{}, noHelp};
     window.show();
     window.DispatchCommand(CmdNew);
     RunUntil([&] { return !window.documents().songs().songs.empty(); });
@@ -99,7 +109,7 @@ const std::string& LargeSongFile() {
 
 void BM_OpenLargeSongUntilUsable(benchmark::State& state) {
   const std::string path = LargeSongFile();
-  MainWindow window{ProfileData{}};
+  MainWindow window{ProfileData{}, noHelp};
   window.show();
   double gap = 0;
   for (auto _ : state) {
@@ -124,7 +134,7 @@ BENCHMARK(BM_OpenLargeSongUntilUsable)->Unit(benchmark::kMillisecond);
 
 void BM_SaveLargeSong(benchmark::State& state) {
   const std::string path = LargeSongFile();
-  MainWindow window{ProfileData{}};
+  MainWindow window{ProfileData{}, noHelp};
   window.show();
   window.documents().OpenPath(path);
   const std::shared_ptr<Song> song = window.documents().FindCurrentSong();
@@ -140,7 +150,7 @@ BENCHMARK(BM_SaveLargeSong)->Unit(benchmark::kMillisecond);
 
 // The large song open in a maximized window, with the cursor on the last bar of track 5.
 struct LargeSongWindow {
-  MainWindow window{BenchProfile()};
+  MainWindow window{BenchProfile(), noHelp};
   std::shared_ptr<Song> song;
   SongWindow* songWindow = nullptr;
 

@@ -93,8 +93,8 @@ QString DroppedSongFile(const QMimeData* data) {
 
 }  // namespace
 
-EditorWidget::EditorWidget(std::shared_ptr<Song> song, EditorHooks hooks, QWidget* parent)
-    : QWidget(parent), song_(std::move(song)), hooks_(std::move(hooks)) {
+EditorWidget::EditorWidget(std::shared_ptr<Song> song, EditorHost& host, QWidget* parent)
+    : QWidget(parent), song_(std::move(song)), host_(host) {
   setObjectName(QStringLiteral("songClient"));
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
@@ -130,7 +130,7 @@ bool EditorWidget::EditWndProc(QEvent* event) {
       return false;
     case QEvent::FocusIn:
       UpdateCursor();
-      if (hooks_.statusChanged) hooks_.statusChanged();
+      host_.StatusChanged(song);
       return false;
     case QEvent::FocusOut:
       DestroyCaret();
@@ -164,7 +164,7 @@ bool EditorWidget::EditWndProc(QEvent* event) {
     }
     case QEvent::MouseButtonRelease: {
       auto* mouse = static_cast<QMouseEvent*>(event);
-      if (hooks_.mouseReleased) hooks_.mouseReleased(mouse->button());
+      host_.MouseReleased(mouse->button());
       if (mouse->button() == Qt::LeftButton) button1Down = false;
       if (mouse->button() == Qt::RightButton && !song.loading) {
         const QPoint pos = mouse->position().toPoint();
@@ -202,11 +202,7 @@ bool EditorWidget::EditWndProc(QEvent* event) {
       // After the drop has ended: opening shows a window and perhaps a message.
       const std::string file = path.toStdString();
       QMetaObject::invokeMethod(
-          this,
-          [this, file] {
-            if (hooks_.openFile) hooks_.openFile(file);
-          },
-          Qt::QueuedConnection);
+          this, [this, file] { host_.OpenDroppedFile(file); }, Qt::QueuedConnection);
       return true;
     }
     default:
@@ -282,7 +278,7 @@ void EditorWidget::KeyPressed(QKeyEvent* event) {
 }
 
 void EditorWidget::AfterInput(bool wasModified) {
-  if (wasModified != (song_->modified != 0) && hooks_.statusChanged) hooks_.statusChanged();
+  if (wasModified != (song_->modified != 0)) host_.StatusChanged(*song_);
 }
 
 void EditorWidget::WheelTurned(QWheelEvent* event) {
@@ -306,7 +302,7 @@ void EditorWidget::ShowPopupMenu(const QPoint& pos) {
   int menu = PopupTrackMode;
   if (song.editMode == BarMode) menu = PopupBarMode;
   if (song.editMode == ScoreMode) menu = PopupScoreMode;
-  if (hooks_.showPopupMenu) hooks_.showPopupMenu(menu, mapToGlobal(pos));
+  host_.ShowPopupMenu(menu, mapToGlobal(pos));
   CancelTextDrag(song);
 }
 
@@ -391,11 +387,11 @@ void EditorWidget::ScrollContents(int dx, int dy) {
 
 void EditorWidget::UpdateStatus() {
   UpdateCursor();
-  if (hooks_.statusChanged) hooks_.statusChanged();
+  host_.StatusChanged(*song_);
 }
 
 void EditorWidget::SetStatusField(int field, const std::string& text) {
-  if (hooks_.setStatusField) hooks_.setStatusField(field, text);
+  host_.SetStatusField(field, text);
 }
 
 void EditorWidget::UpdatePointer() {
@@ -405,28 +401,24 @@ void EditorWidget::UpdatePointer() {
 void EditorWidget::SendCommand(int command) {
   // Carried out after the key that asked for it, with the song no longer held by the key.
   QMetaObject::invokeMethod(
-      this,
-      [this, command] {
-        if (hooks_.sendCommand) hooks_.sendCommand(command);
-      },
-      Qt::QueuedConnection);
+      this, [this, command] { host_.DispatchCommand(command); }, Qt::QueuedConnection);
 }
 
 void EditorWidget::RequestLayout() {
-  if (hooks_.requestLayout) hooks_.requestLayout();
+  host_.RequestLayout(song_);
   UpdatePointer();
 }
 
 bool EditorWidget::EditLyrics(LyricEntry& entry) {
-  return hooks_.editLyrics && hooks_.editLyrics(entry);
+  return host_.EditLyrics(entry);
 }
 
 void EditorWidget::ShowMessage(const std::string& text) {
-  if (hooks_.showMessage) hooks_.showMessage(text);
+  host_.ShowMessageBox(*this, text);
 }
 
 bool EditorWidget::AskYesNo(const std::string& title, const std::string& text) {
-  return hooks_.askYesNo && hooks_.askYesNo(title, text);
+  return host_.AskYesNoBox(*this, title, text);
 }
 
 void EditorWidget::Beep(int frequency, int milliseconds) {
@@ -434,7 +426,7 @@ void EditorWidget::Beep(int frequency, int milliseconds) {
   QMetaObject::invokeMethod(
       this,
       [this, frequency, milliseconds] {
-        if (hooks_.playTone && hooks_.playTone(frequency, milliseconds)) return;
+        if (host_.PlayTone(frequency, milliseconds)) return;
         if (silenceReported_) return;
         silenceReported_ = true;
         SetStatusField(5, "Keine Tonausgabe");

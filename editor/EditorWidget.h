@@ -2,7 +2,7 @@
 // drags, the wheel and dropped files into the editor's input routines, shows the flashing text
 // cursor and the mode's mouse pointer. The window-system parts of the song (font records,
 // pointers, the text cursor) live here; the pop-up menus and dialogs belong to the shell,
-// which the hooks reach.
+// which the host reaches.
 //
 // GUI thread only. The painting and the input lock the song while they read or change it.
 #pragma once
@@ -10,35 +10,20 @@
 #include <QRegion>
 #include <QTimer>
 #include <QWidget>
-#include <functional>
 #include <memory>
 #include <string>
 
+#include "editor/EditorHost.h"
 #include "editor/EditorWindow.h"
 #include "model/Song.h"
 #include "score/ScoreGeometry.h"
 
 namespace quavel {
 
-// What the song window asks of the shell.
-struct EditorHooks {
-  std::function<void()> statusChanged;  // the status line shows the song anew
-  std::function<void(int field, const std::string& text)> setStatusField;
-  std::function<void(int command)> sendCommand;  // to the main window's dispatcher
-  std::function<void(int menu, const QPoint& globalPos)> showPopupMenu;
-  std::function<void()> requestLayout;                    // a layout run on the layout worker
-  std::function<bool(LyricEntry&)> editLyrics;            // the lyrics dialog
-  std::function<void(const std::string& path)> openFile;  // a dropped song file
-  std::function<void(Qt::MouseButton)> mouseReleased;     // the button bar and the bubble
-  std::function<void(const std::string&)> showMessage;
-  std::function<bool(const std::string& title, const std::string& text)> askYesNo;
-  // Sounds a tone; false when there is no sound output.
-  std::function<bool(int frequency, int milliseconds)> playTone;
-};
-
 class EditorWidget final : public QWidget, public EditorWindow, public PageTextCaret {
  public:
-  EditorWidget(std::shared_ptr<Song> song, EditorHooks hooks, QWidget* parent = nullptr);
+  // `host` outlives the widget.
+  EditorWidget(std::shared_ptr<Song> song, EditorHost& host, QWidget* parent = nullptr);
   ~EditorWidget() override;
 
   // After a command changed the song from outside (undo, cut, a dialog): leaves bar mode when
@@ -91,7 +76,7 @@ class EditorWidget final : public QWidget, public EditorWindow, public PageTextC
   void ShowCaret(const QRect& rect);
 
   std::shared_ptr<Song> song_;
-  EditorHooks hooks_;
+  EditorHost& host_;
   FontAttributes viewFont_, musicFont_, textFont_, boldItalicFont_;
   QCursor textPointer_;
   QRegion pending_;  // invalidated, not yet painted

@@ -18,7 +18,6 @@
 #include "model/SongFile.h"
 #include "score/ScoreLayout.h"
 #include "shell/DocumentArea.h"
-#include "shell/LyricsDialog.h"
 #include "shell/MessageBoxes.h"
 #include "shell/MidiImportDialog.h"
 #include "shell/Profile.h"
@@ -86,11 +85,11 @@ bool FileExists(const std::string& path) {
 
 }  // namespace
 
-DocumentWindows::DocumentWindows(DocumentArea& area, QWidget& mainWindow, DocumentHooks hooks,
+DocumentWindows::DocumentWindows(DocumentArea& area, QWidget& mainWindow, DocumentHost& host,
                                  const std::string& recoveryDir, int recoveryInterval)
     : area_(area),
       main_(mainWindow),
-      hooks_(std::move(hooks)),
+      host_(host),
       recovery_(recoveryDir, static_cast<int>(QCoreApplication::applicationPid())) {
   save_ = std::make_unique<JobWorker>(
       [this](const std::shared_ptr<Song>& song, const std::string& path) {
@@ -153,39 +152,13 @@ std::shared_ptr<Song> DocumentWindows::NewSongWindow() {
 
 void DocumentWindows::ShowSongWindow(const std::shared_ptr<Song>& song) {
   songs_.songs.push_back(song);
-  SongWindowHooks hooks;
-  hooks.mayClose = [this](SongWindow& window) { return MayClose(window); };
-  hooks.activated = [this](SongWindow&) {
-    if (hooks_.statusChanged) hooks_.statusChanged();
-  };
-  hooks.statusChanged = hooks_.statusChanged;
-  hooks.mouseReleased = hooks_.mouseReleased;
-  EditorHooks& editor = hooks.editor;
-  editor.statusChanged = hooks_.statusChanged;
-  editor.setStatusField = hooks_.setStatusField;
-  editor.sendCommand = hooks_.sendCommand;
-  editor.showPopupMenu = hooks_.showPopupMenu;
-  std::weak_ptr<Song> weak = song;
-  editor.requestLayout = [this, weak] {
-    if (std::shared_ptr<Song> alive = weak.lock()) layout_->Post(alive);
-  };
-  editor.editLyrics = [this](LyricEntry& entry) {
-    return DlgTextInput(&main_, entry, hooks_.showHelp);
-  };
-  // A song file dropped on a song window opens in a window of its own.
-  editor.openFile = [this](const std::string& path) {
-    if (PathFits(path)) Load(path, false);
-  };
-  editor.playTone = [this](int frequency, int milliseconds) {
-    return tones_ && tones_->Play(frequency, milliseconds);
-  };
-  auto* window = new SongWindow(song, std::move(hooks));
+  auto* window = new SongWindow(song, *this);
   area_.addSubWindow(window);
   window->show();
   CascadeWindows();
   area_.setActiveSubWindow(window);
-  if (hooks_.songsChanged) hooks_.songsChanged();
-  if (hooks_.statusChanged) hooks_.statusChanged();
+  host_.SongsChanged();
+  host_.UpdateStatus();
 }
 
 bool DocumentWindows::PathFits(const std::string& path) {
@@ -516,10 +489,10 @@ void DocumentWindows::Forget(const Song* song) {
   recovery_.Remove(number);
   songs_.Remove(song);
   UpdateFileHistory(songs_.history, path);
-  if (hooks_.historyChanged) hooks_.historyChanged();
-  if (hooks_.songsChanged) hooks_.songsChanged();
-  if (songs_.songs.empty() && hooks_.setStatusField) {
-    for (int i = 0; i < StatusFieldCount; ++i) hooks_.setStatusField(i, "  ");
+  host_.HistoryChanged();
+  host_.SongsChanged();
+  if (songs_.songs.empty()) {
+    for (int i = 0; i < StatusFieldCount; ++i) host_.SetStatusField(i, "  ");
   }
 }
 
@@ -649,8 +622,8 @@ void DocumentWindows::AfterJob(const std::weak_ptr<Song>& song) {
     std::erase_if(loads_, [&](const auto& load) { return load.first.lock() == alive; });
   }
   if (SongWindow* window = WindowOf(alive.get())) window->UpdateTitle();
-  if (hooks_.statusChanged) hooks_.statusChanged();
-  if (hooks_.songsChanged) hooks_.songsChanged();
+  host_.UpdateStatus();
+  host_.SongsChanged();
 }
 
 }  // namespace quavel

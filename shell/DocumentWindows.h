@@ -9,7 +9,6 @@
 #include <QFileDialog>
 #include <QObject>
 #include <QTimer>
-#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,9 +17,11 @@
 #include "midi/ToneGenerator.h"
 #include "model/Song.h"
 #include "model/SongFile.h"
+#include "shell/DocumentHost.h"
 #include "shell/JobWorker.h"
 #include "shell/RecoveryFiles.h"
 #include "shell/SongList.h"
+#include "shell/SongWindowHost.h"
 
 class QWidget;
 
@@ -31,25 +32,13 @@ class EditorUi;
 struct MidiImportResult;
 class SongWindow;
 
-// What the main window learns from the documents.
-struct DocumentHooks {
-  std::function<void()> songsChanged;    // a window opened or closed: window list, menus
-  std::function<void()> historyChanged;  // the file history entries of "~Datei"
-  std::function<void()> statusChanged;   // the current song's status texts
-  std::function<void(int index, const std::string& text)> setStatusField;
-  std::function<void(Qt::MouseButton)> mouseReleased;  // over a song window's client
-  std::function<void(int command)> sendCommand;        // a song window's key or pop-up menu
-  std::function<void(int menu, const QPoint& globalPos)> showPopupMenu;
-  std::function<void(int panel)> showHelp;
-};
-
 enum class CloseAnswer { Close, Cancel };
 
-class DocumentWindows final : public QObject {
+class DocumentWindows final : public QObject, private SongWindowHost {
  public:
   // Songs with unsaved changes are copied to recovery files in `recoveryDir` every
   // `recoveryInterval` milliseconds.
-  DocumentWindows(DocumentArea& area, QWidget& mainWindow, DocumentHooks hooks,
+  DocumentWindows(DocumentArea& area, QWidget& mainWindow, DocumentHost& host,
                   const std::string& recoveryDir, int recoveryInterval);
   // Lets the workers finish what is queued and joins them before the songs go.
   ~DocumentWindows() override;
@@ -105,7 +94,6 @@ class DocumentWindows final : public QObject {
   // Asks whether to save a modified song; Yes saves at once. Never clears `modified` for No:
   // the caller discards when it really closes.
   Answer QuerySaveChanges(const std::shared_ptr<Song>& song);
-  bool MayClose(SongWindow& window);
   void Forget(const Song* song);  // after the window has gone: list, history, menus
   // The chosen path, or empty when the dialog was cancelled or the path refused.
   std::string AskPath(QFileDialog::AcceptMode mode, const QString& title, const QString& filter,
@@ -134,9 +122,24 @@ class DocumentWindows final : public QObject {
   void OpenImported(const std::string& path, const ImportJob& import);
   void AfterJob(const std::weak_ptr<Song>& song);
 
+  // SongWindowHost: every song window's requests, most of them passed on to the main window.
+  bool MayClose(SongWindow& window) override;
+  void Activated(SongWindow& window) override;
+  void DispatchCommand(int command) override;
+  void ShowPopupMenu(int menu, const QPoint& globalPos) override;
+  void RequestLayout(const std::shared_ptr<Song>& song) override;
+  bool EditLyrics(LyricEntry& entry) override;
+  void OpenDroppedFile(const std::string& path) override;
+  void StatusChanged(const Song& song) override;
+  void SetStatusField(int field, const std::string& text) override;
+  void MouseReleased(Qt::MouseButton button) override;
+  void ShowMessageBox(QWidget& over, const std::string& text) override;
+  bool AskYesNoBox(QWidget& over, const std::string& title, const std::string& text) override;
+  bool PlayTone(int frequency, int milliseconds) override;
+
   DocumentArea& area_;
   QWidget& main_;
-  DocumentHooks hooks_;
+  DocumentHost& host_;
   SongList songs_;
   RecoveryFiles recovery_;
   QTimer recoveryTimer_;

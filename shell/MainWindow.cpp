@@ -55,7 +55,10 @@ class MainWindow::Client final : public QWidget {
   }
 };
 
-MainWindow::MainWindow(const ProfileData& profile) : sound_(profile.sound) {
+MainWindow::MainWindow(const ProfileData& profile, HelpDesk& help)
+    : sound_(profile.sound),
+      help_(help),
+      showPanel_([this](int panel) { help_.ShowPanel(panel); }) {
   setObjectName(QStringLiteral("mainWindow"));
   setWindowTitle(QStringLiteral("Quavel"));
   client_ = new Client(this);
@@ -71,30 +74,13 @@ MainWindow::MainWindow(const ProfileData& profile) : sound_(profile.sound) {
   client_->documents = area_;
   client_->status = status_;
 
-  DocumentHooks hooks;
-  hooks.songsChanged = [this] {
-    RebuildWindowMenu();
-    RefreshMenuState();
-  };
-  hooks.historyChanged = [this] { RebuildHistoryMenu(); };
-  hooks.statusChanged = [this] { UpdateStatus(); };
-  hooks.setStatusField = [this](int i, const std::string& text) {
-    status_->SetStatusField(i, text);
-  };
-  hooks.mouseReleased = released;
-  hooks.sendCommand = handler;
-  hooks.showPopupMenu = [this](int menu, const QPoint& pos) { ShowSongPopup(menu, pos); };
-  hooks.showHelp = [this](int panel) {
-    if (showHelp) showHelp(panel);
-  };
   tones_ = std::make_unique<FluidToneGenerator>(profile.sound);
-  documents_ = std::make_unique<DocumentWindows>(
-      *area_, *this, std::move(hooks), RecoveryDirectory(), profile.recoverySeconds * 1000);
+  DocumentHost& host = *this;
+  documents_ = std::make_unique<DocumentWindows>(*area_, *this, host, RecoveryDirectory(),
+                                                 profile.recoverySeconds * 1000);
   documents_->SetToneGenerator(tones_.get());
   documents_->songs().history = profile.history;
-  printing_ = std::make_unique<PrintSpooler>(*this, PrinterQueuesOf({}), [this](int panel) {
-    if (showHelp) showHelp(panel);
-  });
+  printing_ = std::make_unique<PrintSpooler>(*this, PrinterQueuesOf({}), showPanel_);
   // The CUPS queues arrive in the background: a scheduler that does not answer cannot keep the
   // window from coming.
   printing_->ReadQueuesFrom(std::make_unique<PrinterQueueReader>());
@@ -139,9 +125,7 @@ void MainWindow::BuildMenus() {
   auto* help = new QAction(this);
   help->setShortcut(QKeySequence(Qt::Key_F1));
   help->setShortcutContext(Qt::WindowShortcut);
-  connect(help, &QAction::triggered, this, [this] {
-    if (showHelp) showHelp(MainHelpPanel);
-  });
+  connect(help, &QAction::triggered, this, [this] { help_.ShowPanel(MainHelpPanel); });
   addAction(help);
   // The accelerator table: the keys work wherever the focus is in the main window.
   for (const Accelerator& accel : Accelerators()) {
@@ -169,9 +153,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         // Items without a panel of their own show the panel of their menu.
         int panel = HelpPanelOfMenuItem(active->data().toInt());
         if (!panel) panel = HelpPanelOfMenuItem(menu->menuAction()->data().toInt());
-        if (panel && showHelp) {
+        if (panel) {
           menu->close();
-          showHelp(panel);
+          help_.ShowPanel(panel);
           return true;
         }
       }
@@ -249,6 +233,23 @@ void MainWindow::RebuildWindowMenu() {
   }
 }
 
+void MainWindow::SongsChanged() {
+  RebuildWindowMenu();
+  RefreshMenuState();
+}
+
+void MainWindow::HistoryChanged() {
+  RebuildHistoryMenu();
+}
+
+void MainWindow::SetStatusField(int field, const std::string& text) {
+  status_->SetStatusField(field, text);
+}
+
+void MainWindow::ShowHelp(int panel) {
+  help_.ShowPanel(panel);
+}
+
 // The windows between the bar and the status line report their releases here: the first
 // button raises a button of the bar that was pressed and then left, the second hides the bubble.
 void MainWindow::MouseReleased(Qt::MouseButton button) {
@@ -320,10 +321,10 @@ void MainWindow::DispatchCommand(int command) {
       if (window) DeleteBars(song.get(), window->ui());
       break;
     case CmdHelp:
-      if (showHelp) showHelp(MainHelpPanel);
+      help_.ShowPanel(MainHelpPanel);
       break;
     case CmdAbout:
-      if (showAbout) showAbout();
+      help_.ShowAbout(*this);
       break;
     case CmdTile:
       docs.TileWindows();
@@ -362,33 +363,33 @@ void MainWindow::DispatchCommand(int command) {
       onSong([](Song& s, EditorUi& ui) { ToggleBarFlag(s, ui, BarDoubleLine); });
       break;
     case CmdPlay:
-      if (song && window) PlaySong(song, window->ui(), sound_, this, showHelp, *playWorker_);
+      if (song && window) PlaySong(song, window->ui(), sound_, this, showPanel_, *playWorker_);
       break;
     case CmdHelpIndex:
-      if (showHelpIndex) showHelpIndex();
+      help_.ShowIndex();
       break;
     case CmdHelpContents:
-      if (showHelpContents) showHelpContents();
+      help_.ShowContents();
       break;
     case CmdInsertBars:
-      if (window) DlgInsertTracks(this, *song, window->editor(), showHelp);
+      if (window) DlgInsertTracks(this, *song, window->editor(), showPanel_);
       break;
     case CmdBarOptions:
-      if (window) OpenBarOptions(this, *song, window->editor(), showHelp);
+      if (window) OpenBarOptions(this, *song, window->editor(), showPanel_);
       break;
     case CmdTrackOptions:
-      if (window) DlgTrackOpts(this, *song, window->editor(), showHelp);
+      if (window) DlgTrackOpts(this, *song, window->editor(), showPanel_);
       break;
     case CmdTranspose:
-      if (window) DlgTrackTransp(this, *song, window->editor(), showHelp);
+      if (window) DlgTrackTransp(this, *song, window->editor(), showPanel_);
       break;
     case CmdModeOptions:
       if (window && song->editMode == TrackMode) {
-        DlgTrackOpts(this, *song, window->editor(), showHelp);
+        DlgTrackOpts(this, *song, window->editor(), showPanel_);
       } else if (window && song->editMode == BarMode) {
-        OpenBarOptions(this, *song, window->editor(), showHelp);
+        OpenBarOptions(this, *song, window->editor(), showPanel_);
       } else if (song) {
-        OpenScoreSettings(this, docs, song, showHelp);
+        OpenScoreSettings(this, docs, song, showPanel_);
       }
       break;
     case CmdPrint:
@@ -398,7 +399,7 @@ void MainWindow::DispatchCommand(int command) {
       printing_->PrinterSetup();
       break;
     case CmdScoreSettings:
-      if (song) OpenScoreSettings(this, docs, song, showHelp);
+      if (song) OpenScoreSettings(this, docs, song, showPanel_);
       break;
     case CmdTrackMode:
       if (window) SetEditMode(*song, window->editor(), TrackMode);

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "midi/ToneGenerator.h"
+#include "shell/DocumentHost.h"
+#include "shell/HelpDesk.h"
 #include "shell/MenuBuilder.h"
 #include "shell/Profile.h"
 
@@ -26,26 +28,21 @@ class JobWorker;
 class PrintSpooler;
 class StatusLine;
 
-class MainWindow final : public QMainWindow {
+class MainWindow final : public QMainWindow, private DocumentHost {
  public:
-  explicit MainWindow(const ProfileData& profile);
+  // `help` outlives the window.
+  MainWindow(const ProfileData& profile, HelpDesk& help);
   ~MainWindow() override;
 
-  // WM_COMMAND: carries out one command of the menus, accelerators, pop-ups or button bar.
-  void DispatchCommand(int command);
+  // WM_COMMAND: carries out one command of the menus, accelerators, pop-ups, button bar or
+  // a song window's keys.
+  void DispatchCommand(int command) override;
   DocumentWindows& documents() { return *documents_; }
   DocumentArea& documentArea() { return *area_; }
   StatusLine& statusLine() { return *status_; }
   ButtonBar& buttonBar() { return *buttonBar_; }
   PrintSpooler& printing() { return *printing_; }
   Bubble& bubble() { return *bubble_; }
-  // Shows a help panel (menu items, dialogs, the main window's own 2100), the help index or
-  // the help contents.
-  std::function<void(int panel)> showHelp;
-  std::function<void()> showHelpIndex;
-  std::function<void()> showHelpContents;
-  // The about dialog of command 1020.
-  std::function<void()> showAbout;
 
   // The placement as the profile stores it (lower-left desktop coordinates).
   MainWindowPlacement Placement() const;
@@ -54,7 +51,7 @@ class MainWindow final : public QMainWindow {
   // Runs `UpdateMenuState` on the menus (also done whenever a menu opens).
   void RefreshMenuState();
   // Shows the current song's texts in the status line.
-  void UpdateStatus();
+  void UpdateStatus() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -66,12 +63,19 @@ class MainWindow final : public QMainWindow {
   void RebuildHistoryMenu();
   void RebuildWindowMenu();
   void WatchMenu(QMenu* menu);
+  // DocumentHost
+  void SongsChanged() override;
+  void HistoryChanged() override;
+  void SetStatusField(int field, const std::string& text) override;
   // A mouse button released over the document area or a song window.
-  void MouseReleased(Qt::MouseButton button);
-  // The pop-up menu of a song window's mode (1000, 2000 or 3000) at a screen point.
-  void ShowSongPopup(int menu, const QPoint& globalPos);
+  void MouseReleased(Qt::MouseButton button) override;
+  void ShowSongPopup(int menu, const QPoint& globalPos) override;
+  void ShowHelp(int panel) override;
 
   SoundSettings sound_;  // where the play dialog's sequencer sounds
+  HelpDesk& help_;
+  // The dialogs' Help buttons and F1 show their panels here.
+  const std::function<void(int panel)> showPanel_;
   Client* client_;
   DocumentArea* area_;
   StatusLine* status_;

@@ -4,30 +4,17 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QMenu>
-#include <QMouseEvent>
-
-#include "shell/MessageBoxes.h"
 
 namespace quavel {
 
-SongWindow::SongWindow(std::shared_ptr<Song> song, SongWindowHooks hooks, QWidget* parent)
-    : QMdiSubWindow(parent), song_(std::move(song)), hooks_(std::move(hooks)) {
+SongWindow::SongWindow(std::shared_ptr<Song> song, SongWindowHost& host, QWidget* parent)
+    : QMdiSubWindow(parent), song_(std::move(song)), host_(host) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowIcon(QIcon(QStringLiteral(":/pictures/song.svg")));
   setObjectName(QStringLiteral("song%1").arg(song_->number));
   // The window list names the song as its title does, by its file name once it has one.
   setProperty("listName", QString::fromStdString(song_->name));
-  EditorHooks editorHooks = hooks_.editor;
-  editorHooks.showMessage = [this](const std::string& text) { quavel::ShowMessage(this, text); };
-  editorHooks.askYesNo = [this](const std::string& title, const std::string& text) {
-    return quavel::AskYesNo(this, title, text);
-  };
-  // The title's "*" follows every edit, which always ends with a status refresh.
-  editorHooks.statusChanged = [this, refresh = std::move(editorHooks.statusChanged)] {
-    ShowTitle();
-    if (refresh) refresh();
-  };
-  editor_ = new EditorWidget(song_, std::move(editorHooks));
+  editor_ = new EditorWidget(song_, host_);
   setWidget(editor_);
   // The window menu's keys would compete with the main window's accelerators (Ctrl+F4 closes
   // the song there, asking first); its close item names that key.
@@ -49,7 +36,7 @@ SongWindow::SongWindow(std::shared_ptr<Song> song, SongWindowHooks hooks, QWidge
               auto lock = song_->Lock();
               song_->minimized = (now & Qt::WindowMinimized) ? 1 : 0;
             }
-            if ((now & Qt::WindowActive) && hooks_.activated) hooks_.activated(*this);
+            if (now & Qt::WindowActive) host_.Activated(*this);
           });
 }
 
@@ -87,16 +74,8 @@ void SongWindow::CloseWithoutAsking() {
   close();
 }
 
-// The client's mouse button releases go to the shell (the bar's buttons, the bubble); the
-// window's own handling of them goes on.
-bool SongWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == widget() && event->type() == QEvent::MouseButtonRelease && hooks_.mouseReleased)
-    hooks_.mouseReleased(static_cast<QMouseEvent*>(event)->button());
-  return QMdiSubWindow::eventFilter(watched, event);
-}
-
 void SongWindow::closeEvent(QCloseEvent* event) {
-  if (!closing_ && hooks_.mayClose && !hooks_.mayClose(*this)) {
+  if (!closing_ && !host_.MayClose(*this)) {
     event->ignore();
     return;
   }

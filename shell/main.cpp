@@ -56,19 +56,28 @@ void InitApplication(const quavel::SoundSettings& sound) {
   sequencer.mciSendString("CLOSE Sequa WAIT");
 }
 
-// The main window placed as the profile says, wired to the help window, with the first song
-// window opening once the event loop runs.
-std::unique_ptr<quavel::MainWindow> CreateMainWindow(const quavel::ProfileData& profile,
-                                                     quavel::HelpWindow& help) {
-  auto window = std::make_unique<quavel::MainWindow>(profile);
-  window->showHelp = [&help](int panel) { help.ShowPanel(panel); };
-  window->showHelpIndex = [&help] { help.ShowIndex(); };
-  window->showHelpContents = [&help] { help.ShowContents(); };
-  quavel::MainWindow* main = window.get();
-  window->showAbout = [main] {
-    quavel::InfoDialog about(quavel::InfoDialog::Kind::About, main);
+// The main window's help: the pages of the help window and the about dialog.
+class ProgramHelp final : public quavel::HelpDesk {
+ public:
+  explicit ProgramHelp(quavel::HelpWindow& window) : window_(window) {}
+  void ShowPanel(int panel) override { window_.ShowPanel(panel); }
+  void ShowIndex() override { window_.ShowIndex(); }
+  void ShowContents() override { window_.ShowContents(); }
+  void ShowAbout(QWidget& parent) override {
+    quavel::InfoDialog about(quavel::InfoDialog::Kind::About, &parent);
     about.exec();
-  };
+  }
+
+ private:
+  quavel::HelpWindow& window_;
+};
+
+// The main window placed as the profile says, with the first song window opening once the event
+// loop runs.
+std::unique_ptr<quavel::MainWindow> CreateMainWindow(const quavel::ProfileData& profile,
+                                                     quavel::HelpDesk& help) {
+  auto window = std::make_unique<quavel::MainWindow>(profile, help);
+  quavel::MainWindow* main = window.get();
   if (profile.placement) window->ApplyPlacement(*profile.placement);
   window->show();
   QTimer::singleShot(0, main, [main] { main->DispatchCommand(quavel::CmdNew); });
@@ -91,6 +100,7 @@ int main(int argc, char** argv) {
   quavel::HelpWindow help;
   // An open help window does not keep the program running once the main window has closed.
   help.setAttribute(Qt::WA_QuitOnClose, false);
+  ProgramHelp programHelp(help);
   // The start-up work runs while the start-up dialog is shown for its two seconds: the sequencer
   // probe, then the main window with its first song window.
   std::unique_ptr<quavel::MainWindow> window;
@@ -101,7 +111,7 @@ int main(int argc, char** argv) {
     QTimer::singleShot(0, &startup, [&] {
       QCoreApplication::processEvents();  // the dialog is painted before the probe
       InitApplication(profile.sound);
-      window = CreateMainWindow(profile, help);
+      window = CreateMainWindow(profile, programHelp);
     });
     startup.exec();
   }

@@ -27,6 +27,7 @@
 #include "shell/SongWindow.h"
 #include "shell/StatusLine.h"
 #include "tests/shell/ModalScript.h"
+#include "tests/shell/RecordingHelp.h"
 #include "tests/support/ScratchDirTest.h"
 #include "tests/support/SongBuilder.h"
 
@@ -51,7 +52,7 @@ class EditorWindowTest : public ScratchDirTest {
     ScratchDirTest::SetUp();
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(P("config")));
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString(P("data")));
-    main = std::make_unique<MainWindow>(ProfileData{});
+    main = std::make_unique<MainWindow>(ProfileData{}, help);
     main->resize(900, 700);
     main->show();
     main->documents().SetToneGenerator(&tones);
@@ -100,6 +101,7 @@ class EditorWindowTest : public ScratchDirTest {
   }
 
   RecordingTones tones;
+  RecordingHelp help;
   std::unique_ptr<MainWindow> main;
   std::shared_ptr<Song> song;
 };

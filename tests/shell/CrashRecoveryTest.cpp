@@ -15,6 +15,7 @@
 #include "shell/MainWindow.h"
 #include "shell/Profile.h"
 #include "tests/shell/ModalScript.h"
+#include "tests/shell/RecordingHelp.h"
 #include "tests/support/ScratchDirTest.h"
 
 namespace quavel::test {
@@ -83,7 +84,8 @@ TEST_F(CrashRecoveryTest, AKilledProgramsSongsAreOfferedAtTheNextStart) {
 
   qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(P("config")));
   qputenv("XDG_DATA_HOME", QByteArray::fromStdString(P("data")));
-  MainWindow window(ReadProfile());
+  RecordingHelp help;
+  MainWindow window(ReadProfile(), help);
   window.show();
   ModalScript script;
   script.Click(QMessageBox::Yes);

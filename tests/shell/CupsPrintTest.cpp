@@ -26,6 +26,7 @@
 #include "shell/Profile.h"
 #include "tests/shell/ModalScript.h"
 #include "tests/shell/PrintTestSupport.h"
+#include "tests/shell/RecordingHelp.h"
 #include "tests/support/MissingTool.h"
 #include "tests/support/ScratchDirTest.h"
 
@@ -219,7 +220,7 @@ class CupsPrintTest : public ScratchDirTest {
     ScratchDirTest::SetUp();
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(P("config")));
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString(P("data")));
-    window = std::make_unique<MainWindow>(ProfileData{});
+    window = std::make_unique<MainWindow>(ProfileData{}, help);
     window->show();
     window->documents().OpenPath(std::string(QUAVEL_EXAMPLES) + "/Abendlied.mus");
     song = window->documents().FindCurrentSong();
@@ -262,6 +263,7 @@ class CupsPrintTest : public ScratchDirTest {
   static PrivateCups* cups;
   static std::string* missing;
   static std::string* whyNot;
+  RecordingHelp help;
   std::unique_ptr<MainWindow> window;
   std::shared_ptr<Song> song;
 };

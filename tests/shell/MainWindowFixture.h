@@ -10,6 +10,7 @@
 #include "shell/DocumentWindows.h"
 #include "shell/MainWindow.h"
 #include "shell/Profile.h"
+#include "tests/shell/RecordingHelp.h"
 #include "tests/support/ScratchDirTest.h"
 
 namespace quavel::test {
@@ -21,7 +22,7 @@ class MainWindowFixture : public ScratchDirTest {
     ScratchDirTest::SetUp();
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(P("config")));
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString(P("data")));
-    window = std::make_unique<MainWindow>(ProfileData{});
+    window = std::make_unique<MainWindow>(ProfileData{}, help);
   }
   void TearDown() override {
     if (window) {
@@ -33,6 +34,7 @@ class MainWindowFixture : public ScratchDirTest {
 
   DocumentWindows& docs() { return window->documents(); }
 
+  RecordingHelp help;
   std::unique_ptr<MainWindow> window;
 };
 

@@ -24,6 +24,7 @@
 #include "midi/MidiFileWriter.h"
 #include "model/Commands.h"
 #include "model/SongFile.h"
+#include "resources/menus/MenuTables.h"
 #include "shell/Bubble.h"
 #include "shell/ButtonBar.h"
 #include "shell/DocumentArea.h"
@@ -449,8 +450,6 @@ TEST_F(MainWindowTest, DroppedAndNamedFiles) {
 
 // F1 on a highlighted menu item shows its help panel; items without one show their menu's.
 TEST_F(MainWindowTest, F1OnAMenuItemShowsItsPanel) {
-  std::vector<int> shown;
-  window->showHelp = [&shown](int panel) { shown.push_back(panel); };
   for (const auto& [menuId, itemId] :
        {std::pair{MenuFile, CmdOpen}, std::pair{MenuBar, CmdRepeatEnd}}) {
     auto* menu = window->findChild<QMenu*>(QStringLiteral("menu%1").arg(MenuFile));
@@ -463,7 +462,21 @@ TEST_F(MainWindowTest, F1OnAMenuItemShowsItsPanel) {
     QTest::keyClick(menu, Qt::Key_F1);
     menu->close();
   }
-  EXPECT_EQ(shown, (std::vector<int>{3112, 3155}));
+  EXPECT_EQ(help.panels, (std::vector<int>{3112, 3155}));
+}
+
+// The help commands (the bar's button, the help menu's items) and F1 in the main window reach
+// the help they name.
+TEST_F(MainWindowTest, TheHelpCommandsAndF1ReachTheHelp) {
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  for (int command : {CmdHelp, CmdHelpIndex, CmdHelpContents, CmdAbout})
+    window->DispatchCommand(command);
+  QTest::keyClick(window.get(), Qt::Key_F1);
+  EXPECT_EQ(help.panels, (std::vector<int>{MainHelpPanel, MainHelpPanel}));
+  EXPECT_EQ(help.indexShown, 1);
+  EXPECT_EQ(help.contentsShown, 1);
+  EXPECT_EQ(help.aboutShown, 1);
 }
 
 // The about dialog names the program as it runs here, and closes with "OK".

@@ -25,6 +25,7 @@
 #include "shell/Profile.h"
 #include "tests/midi/WavReader.h"
 #include "tests/shell/ModalScript.h"
+#include "tests/shell/RecordingHelp.h"
 #include "tests/support/ScratchDirTest.h"
 #include "tests/support/SongBuilder.h"
 
@@ -54,7 +55,7 @@ class PlayDialogTest : public ScratchDirTest {
   void OpenWindow() {
     ProfileData profile;
     profile.sound = sound;
-    window = std::make_unique<MainWindow>(profile);
+    window = std::make_unique<MainWindow>(profile, help);
     window->show();
   }
 
@@ -111,6 +112,7 @@ class PlayDialogTest : public ScratchDirTest {
   }
 
   SoundSettings sound;
+  RecordingHelp help;
   std::unique_ptr<MainWindow> window;
 };
 
@@ -211,12 +213,10 @@ TEST_F(PlayDialogTest, ThePlayCommandReturnsBeforeThePlaybackFileIsWritten) {
 
 TEST_F(PlayDialogTest, F1ShowsItsHelpAndEscClosesIt) {
   OpenWindow();
-  std::vector<int> panels;
-  window->showHelp = [&panels](int panel) { panels.push_back(panel); };
   const auto song = SongWithBars(120, {{{0, 4, 60}}});
   Play(song);
   QTest::keyClick(Dialog(), Qt::Key_F1);
-  EXPECT_EQ(panels, std::vector<int>{PlayHelpPanel});
+  EXPECT_EQ(help.panels, std::vector<int>{PlayHelpPanel});
   QTest::keyClick(Dialog(), Qt::Key_Escape);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(Dialog(), nullptr);

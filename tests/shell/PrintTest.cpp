@@ -30,6 +30,7 @@
 #include "shell/Profile.h"
 #include "tests/shell/ModalScript.h"
 #include "tests/shell/PrintTestSupport.h"
+#include "tests/shell/RecordingHelp.h"
 #include "tests/support/ScratchDirTest.h"
 #include "tests/support/SongBuilder.h"
 
@@ -48,7 +49,7 @@ class PrintTest : public ScratchDirTest {
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString(P("data")));
     // No scheduler to be found, not even the machine's: only "PDF-Datei" is offered.
     qputenv("CUPS_SERVER", "/nonexistent/quavel-cups.sock");
-    window = std::make_unique<MainWindow>(ProfileData{});
+    window = std::make_unique<MainWindow>(ProfileData{}, help);
     window->show();
     // The queue list comes in the background; the printer dialog offers what has arrived.
     for (int i = 0; i < 3000 && !window->printing().TakeArrivedQueues(); ++i) QThread::msleep(10);
@@ -105,6 +106,7 @@ class PrintTest : public ScratchDirTest {
     QCoreApplication::processEvents();
   }
 
+  RecordingHelp help;
   std::unique_ptr<MainWindow> window;
   std::shared_ptr<Song> marker = std::make_shared<Song>();
 };
@@ -350,7 +352,7 @@ TEST_F(PrintTest, ASilentSchedulerHoldsNothingUp) {
   const QByteArray server = qgetenv("CUPS_SERVER");
   qputenv("CUPS_SERVER", QByteArray::fromStdString(socketPath));
   window.reset();
-  window = std::make_unique<MainWindow>(ProfileData{});
+  window = std::make_unique<MainWindow>(ProfileData{}, help);
   window->show();
 
   QStringList listed;

@@ -14,6 +14,7 @@
 #include "shell/Profile.h"
 #include "shell/SongWindow.h"
 #include "tests/shell/ModalScript.h"
+#include "tests/shell/RecordingHelp.h"
 
 namespace quavel::test {
 namespace {
@@ -23,7 +24,7 @@ namespace {
 class ScoreSettingsCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    window = std::make_unique<MainWindow>(ProfileData{});
+    window = std::make_unique<MainWindow>(ProfileData{}, help);
     window->show();
     window->DispatchCommand(CmdNew);
     song = window->documents().FindCurrentSong();
@@ -53,6 +54,7 @@ class ScoreSettingsCommandTest : public ::testing::Test {
     };
   }
 
+  RecordingHelp help;
   std::unique_ptr<MainWindow> window;
   std::shared_ptr<Song> song;
   std::string title;

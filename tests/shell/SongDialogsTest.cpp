@@ -31,6 +31,7 @@
 #include "shell/Profile.h"
 #include "shell/SongWindow.h"
 #include "tests/shell/ModalScript.h"
+#include "tests/shell/RecordingHelp.h"
 #include "tests/support/ScratchDirTest.h"
 #include "tests/support/SongBuilder.h"
 
@@ -79,9 +80,8 @@ class SongDialogsTest : public ScratchDirTest {
     ScratchDirTest::SetUp();
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(P("config")));
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString(P("data")));
-    main = std::make_unique<MainWindow>(ProfileData{});
+    main = std::make_unique<MainWindow>(ProfileData{}, help);
     main->documents().SetToneGenerator(&tones);
-    main->showHelp = [this](int panel) { helpShown.push_back(panel); };
     main->show();
     main->DispatchCommand(CmdNew);
     song = main->documents().FindCurrentSong();
@@ -123,7 +123,7 @@ class SongDialogsTest : public ScratchDirTest {
   std::pair<QString, QString> refused;
 
   RecordingTones tones;
-  std::vector<int> helpShown;
+  RecordingHelp help;
   std::unique_ptr<MainWindow> main;
   std::shared_ptr<Song> song;
 };
@@ -610,7 +610,7 @@ TEST_F(SongDialogsTest, HelpShowsThePanelAndLeavesTheDialogOpen) {
       {CmdInsertBars, 3405}, {CmdTrackOptions, 3445}, {CmdTranspose, 3415}, {CmdBarOptions, 3450}};
   for (const auto& [command, panel] : cases) {
     SCOPED_TRACE(command);
-    helpShown.clear();
+    help.panels.clear();
     ModalScript script;
     script.Then([](QWidget* dialog) {
       Button(dialog, 998)->click();
@@ -622,7 +622,7 @@ TEST_F(SongDialogsTest, HelpShowsThePanelAndLeavesTheDialogOpen) {
       ClickLater(dialog, 2);
     });
     Run(command, script);
-    EXPECT_EQ(helpShown, (std::vector<int>{panel, panel}));
+    EXPECT_EQ(help.panels, (std::vector<int>{panel, panel}));
   }
 }
 

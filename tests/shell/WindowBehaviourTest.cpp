@@ -125,8 +125,8 @@ TEST_F(WindowBehaviourTest, ArrangedIconsLieInSightAboveTheOpenWindows) {
 // The help window asked for with F1 or "Hilfe" in a modal dialog stands in front of it, is the
 // active window and takes clicks while the dialog stays open.
 TEST_F(WindowBehaviourTest, HelpFromAModalDialogComesInFrontAndTakesInput) {
-  HelpWindow help;
-  window->showHelp = [&help](int panel) { help.ShowPanel(panel); };
+  HelpWindow helpWindow;
+  help.window = &helpWindow;
   window->DispatchCommand(CmdNew);
   AddBar(*Current(), 0, {{0, 16, 60}});
   const struct {
@@ -140,14 +140,14 @@ TEST_F(WindowBehaviourTest, HelpFromAModalDialogComesInFrontAndTakesInput) {
       {"Klammer bearbeiten, F1",
        [&] {
          Bracket bracket{};
-         DlgEditBracket(window.get(), bracket, window->showHelp);
+         DlgEditBracket(window.get(), bracket, [&](int panel) { help.ShowPanel(panel); });
        },
        true, BracketEditorHelpPanel},
   };
-  auto* pages = help.findChild<QTextBrowser*>(QStringLiteral("pages"));
+  auto* pages = helpWindow.findChild<QTextBrowser*>(QStringLiteral("pages"));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    help.hide();
+    helpWindow.hide();
     bool stillOpen = false;
     ModalScript script;
     script.Then([&](QWidget* dialog) {
@@ -161,15 +161,15 @@ TEST_F(WindowBehaviourTest, HelpFromAModalDialogComesInFrontAndTakesInput) {
       QApplication::processEvents();
       stillOpen = dialog->isVisible();
       QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
-      ASSERT_TRUE(help.isVisible());
+      ASSERT_TRUE(helpWindow.isVisible());
       if (c.panel) {
         EXPECT_EQ(pages->source(), HelpPageUrl(HelpPanelPage(c.panel)));
       }
-      EXPECT_EQ(QApplication::activeWindow(), &help);
+      EXPECT_EQ(QApplication::activeWindow(), &helpWindow);
       // A click on "Index" through the window system reaches the help window.
-      QPushButton* index = help.findChild<QPushButton*>(QStringLiteral("index"));
-      const QPoint at = index->mapTo(&help, index->rect().center());
-      QTest::mouseClick(help.windowHandle(), Qt::LeftButton, {}, at);
+      QPushButton* index = helpWindow.findChild<QPushButton*>(QStringLiteral("index"));
+      const QPoint at = index->mapTo(&helpWindow, index->rect().center());
+      QTest::mouseClick(helpWindow.windowHandle(), Qt::LeftButton, {}, at);
       EXPECT_EQ(pages->source(), HelpPageUrl(HelpIndexPage()));
     });
     c.open();
@@ -178,7 +178,8 @@ TEST_F(WindowBehaviourTest, HelpFromAModalDialogComesInFrontAndTakesInput) {
   }
   // Asked for without a dialog, it stands on its own again.
   window->DispatchCommand(CmdHelp);
-  EXPECT_EQ(help.windowHandle()->transientParent(), nullptr);
+  EXPECT_EQ(helpWindow.windowHandle()->transientParent(), nullptr);
+  help.window = nullptr;
 }
 
 TEST_F(WindowBehaviourTest, BarButtonsLookDisabledWithTheirCommands) {
