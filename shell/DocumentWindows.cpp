@@ -344,7 +344,7 @@ void DocumentWindows::ImportMidi() {
       [bytes, name](const MidiImportOptions& options) {
         return SurveyMidiFile(bytes->view(), options, name);
       },
-      hooks_.showHelp);
+      [this](int panel) { host_.ShowHelp(panel); });
   if (!chosen) return;
   WriteMidiImportChoices(*chosen);
   OpenImported(path, [&](Song& song, EditorUi& ui) {
