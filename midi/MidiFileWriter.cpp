@@ -57,7 +57,11 @@ class TrackEventBuilder {
       if (key > kMaxDataByte) continue;
       int64_t end = start + note.duration;
       if (note.attributes & NoteStaccato) --end;
-      if (note.attributes & NoteLegato) ++end;
+      if (note.attributes & NoteLegato) {
+        AddNote(start, end + 1, key, velocity);
+        legatoEnds_.push_back(events_.size() - 1);
+        continue;
+      }
       AddNote(start, end, key, velocity);
     }
   }
@@ -65,7 +69,12 @@ class TrackEventBuilder {
   // The events in time order; within a tick by rank, notes of one rank by key and velocity,
   // bar headers in the order they were made. So the file depends on what the notes are, not
   // on the order in which a bar happens to hold them.
+  //
+  // A legato note sounds into the next note, but a synthesizer's note-off ends every sound of
+  // its key: held into the next note of its own pitch (a tie) it would silence that note. Such
+  // a note ends where the next one starts, just before it.
   MidiEventList Take() {
+    if (!legatoEnds_.empty()) EndTiesBeforeTheirNextNote();
     std::stable_sort(events_.begin(), events_.end(),
                      [](const Ranked& a, const Ranked& b) { return a.order < b.order; });
     MidiEventList list;
@@ -87,6 +96,27 @@ class TrackEventBuilder {
     return static_cast<int32_t>(std::clamp<int64_t>(unitTime * kTicksPerUnit, 0, INT32_MAX));
   }
 
+  void EndTiesBeforeTheirNextNote() {
+    std::vector<uint64_t> starts;  // tick and key of every note-on
+    for (const Ranked& r : events_) {
+      if ((r.event.kind & 0xF0) == 0x90)
+        starts.push_back(uint64_t{static_cast<uint32_t>(r.event.time)} << 8 | r.event.data1);
+    }
+    std::sort(starts.begin(), starts.end());
+    for (size_t index : legatoEnds_) {
+      Ranked& off = events_[index];
+      const int32_t nominal = off.event.time - kTicksPerUnit;
+      if (nominal < 0) continue;
+      const uint64_t wanted = uint64_t{static_cast<uint32_t>(nominal)} << 8 | off.event.data1;
+      if (!std::binary_search(starts.begin(), starts.end(), wanted)) continue;
+      off.event.time = nominal;
+      off.order = uint64_t{static_cast<uint32_t>(nominal)} << 32 |
+                  uint64_t{static_cast<uint8_t>(TickRank::EndingNote)} << 16 |
+                  uint64_t{off.event.data1} << 8 | off.event.data2;
+    }
+    legatoEnds_.clear();
+  }
+
   void AddNote(int64_t on, int64_t off, int key, uint8_t velocity) {
     const int32_t onTick = Ticks(on);
     // A note-off never comes before its own note-on (a staccato note of no length).
@@ -106,6 +136,7 @@ class TrackEventBuilder {
 
   uint8_t channel_;
   std::vector<Ranked> events_;
+  std::vector<size_t> legatoEnds_;  // the note-offs of legato notes among `events_`
 };
 
 uint8_t Log2Denominator(unsigned denominator) {

@@ -1,8 +1,9 @@
 // Rounds the times of one part's played notes to written values: starts and ends snap to a grid
 // chosen beat by beat (16ths, or eighth or 16th triplets where they explain the beat's starts
-// better), short gaps before the next start are closed and notes held into the next start are
-// cut, unless they sound together as a chord. A part that already lies on such grids keeps its
-// positions and lengths.
+// better), short gaps before the next start are closed and notes held a little into the next
+// start are cut, unless they sound together as a chord; a note held on much longer keeps its
+// own value (a bass under a melody, which the hand split still needs). A part that already
+// lies on such grids keeps its positions and lengths.
 #pragma once
 
 #include "midi/ImportedNotes.h"

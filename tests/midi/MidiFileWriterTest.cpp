@@ -145,6 +145,30 @@ TEST(MidiFileWriter, ArticulationsAndTrills) {
   }
 }
 
+// A synthesizer's note-off ends every sound of its key: a legato note held into the next note
+// of its own pitch ends just before that note starts, or it would silence it.
+TEST(MidiFileWriter, LegatoIntoTheSamePitchEndsBeforeTheNextNote) {
+  const struct {
+    const char* name;
+    std::vector<N> notes;
+    const char* events;
+  } cases[] = {
+      {"into the same pitch", {{0, 4, 48, NoteLegato}, {4, 4, 48}},
+       "00 90 3C 64 30 80 3C 64 00 90 3C 64 30 80 3C 64"},
+      {"into another pitch it still overlaps", {{0, 4, 48, NoteLegato}, {4, 4, 50}},
+       "00 90 3C 64 30 90 3E 64 0C 80 3C 64 24 80 3E 64"},
+  };
+  for (const auto& c : cases) {
+    Song song;
+    NewSong(song, 1);
+    AddBar(song, 0, c.notes, {.volume = 100});
+    const std::string events = Hex(TrackEvents(EncodeMidiFile(song), 1, "Spur 0"));
+    EXPECT_EQ(events, "00 FF 51 03 09 27 C0 00 FF 58 04 04 02 24 08 " + std::string(c.events) +
+                          " 00 FF 2F 00")
+        << c.name;
+  }
+}
+
 TEST(MidiFileWriter, SixteenthTrillGivesSixteenEvents) {
   Song song;
   NewSong(song, 1);

@@ -12,7 +12,7 @@
 #include <tuple>
 #include <vector>
 
-#include "MidiTestSupport.h"
+#include "tests/midi/MidiTestSupport.h"
 #include "midi/MidiEventCursor.h"
 #include "midi/RhythmRounding.h"
 
