@@ -7,11 +7,22 @@
 #include <chrono>
 #include <utility>
 
+#include "model/EventSem.h"
+#include "model/SongCopy.h"
 #include "score/ScoreLayout.h"
 #include "shell/DocumentWindows.h"
 #include "shell/MessageBoxes.h"
 
 namespace quavel {
+namespace {
+
+// Where the copier is with one job's song copy.
+struct CopyProgress {
+  EventSem locked;  // the copier holds the song's lock
+  EventSem done;    // the copy is complete and the lock released
+};
+
+}  // namespace
 
 PrintSpooler::PrintSpooler(QWidget& mainWindow, std::vector<PrinterQueue> queues,
                            std::function<void(int panel)> showHelp)
@@ -19,12 +30,15 @@ PrintSpooler::PrintSpooler(QWidget& mainWindow, std::vector<PrinterQueue> queues
       queues_(std::move(queues)),
       properties_(queues_.size()),
       showHelp_(std::move(showHelp)),
-      // Every job brings its own work; the worker's own job is never posted.
+      // Every job brings its own work; the workers' own jobs are never posted.
+      copier_(std::make_unique<JobWorker>([](const std::shared_ptr<Song>&, const std::string&) {})),
       worker_(
           std::make_unique<JobWorker>([](const std::shared_ptr<Song>&, const std::string&) {})) {}
 
 PrintSpooler::~PrintSpooler() {
+  // A queued print job waits for its copy, which the copier still makes.
   worker_.reset();
+  copier_.reset();
 }
 
 void PrintSpooler::ReadQueuesFrom(std::unique_ptr<PrinterQueueReader> reader) {
@@ -158,7 +172,21 @@ void PrintSpooler::PrintWithLayout(const std::shared_ptr<Song>& song) {
     job.pdfPath = AskPdfPath(*song);
     if (job.pdfPath.isEmpty()) return;
   }
-  job.song = CopySongForPrinting(*song);
+  // The copy is the job's own; the copier fills it (see the header).
+  job.song = std::make_shared<Song>();
+  auto copy = std::make_shared<CopyProgress>();
+  copier_->Post(
+      song, {},
+      [copy, target = job.song](const std::shared_ptr<Song>& original, const std::string&) {
+        auto lock = original->Lock();
+        copy->locked.Post();
+        CopySongContent(*original, *target);
+        lock.unlock();
+        copy->done.Post();
+      });
+  // Only until the copier holds the lock (the song is held here, so its job is not skipped):
+  // no edit can come before the copy.
+  copy->locked.Wait();
 
   const int id = ++lastJob_;
   // Made before the job is posted: a cancel before the job starts is not lost.
@@ -167,7 +195,8 @@ void PrintSpooler::PrintWithLayout(const std::shared_ptr<Song>& song) {
   progress_ = &dialog;
   progressJob_ = id;
   worker_->Post(job.song, {},
-                [this, job, abort, id](const std::shared_ptr<Song>&, const std::string&) {
+                [this, job, copy, abort, id](const std::shared_ptr<Song>&, const std::string&) {
+                  copy->done.Wait();
                   auto status = [this, id](const std::string& text) {
                     QMetaObject::invokeMethod(
                         this, [this, id, t = QString::fromStdString(text)] { ShowStatus(id, t); },
