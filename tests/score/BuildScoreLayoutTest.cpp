@@ -621,7 +621,6 @@ TEST(BuildScoreLayout, FullRunsAndBreaksOnTwoThreadsLeaveAWholeLayout) {
   EXPECT_EQ(song->layoutBusy, 0);
 }
 
-
 // A song with something for every layout value: a hidden track, clefs, staff sizes, labels,
 // lyrics, a bracket, a flat key, and layout values a file left behind.
 std::unique_ptr<Song> VariedSong(int bars) {
