@@ -167,15 +167,32 @@ uint64_t RunsOf(const Song& song) {
   return layout ? layout->runs : 0;
 }
 
+// The part of the score the window shows; a run starts it again at page 1.
+struct ScoreView {
+  int32_t page = 1;
+  float x = 0.0f;
+  float y = 0.0f;
+  friend bool operator==(const ScoreView&, const ScoreView&) = default;
+};
+
+ScoreView ViewOf(const ScoreSettings& settings) {
+  return {settings.currentPage, settings.viewOriginX, settings.viewOriginY};
+}
+
 // What a run writes besides the records: the layout values of the settings and each track's
-// staff.
-void TakeLayoutValues(const Song& from, Song& to) {
+// staff. A view the user moved while the run worked stays, as it would had the move come after
+// the run (on a page the new layout has).
+void TakeLayoutValues(const Song& from, Song& to, const ScoreView& viewAtCopy) {
   const ScoreSettings& f = from.settings;
   ScoreSettings& t = to.settings;
-  t.viewOriginX = f.viewOriginX;
-  t.viewOriginY = f.viewOriginY;
+  if (ViewOf(t) == viewAtCopy) {
+    t.viewOriginX = f.viewOriginX;
+    t.viewOriginY = f.viewOriginY;
+    t.currentPage = f.currentPage;
+  } else {
+    t.currentPage = std::clamp(t.currentPage, 1, std::max(f.pageCount, 1));
+  }
   t.columnCount = f.columnCount;
-  t.currentPage = f.currentPage;
   t.pageCount = f.pageCount;
   t.staffCount = f.staffCount;
   t.layoutBuilt = f.layoutBuilt;
@@ -198,11 +215,13 @@ bool BuildScoreLayoutFromCopy(Song& song) {
   for (int round = 1;; ++round) {
     Song copy;
     uint64_t runsBefore = 0;
+    ScoreView viewAtCopy;
     {
       auto lock = song.Lock();
       if (!WaitWhileLoading(song, lock)) return false;
       CopySongContent(song, copy);
       runsBefore = RunsOf(song);
+      viewAtCopy = ViewOf(song.settings);
       song.layoutBusy = 1;
     }
     BuildScoreLayout(copy);
@@ -211,7 +230,7 @@ bool BuildScoreLayoutFromCopy(Song& song) {
       auto lock = song.Lock();
       if (RunsOf(song) != runsBefore && round < kCopyRounds) continue;
       LayoutOf(copy)->runs = RunsOf(song) + 1;
-      TakeLayoutValues(copy, song);
+      TakeLayoutValues(copy, song, viewAtCopy);
       replaced = std::exchange(song.layout, std::move(copy.layout));
       song.layoutBusy = 0;
     }

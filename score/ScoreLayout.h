@@ -251,7 +251,8 @@ bool BuildScoreLayout(Song& song, const LayoutSignals& signals = {});
 // without it; the records, the layout values of the settings and the tracks' staff indices then
 // go into the song under the lock. When the song was laid out meanwhile by someone else (the
 // settings notebook lays out on the GUI thread), that newer result is not overwritten: the run
-// starts again from a new copy, a few times at most. False when the song stayed in loading.
+// starts again from a new copy, a few times at most. A page the user turned to meanwhile stays
+// shown. False when the song stayed in loading.
 bool BuildScoreLayoutFromCopy(Song& song);
 // Places the staves, breaks the bar columns into systems and the systems into pages, spreads
 // the systems over every full page, and stores where the notes start. Keeps the bar columns;

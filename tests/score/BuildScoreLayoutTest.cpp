@@ -686,28 +686,60 @@ TEST(BuildScoreLayout, ARunOnACopyLeavesTheSongAsARunOnTheSong) {
   ExpectSameLayout(*direct, *fromCopy);
 }
 
+// Lays out `song` on a copy on another thread and does `meanwhile` under the song's lock once
+// the run has its copy and has not yet put its result in place (`layoutBusy` is 1 only then).
+// False when the run was too quick to be caught there.
+bool WhileARunOnACopyWorks(Song& song, const std::function<void()>& meanwhile) {
+  std::atomic<bool> done{false};
+  std::thread run([&] {
+    BuildScoreLayoutFromCopy(song);
+    done = true;
+  });
+  while (!song.layoutBusy && !done) std::this_thread::yield();
+  bool caught = false;
+  {
+    auto lock = song.Lock();
+    caught = song.layoutBusy != 0;
+    if (caught) meanwhile();
+  }
+  run.join();
+  return caught;
+}
+
 // The song is free while a run on its copy works: a re-break made then (as the settings
 // notebook makes one after a change) is not overwritten by the run's older result.
 TEST(BuildScoreLayout, ARunOnACopyDoesNotUndoALayoutMadeMeanwhile) {
   auto expected = VariedSong(400);
   expected->settings.maxNotesPerLine = 10;
   ASSERT_TRUE(BuildScoreLayout(*expected));
-  // The moment is caught when the run has its copy and has not yet put its result in place
-  // (`layoutBusy` is 1 only then); a run quicker than this thread is tried again.
   bool caught = false;
   for (int attempt = 0; attempt < 20 && !caught; ++attempt) {
     auto song = VariedSong(400);
     ASSERT_TRUE(BuildScoreLayout(*song));
-    std::thread run([&] { BuildScoreLayoutFromCopy(*song); });
-    while (!song->layoutBusy) std::this_thread::yield();
-    {
-      auto lock = song->Lock();
-      caught = song->layoutBusy != 0;
+    caught = WhileARunOnACopyWorks(*song, [&] {
       song->settings.maxNotesPerLine = 10;
       BreakSystems(*song);
-    }
-    run.join();
+    });
     if (caught) ExpectSameLayout(*expected, *song);
+  }
+  EXPECT_TRUE(caught);
+}
+
+// A page the user turns to while the run works stays shown; a run otherwise starts at page 1
+// (see above).
+TEST(BuildScoreLayout, ARunOnACopyKeepsThePageTurnedToMeanwhile) {
+  bool caught = false;
+  for (int attempt = 0; attempt < 20 && !caught; ++attempt) {
+    auto song = VariedSong(400);
+    ASSERT_TRUE(BuildScoreLayout(*song));
+    caught = WhileARunOnACopyWorks(*song, [&] {
+      song->settings.currentPage = 3;
+      song->settings.viewOriginY = -50.0f;
+    });
+    if (!caught) continue;
+    EXPECT_EQ(song->settings.currentPage, 3);
+    EXPECT_EQ(song->settings.viewOriginY, -50.0f);
+    EXPECT_GE(song->settings.pageCount, 3);
   }
   EXPECT_TRUE(caught);
 }
