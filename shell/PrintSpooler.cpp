@@ -16,10 +16,15 @@
 namespace quavel {
 namespace {
 
-// Where the copier is with one job's song copy.
+// How long the GUI thread lets the copier try to get the song before it copies the song itself.
+constexpr std::chrono::milliseconds kCopierPatience{100};
+
+// Where one job's song copy is. Whoever sets `claimed` first makes the copy: the copier, or the
+// GUI thread when the copier cannot get the song.
 struct CopyProgress {
-  EventSem locked;  // the copier holds the song's lock
-  EventSem done;    // the copy is complete and the lock released
+  EventSem locked;       // the copier holds the song's lock
+  EventSem done;         // the copy is complete
+  bool claimed = false;  // guarded by the lock of the song copied
 };
 
 }  // namespace
@@ -180,13 +185,22 @@ void PrintSpooler::PrintWithLayout(const std::shared_ptr<Song>& song) {
       [copy, target = job.song](const std::shared_ptr<Song>& original, const std::string&) {
         auto lock = original->Lock();
         copy->locked.Post();
+        if (std::exchange(copy->claimed, true)) return;  // the GUI thread made it
         CopySongContent(*original, *target);
         lock.unlock();
         copy->done.Post();
       });
   // Only until the copier holds the lock (the song is held here, so its job is not skipped):
-  // no edit can come before the copy.
-  copy->locked.Wait();
+  // no edit can come before the copy. A copier that does not get the song soon may be waiting
+  // for this very thread, which can come here while it holds the song further up (a question
+  // asked with the song held lets queued calls run): the copy is then made here.
+  if (!copy->locked.Wait(kCopierPatience)) {
+    auto lock = song->Lock();
+    if (!std::exchange(copy->claimed, true)) {
+      CopySongContent(*song, *job.song);
+      copy->done.Post();
+    }
+  }
 
   const int id = ++lastJob_;
   // Made before the job is posted: a cancel before the job starts is not lost.

@@ -12,7 +12,10 @@
 // thread neither copies a long song nor waits behind a print job. The copier takes the song's
 // lock before the GUI thread goes on (the GUI thread waits for that moment only) and holds it
 // for the whole copy: every edit after the print command needs that lock too, so the job
-// prints the song as it was when the user confirmed the print, never part of a later edit. The
+// prints the song as it was when the user confirmed the print, never part of a later edit. When
+// the copier does not get the lock within a moment, the GUI thread may hold it itself further up
+// (a question asked with the song held lets the print command go on): the GUI thread then makes
+// the copy under the lock, and a flag under the song's lock tells the copier to leave it. The
 // print job waits for its copy to be complete before it reads it.
 #pragma once
 
