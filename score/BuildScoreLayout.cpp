@@ -218,7 +218,10 @@ bool BuildScoreLayoutFromCopy(Song& song) {
     ScoreView viewAtCopy;
     {
       auto lock = song.Lock();
-      if (!WaitWhileLoading(song, lock)) return false;
+      if (!WaitWhileLoading(song, lock)) {
+        if (round > 1) song.layoutBusy = 0;  // set by the round before
+        return false;
+      }
       CopySongContent(song, copy);
       runsBefore = RunsOf(song);
       viewAtCopy = ViewOf(song.settings);
