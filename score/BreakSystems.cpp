@@ -87,6 +87,7 @@ void BreakSystemsLocked(Song& song, EventSem* layoutDone) {
   song.layoutBusy = 1;
   if (!LayoutOf(song)) song.layout = std::make_unique<ScoreLayout>();
   ScoreLayout& layout = *LayoutOf(song);
+  ++layout.runs;
   layout.systems.clear();
 
   ScoreSettings& settings = song.settings;

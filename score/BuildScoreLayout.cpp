@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
+#include "model/SongCopy.h"
 #include "score/LayoutPasses.h"
 #include "score/ScoreLayout.h"
 #include "score/SlotWidths.h"
@@ -157,7 +159,87 @@ void AttachLyrics(Song& song, std::vector<BarColumn>& columns) {
   }
 }
 
+// How many times a run on a copy starts again because the song was laid out meanwhile.
+constexpr int kCopyRounds = 3;
+
+uint64_t RunsOf(const Song& song) {
+  const ScoreLayout* layout = LayoutOf(song);
+  return layout ? layout->runs : 0;
+}
+
+// The part of the score the window shows; a run starts it again at page 1.
+struct ScoreView {
+  int32_t page = 1;
+  float x = 0.0f;
+  float y = 0.0f;
+  friend bool operator==(const ScoreView&, const ScoreView&) = default;
+};
+
+ScoreView ViewOf(const ScoreSettings& settings) {
+  return {settings.currentPage, settings.viewOriginX, settings.viewOriginY};
+}
+
+// What a run writes besides the records: the layout values of the settings and each track's
+// staff. A view the user moved while the run worked stays, as it would had the move come after
+// the run (on a page the new layout has).
+void TakeLayoutValues(const Song& from, Song& to, const ScoreView& viewAtCopy) {
+  const ScoreSettings& f = from.settings;
+  ScoreSettings& t = to.settings;
+  if (ViewOf(t) == viewAtCopy) {
+    t.viewOriginX = f.viewOriginX;
+    t.viewOriginY = f.viewOriginY;
+    t.currentPage = f.currentPage;
+  } else {
+    t.currentPage = std::clamp(t.currentPage, 1, std::max(f.pageCount, 1));
+  }
+  t.columnCount = f.columnCount;
+  t.pageCount = f.pageCount;
+  t.staffCount = f.staffCount;
+  t.layoutBuilt = f.layoutBuilt;
+  t.staffClef = f.staffClef;
+  t.staffTop = f.staffTop;
+  t.staffHeight = f.staffHeight;
+  t.staffSpace = f.staffSpace;
+  t.noteAreaWidth = f.noteAreaWidth;
+  t.systemHeight = f.systemHeight;
+  t.notesLeft = f.notesLeft;
+  t.maxStaffHeight = f.maxStaffHeight;
+  t.labelWidth = f.labelWidth;
+  t.labelChars = f.labelChars;
+  for (int i = 0; i < TrackCount; ++i) to.tracks[i].staffIndex = from.tracks[i].staffIndex;
+}
+
 }  // namespace
+
+bool BuildScoreLayoutFromCopy(Song& song) {
+  for (int round = 1;; ++round) {
+    Song copy;
+    uint64_t runsBefore = 0;
+    ScoreView viewAtCopy;
+    {
+      auto lock = song.Lock();
+      if (!WaitWhileLoading(song, lock)) {
+        if (round > 1) song.layoutBusy = 0;  // set by the round before
+        return false;
+      }
+      CopySongContent(song, copy);
+      runsBefore = RunsOf(song);
+      viewAtCopy = ViewOf(song.settings);
+      song.layoutBusy = 1;
+    }
+    BuildScoreLayout(copy);
+    std::unique_ptr<ScoreLayoutData> replaced;  // freed after the lock is given back
+    {
+      auto lock = song.Lock();
+      if (RunsOf(song) != runsBefore && round < kCopyRounds) continue;
+      LayoutOf(copy)->runs = RunsOf(song) + 1;
+      TakeLayoutValues(copy, song, viewAtCopy);
+      replaced = std::exchange(song.layout, std::move(copy.layout));
+      song.layoutBusy = 0;
+    }
+    return true;
+  }
+}
 
 bool BuildScoreLayout(Song& song, const LayoutSignals& signals) {
   bool inScoreMode = false;
@@ -170,6 +252,7 @@ bool BuildScoreLayout(Song& song, const LayoutSignals& signals) {
     ScoreSettings& settings = song.settings;
     if (!LayoutOf(song)) song.layout = std::make_unique<ScoreLayout>();
     ScoreLayout& layout = *LayoutOf(song);
+    ++layout.runs;
     FreeScoreLayout(song);
     settings.layoutBuilt = 1;
 

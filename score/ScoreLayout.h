@@ -8,6 +8,9 @@
 // `Song::layoutBusy` is 1 in between, so a drawing on another thread waits on the semaphore
 // before it reads the records. The semaphore belongs to whoever runs layouts (the shell's
 // workers); a caller that lays out and draws on one thread needs none.
+// A worker lays out with `BuildScoreLayoutFromCopy` instead: it holds the lock only to copy the
+// song and, at the end, to put the finished records and layout values in place, so the window
+// can draw and edit the song meanwhile (showing the previous layout until then).
 #pragma once
 
 #include <array>
@@ -215,7 +218,10 @@ struct ScoreLayout : ScoreLayoutData {
   // The staves are drawn this much smaller than their written size so that the tallest
   // system fits the page; the settings keep the written sizes.
   float staffScale = 1.0f;
-  float unitsCountedFor = 0.0f;      // the unit width the slots' units were counted for
+  float unitsCountedFor = 0.0f;  // the unit width the slots' units were counted for
+  // Counts the runs and re-breaks made on these records: a run on a copy of the song tells by
+  // it whether the song was laid out meanwhile.
+  uint64_t runs = 0;
 };
 
 // The layout of a song, or nullptr before the first run.
@@ -241,6 +247,13 @@ struct LayoutSignals {
 // The full layout run: staves, bar columns, slots and pieces, then `BreakSystems`. Waits while
 // the song is loading; false when the song stayed in loading and nothing was built.
 bool BuildScoreLayout(Song& song, const LayoutSignals& signals = {});
+// The full run for a song other threads use: the song is copied under its lock and laid out
+// without it; the records, the layout values of the settings and the tracks' staff indices then
+// go into the song under the lock. When the song was laid out meanwhile by someone else (the
+// settings notebook lays out on the GUI thread), that newer result is not overwritten: the run
+// starts again from a new copy, a few times at most. A page the user turned to meanwhile stays
+// shown. False when the song stayed in loading.
+bool BuildScoreLayoutFromCopy(Song& song);
 // Places the staves, breaks the bar columns into systems and the systems into pages, spreads
 // the systems over every full page, and stores where the notes start. Keeps the bar columns;
 // a song whose layout was never built gets the full run.

@@ -110,7 +110,9 @@ DocumentWindows::DocumentWindows(DocumentArea& area, QWidget& mainWindow, Docume
       });
   layout_ = std::make_unique<JobWorker>(
       [this](const std::shared_ptr<Song>& song, const std::string&) {
-        BuildScoreLayout(*song);
+        // Holds the song only to copy it and to put the result in place: the window goes on
+        // drawing and editing while the layout is made.
+        BuildScoreLayoutFromCopy(*song);
         ReportJob(song, {});
       },
       true);

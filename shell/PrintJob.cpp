@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "model/AtomicFile.h"
+#include "model/SongCopy.h"
 #include "model/SongFile.h"
 #include "score/ScoreGeometry.h"
 #include "score/ScoreLayout.h"
@@ -280,11 +281,7 @@ PrintResult PrintToQueue(const PrintJob& job, const std::atomic<bool>& abort,
 std::shared_ptr<Song> CopySongForPrinting(const Song& song) {
   auto copy = std::make_shared<Song>();
   auto lock = song.Lock();
-  // The song file holds the tracks, bars and score settings; the page texts come apart.
-  DecodeSongFile(*copy, EncodeSongFile(song));
-  copy->pageTexts = song.pageTexts;
-  copy->name = song.name;
-  copy->path = song.path;
+  CopySongContent(song, *copy);
   return copy;
 }
 

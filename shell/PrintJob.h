@@ -38,7 +38,8 @@ PrintJobProperties PropertiesOf(QPrinter& printer);
 void ApplyProperties(const PrintJobProperties& properties, QPrinter& printer);
 
 // The song as a print job gets it: a copy of everything the pages show, made under the song's
-// lock on the GUI thread, so the job never reads the song the window edits.
+// lock, so the job never reads the song the window edits. The print command has it made on a
+// thread of its own (see PrintSpooler).
 std::shared_ptr<Song> CopySongForPrinting(const Song& song);
 
 struct PrintJob {

@@ -7,11 +7,27 @@
 #include <chrono>
 #include <utility>
 
+#include "model/EventSem.h"
+#include "model/SongCopy.h"
 #include "score/ScoreLayout.h"
 #include "shell/DocumentWindows.h"
 #include "shell/MessageBoxes.h"
 
 namespace quavel {
+namespace {
+
+// How long the GUI thread lets the copier try to get the song before it copies the song itself.
+constexpr std::chrono::milliseconds kCopierPatience{100};
+
+// Where one job's song copy is. Whoever sets `claimed` first makes the copy: the copier, or the
+// GUI thread when the copier cannot get the song.
+struct CopyProgress {
+  EventSem locked;       // the copier holds the song's lock
+  EventSem done;         // the copy is complete
+  bool claimed = false;  // guarded by the lock of the song copied
+};
+
+}  // namespace
 
 PrintSpooler::PrintSpooler(QWidget& mainWindow, std::vector<PrinterQueue> queues,
                            std::function<void(int panel)> showHelp)
@@ -19,12 +35,15 @@ PrintSpooler::PrintSpooler(QWidget& mainWindow, std::vector<PrinterQueue> queues
       queues_(std::move(queues)),
       properties_(queues_.size()),
       showHelp_(std::move(showHelp)),
-      // Every job brings its own work; the worker's own job is never posted.
+      // Every job brings its own work; the workers' own jobs are never posted.
+      copier_(std::make_unique<JobWorker>([](const std::shared_ptr<Song>&, const std::string&) {})),
       worker_(
           std::make_unique<JobWorker>([](const std::shared_ptr<Song>&, const std::string&) {})) {}
 
 PrintSpooler::~PrintSpooler() {
+  // A queued print job waits for its copy, which the copier still makes.
   worker_.reset();
+  copier_.reset();
 }
 
 void PrintSpooler::ReadQueuesFrom(std::unique_ptr<PrinterQueueReader> reader) {
@@ -158,7 +177,30 @@ void PrintSpooler::PrintWithLayout(const std::shared_ptr<Song>& song) {
     job.pdfPath = AskPdfPath(*song);
     if (job.pdfPath.isEmpty()) return;
   }
-  job.song = CopySongForPrinting(*song);
+  // The copy is the job's own; the copier fills it (see the header).
+  job.song = std::make_shared<Song>();
+  auto copy = std::make_shared<CopyProgress>();
+  copier_->Post(
+      song, {},
+      [copy, target = job.song](const std::shared_ptr<Song>& original, const std::string&) {
+        auto lock = original->Lock();
+        copy->locked.Post();
+        if (std::exchange(copy->claimed, true)) return;  // the GUI thread made it
+        CopySongContent(*original, *target);
+        lock.unlock();
+        copy->done.Post();
+      });
+  // Only until the copier holds the lock (the song is held here, so its job is not skipped):
+  // no edit can come before the copy. A copier that does not get the song soon may be waiting
+  // for this very thread, which can come here while it holds the song further up (a question
+  // asked with the song held lets queued calls run): the copy is then made here.
+  if (!copy->locked.Wait(kCopierPatience)) {
+    auto lock = song->Lock();
+    if (!std::exchange(copy->claimed, true)) {
+      CopySongContent(*song, *job.song);
+      copy->done.Post();
+    }
+  }
 
   const int id = ++lastJob_;
   // Made before the job is posted: a cancel before the job starts is not lost.
@@ -167,7 +209,8 @@ void PrintSpooler::PrintWithLayout(const std::shared_ptr<Song>& song) {
   progress_ = &dialog;
   progressJob_ = id;
   worker_->Post(job.song, {},
-                [this, job, abort, id](const std::shared_ptr<Song>&, const std::string&) {
+                [this, job, copy, abort, id](const std::shared_ptr<Song>&, const std::string&) {
+                  copy->done.Wait();
                   auto status = [this, id](const std::string& text) {
                     QMetaObject::invokeMethod(
                         this, [this, id, t = QString::fromStdString(text)] { ShowStatus(id, t); },

@@ -2,10 +2,21 @@
 // properties of each queue (both kept for the program run), the print command with its
 // dialogs, and the print worker that runs `PrintSong` on a copy of the song.
 //
-// Threads: GUI thread, apart from the jobs on the print worker. A job reports its status and
-// its end through queued calls on this object, which passes them to the progress dialog of
-// that job only while it is open; the job itself never sees a widget. The abort flag of a job
-// is made before the job is posted and is the only state both threads share.
+// Threads: GUI thread, apart from the jobs on the copier and the print worker. A job reports
+// its status and its end through queued calls on this object, which passes them to the
+// progress dialog of that job only while it is open; the job itself never sees a widget. The
+// abort flag of a job is made before the job is posted and is the only state the GUI thread
+// shares with it.
+//
+// The song copy a job prints is made on the copier, a thread that does nothing else, so the GUI
+// thread neither copies a long song nor waits behind a print job. The copier takes the song's
+// lock before the GUI thread goes on (the GUI thread waits for that moment only) and holds it
+// for the whole copy: every edit after the print command needs that lock too, so the job
+// prints the song as it was when the user confirmed the print, never part of a later edit. When
+// the copier does not get the lock within a moment, the GUI thread may hold it itself further up
+// (a question asked with the song held lets the print command go on): the GUI thread then makes
+// the copy under the lock, and a flag under the song's lock tells the copier to leave it. The
+// print job waits for its copy to be complete before it reads it.
 #pragma once
 
 #include <QObject>
@@ -81,6 +92,7 @@ class PrintSpooler final : public QObject {
   int lastJob_ = 0;
   QPointer<DlgPrintProgress> progress_;
   int progressJob_ = 0;
+  std::unique_ptr<JobWorker> copier_;  // makes the song copies the print jobs wait for
   std::unique_ptr<JobWorker> worker_;  // last: its jobs report to everything above
 };
 

@@ -4,6 +4,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "model/SongFile.h"
 #include "tests/score/LayoutSongs.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/SongBuilder.h"
@@ -617,6 +619,129 @@ TEST(BuildScoreLayout, FullRunsAndBreaksOnTwoThreadsLeaveAWholeLayout) {
   EXPECT_EQ(song->settings.columnCount, 40);
   EXPECT_EQ(song->settings.pageCount, single->settings.pageCount);
   EXPECT_EQ(song->layoutBusy, 0);
+}
+
+// A song with something for every layout value: a hidden track, clefs, staff sizes, labels,
+// lyrics, a bracket, a flat key, and layout values a file left behind.
+std::unique_ptr<Song> VariedSong(int bars) {
+  auto song = NewTestSong();
+  song->info.key = 9;
+  song->settings.brackets.push_back({0, 1, 1});
+  song->settings.pageCount = 77;
+  song->settings.viewOriginY = 40.0f;
+  song->settings.currentPage = 5;
+  for (int b = 0; b < bars; ++b) {
+    Bar& bar = AddBar(*song, 0, {{0, 16, C}, {16, 8, Fis}, {24, 40, A}});
+    LyricEntry entry = NewLyricEntry();
+    entry.verses[0] = Cp850String::FromUtf8("la");
+    LinkAtHead(bar.lyrics, entry);
+    AddBar(*song, 1, {{0, 64, E}});
+    AddBar(*song, 3, {{0, 32, G}, {32, 32, B}});
+  }
+  song->tracks[1].visible = 0;
+  song->tracks[3].clef = 2;
+  song->tracks[3].staffSize = 7.0f;
+  song->tracks[3].name = Cp850String::FromUtf8("Violoncello und Kontrabass");
+  return song;
+}
+
+// What a layout leaves in a song: the song file (settings block with every layout value, and
+// each track's staff) and the systems.
+void ExpectSameLayout(const Song& expected, const Song& actual) {
+  const std::string wantFile = EncodeSongFile(expected);
+  const std::string gotFile = EncodeSongFile(actual);
+  const auto differ =
+      std::mismatch(wantFile.begin(), wantFile.end(), gotFile.begin(), gotFile.end());
+  EXPECT_TRUE(differ.first == wantFile.end() && differ.second == gotFile.end())
+      << "the song files differ from byte " << (differ.first - wantFile.begin());
+  const ScoreLayout* want = LayoutOf(expected);
+  const ScoreLayout* got = LayoutOf(actual);
+  ASSERT_TRUE(want && got);
+  EXPECT_EQ(got->columns.size(), want->columns.size());
+  EXPECT_EQ(got->staffScale, want->staffScale);
+  ASSERT_EQ(got->systems.size(), want->systems.size());
+  for (size_t i = 0; i < want->systems.size(); ++i) {
+    EXPECT_EQ(got->systems[i].page, want->systems[i].page) << "system " << i;
+    EXPECT_EQ(got->systems[i].firstColumn, want->systems[i].firstColumn) << "system " << i;
+    EXPECT_EQ(got->systems[i].top, want->systems[i].top) << "system " << i;
+  }
+}
+
+// A run on a copy leaves the song as a run on the song itself would: the first run and a run
+// over an earlier layout.
+TEST(BuildScoreLayout, ARunOnACopyLeavesTheSongAsARunOnTheSong) {
+  auto direct = VariedSong(60);
+  auto fromCopy = VariedSong(60);
+  ASSERT_TRUE(BuildScoreLayout(*direct));
+  ASSERT_TRUE(BuildScoreLayoutFromCopy(*fromCopy));
+  ExpectSameLayout(*direct, *fromCopy);
+  EXPECT_EQ(fromCopy->layoutBusy, 0);
+
+  for (Song* song : {direct.get(), fromCopy.get()}) {
+    song->tracks[1].visible = 1;
+    song->settings.maxNotesPerLine = 12;
+  }
+  ASSERT_TRUE(BuildScoreLayout(*direct));
+  ASSERT_TRUE(BuildScoreLayoutFromCopy(*fromCopy));
+  ExpectSameLayout(*direct, *fromCopy);
+}
+
+// Lays out `song` on a copy on another thread and does `meanwhile` under the song's lock once
+// the run has its copy and has not yet put its result in place (`layoutBusy` is 1 only then).
+// False when the run was too quick to be caught there.
+bool WhileARunOnACopyWorks(Song& song, const std::function<void()>& meanwhile) {
+  std::atomic<bool> done{false};
+  std::thread run([&] {
+    BuildScoreLayoutFromCopy(song);
+    done = true;
+  });
+  while (!song.layoutBusy && !done) std::this_thread::yield();
+  bool caught = false;
+  {
+    auto lock = song.Lock();
+    caught = song.layoutBusy != 0;
+    if (caught) meanwhile();
+  }
+  run.join();
+  return caught;
+}
+
+// The song is free while a run on its copy works: a re-break made then (as the settings
+// notebook makes one after a change) is not overwritten by the run's older result.
+TEST(BuildScoreLayout, ARunOnACopyDoesNotUndoALayoutMadeMeanwhile) {
+  auto expected = VariedSong(400);
+  expected->settings.maxNotesPerLine = 10;
+  ASSERT_TRUE(BuildScoreLayout(*expected));
+  bool caught = false;
+  for (int attempt = 0; attempt < 20 && !caught; ++attempt) {
+    auto song = VariedSong(400);
+    ASSERT_TRUE(BuildScoreLayout(*song));
+    caught = WhileARunOnACopyWorks(*song, [&] {
+      song->settings.maxNotesPerLine = 10;
+      BreakSystems(*song);
+    });
+    if (caught) ExpectSameLayout(*expected, *song);
+  }
+  EXPECT_TRUE(caught);
+}
+
+// A page the user turns to while the run works stays shown; a run otherwise starts at page 1
+// (see above).
+TEST(BuildScoreLayout, ARunOnACopyKeepsThePageTurnedToMeanwhile) {
+  bool caught = false;
+  for (int attempt = 0; attempt < 20 && !caught; ++attempt) {
+    auto song = VariedSong(400);
+    ASSERT_TRUE(BuildScoreLayout(*song));
+    caught = WhileARunOnACopyWorks(*song, [&] {
+      song->settings.currentPage = 3;
+      song->settings.viewOriginY = -50.0f;
+    });
+    if (!caught) continue;
+    EXPECT_EQ(song->settings.currentPage, 3);
+    EXPECT_EQ(song->settings.viewOriginY, -50.0f);
+    EXPECT_GE(song->settings.pageCount, 3);
+  }
+  EXPECT_TRUE(caught);
 }
 
 }  // namespace

@@ -286,6 +286,27 @@ TEST_F(PrintTest, TheJobPrintsTheSongAsItWasWhenPrintingStarted) {
   EXPECT_GT(InkShare(RenderPdfPage(P("damals.pdf"), pages, P("last"))), 0.005);
 }
 
+// The page choice may come while the GUI thread holds the song further up (a question the
+// editor asks with the song held lets queued calls run): the job is still made from the song,
+// and the GUI thread does not wait for the lock it holds itself.
+TEST_F(PrintTest, PrintingGoesOnWhileTheGuiThreadHoldsTheSong) {
+  std::shared_ptr<Song> song = LongSong();
+  ModalScript script;
+  ChoosePrinter(script, PdfFile);
+  ChoosePages(script, true, true, 1, 99);
+  script.ChooseFile(P("gehalten.pdf")).MayPass("Datei drucken");
+  window->DispatchCommand(CmdPrint);
+  window->documents().WaitForJobs(song.get());  // the page choice is queued now
+  {
+    auto held = song->Lock();
+    QCoreApplication::processEvents();
+  }
+  EXPECT_TRUE(script.done());
+  FinishPrintJobs();
+  ASSERT_GE(song->settings.pageCount, 5);
+  EXPECT_EQ(PdfPageCount(P("gehalten.pdf")), song->settings.pageCount);
+}
+
 TEST_F(PrintTest, APdfFileThatCannotBeWrittenEndsWithAMessage) {
   OpenExample("Abendlied.mus");
   fs::create_directories(P("weg"));
