@@ -28,7 +28,8 @@ class BarGrid {
     while (starts_.empty() || time >= starts_.back() + lengths_.back()) {
       if (static_cast<int>(starts_.size()) >= maxBars_) return -1;
       const int64_t start = starts_.empty() ? 0 : starts_.back() + lengths_.back();
-      const Meter meter = meters_.MeterAt(static_cast<int32_t>(std::min<int64_t>(start, INT32_MAX)));
+      const Meter meter =
+          meters_.MeterAt(static_cast<int32_t>(std::min<int64_t>(start, INT32_MAX)));
       starts_.push_back(start);
       lengths_.push_back(static_cast<uint8_t>(meter.numerator * 64 / meter.denominator));
       meters.push_back(meter);

@@ -10,7 +10,7 @@ namespace quavel {
 // A note as the file plays it. Times in ticks of the file's division from the start.
 struct PlayedNote {
   int64_t on = 0;
-  int64_t off = 0;  // a note no note-off ends lasts a dotted whole note
+  int64_t off = 0;   // a note no note-off ends lasts a dotted whole note
   uint8_t key = 60;  // the MIDI key
   uint8_t velocity = 64;
   uint8_t channel = 0;  // 0..15

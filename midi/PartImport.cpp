@@ -29,7 +29,7 @@ struct Part {
   bool drums = false;
   Hand hand = Hand::Both;
   GridNotes notes;
-  int track = -1;  // -1: left out
+  int track = -1;    // -1: left out
   std::string name;  // UTF-8
   uint8_t instrument = 0;
   uint8_t clef = ClefTreble;
@@ -149,7 +149,8 @@ void SplitChunk(size_t chunk, PlayedNotes&& notes, const MidiImportOptions& opti
 uint8_t InstrumentOf(const Part& part, const ImportTrack& record) {
   if (record.namedInstrument >= 0) return static_cast<uint8_t>(record.namedInstrument);
   // A channel without a program change plays the first program, as synthesizers start.
-  if (part.channel >= 0) return static_cast<uint8_t>(std::max<int>(record.programs[part.channel], 0));
+  if (part.channel >= 0)
+    return static_cast<uint8_t>(std::max<int>(record.programs[part.channel], 0));
   return record.instrument();
 }
 
@@ -179,8 +180,8 @@ void SortByStart(PlayedNotes& notes) {
 
 }  // namespace
 
-MidiImportResult ImportParts(Song& song, const std::vector<std::string_view>& chunks,
-                             int division, EditorUi& ui, std::string_view fileName,
+MidiImportResult ImportParts(Song& song, const std::vector<std::string_view>& chunks, int division,
+                             EditorUi& ui, std::string_view fileName,
                              const MidiImportOptions& options, bool damaged) {
   MidiImportResult result;
   result.damaged = damaged;
@@ -192,11 +193,11 @@ MidiImportResult ImportParts(Song& song, const std::vector<std::string_view>& ch
   for (size_t i = 0; i < chunks.size(); ++i) {
     NoteCollector collector(division);
     collector.notes.reserve(chunks[i].size() / 8);
-    if (!ParseTrackChunk(chunks[i], division, &records[i], &meters,
-                         [&](int32_t, int64_t ticks, int channel, bool off, uint8_t key,
-                             uint8_t velocity) {
-                           collector.OnNote(ticks, channel, off, key, velocity);
-                         })) {
+    if (!ParseTrackChunk(
+            chunks[i], division, &records[i], &meters,
+            [&](int32_t, int64_t ticks, int channel, bool off, uint8_t key, uint8_t velocity) {
+              collector.OnNote(ticks, channel, off, key, velocity);
+            })) {
       result.damaged = true;
     }
     const size_t drumsBefore = drumNotes.size();
@@ -278,8 +279,8 @@ MidiImportResult ImportParts(Song& song, const std::vector<std::string_view>& ch
   for (Part& part : parts) {
     const ImportTrack& record = records[part.chunk];
     const std::string chunkName = Utf8Of(record.name, legacy);
-    const bool blank = std::all_of(chunkName.begin(), chunkName.end(),
-                                   [](unsigned char c) { return c <= ' '; });
+    const bool blank =
+        std::all_of(chunkName.begin(), chunkName.end(), [](unsigned char c) { return c <= ' '; });
     const bool knownInstrument = record.namedInstrument >= 0 ||
                                  (part.channel >= 0 && record.programs[part.channel] >= 0) ||
                                  record.program >= 0;
@@ -324,7 +325,8 @@ MidiImportResult ImportParts(Song& song, const std::vector<std::string_view>& ch
     PitchClassWeights weights{};
     for (const Part& part : parts) {
       if (part.drums) continue;
-      for (const GridNote& n : part.notes) weights[n.key % 12] += static_cast<double>(n.end - n.start);
+      for (const GridNote& n : part.notes)
+        weights[n.key % 12] += static_cast<double>(n.end - n.start);
     }
     key = FindKey(weights);
   }
@@ -357,8 +359,7 @@ MidiImportResult ImportParts(Song& song, const std::vector<std::string_view>& ch
     for (ImportTrack& record : records) tempos.push_back(std::move(record.tempos));
     Part* longest = nullptr;
     for (Part& part : parts) {
-      if (part.track >= 0 &&
-          (!longest || part.placed.bars.size() > longest->placed.bars.size()))
+      if (part.track >= 0 && (!longest || part.placed.bars.size() > longest->placed.bars.size()))
         longest = &part;
     }
     if (longest) {
@@ -371,7 +372,8 @@ MidiImportResult ImportParts(Song& song, const std::vector<std::string_view>& ch
     }
   }
 
-  Cp850String title = TitleFromMidiText(records.empty() ? std::string() : records[0].firstName, legacy);
+  Cp850String title =
+      TitleFromMidiText(records.empty() ? std::string() : records[0].firstName, legacy);
   if (title.empty()) title = TitleFromFileName(fileName);
 
   std::string leftOut;

@@ -20,8 +20,8 @@ inline constexpr int DrumTrack = 9;
 
 // `chunks`: the bytes of every MTrk chunk of the file in order; `division` above 0. Fills the
 // freshly made `song` under its lock and shows the import's messages through `ui`.
-MidiImportResult ImportParts(Song& song, const std::vector<std::string_view>& chunks,
-                             int division, EditorUi& ui, std::string_view fileName,
+MidiImportResult ImportParts(Song& song, const std::vector<std::string_view>& chunks, int division,
+                             EditorUi& ui, std::string_view fileName,
                              const MidiImportOptions& options, bool damaged);
 
 }  // namespace quavel

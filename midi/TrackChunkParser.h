@@ -96,10 +96,9 @@ class TickClock {
 };
 
 // Walks the events of one MTrk chunk and passes note-ons and note-offs to `onNote(time in
-// 64ths, time in ticks, channel, isOff, key, velocity)`. With `track` and `meters` given it also takes names,
-// instruments, programs, tempos, key and time signatures and notes whether there are note
-// events. Returns false when an event runs
-// past the end of the chunk.
+// 64ths, time in ticks, channel, isOff, key, velocity)`. With `track` and `meters` given it also
+// takes names, instruments, programs, tempos, key and time signatures and notes whether there are
+// note events. Returns false when an event runs past the end of the chunk.
 //
 // Channel messages, nearly all of a file, take the short way through the loop; meta, SysEx and
 // system events go through the byte-wise readers.
@@ -177,7 +176,8 @@ bool ParseTrackChunk(std::string_view data, int division, ImportTrack* track, Me
         if (kind == 0xC0 && track) {
           const int channel = status & 0x0F;
           if (track->program < 0 && channel != kDrumChannel) track->program = p[0] & 0x7F;
-          if (track->programs[channel] < 0) track->programs[channel] = static_cast<int8_t>(p[0] & 0x7F);
+          if (track->programs[channel] < 0)
+            track->programs[channel] = static_cast<int8_t>(p[0] & 0x7F);
         }
         p += dataBytes;
       }

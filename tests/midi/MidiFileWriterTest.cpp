@@ -153,9 +153,11 @@ TEST(MidiFileWriter, LegatoIntoTheSamePitchEndsBeforeTheNextNote) {
     std::vector<N> notes;
     const char* events;
   } cases[] = {
-      {"into the same pitch", {{0, 4, 48, NoteLegato}, {4, 4, 48}},
+      {"into the same pitch",
+       {{0, 4, 48, NoteLegato}, {4, 4, 48}},
        "00 90 3C 64 30 80 3C 64 00 90 3C 64 30 80 3C 64"},
-      {"into another pitch it still overlaps", {{0, 4, 48, NoteLegato}, {4, 4, 50}},
+      {"into another pitch it still overlaps",
+       {{0, 4, 48, NoteLegato}, {4, 4, 50}},
        "00 90 3C 64 30 90 3E 64 0C 80 3C 64 24 80 3E 64"},
   };
   for (const auto& c : cases) {

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <set>
 #include <random>
+#include <set>
 #include <tuple>
 
 #include "midi/ImportedLook.h"
@@ -64,13 +64,17 @@ TEST(PartImport, ChannelsAndDrumsGoOntoTracksAsChosen) {
   } cases[] = {
       {"one track per channel, drums hidden on track 9",
        {},
-       {{0, "Band, Kanal 1", 40, true}, {1, "Band, Kanal 2", 32, true}, {9, "Schlagzeug", 0, false}}},
+       {{0, "Band, Kanal 1", 40, true},
+        {1, "Band, Kanal 2", 32, true},
+        {9, "Schlagzeug", 0, false}}},
       {"channels together, drums apart",
        noChannels,
        {{0, "Band", 40, true}, {9, "Schlagzeug", 0, false}}},
       {"drums as a channel like any other",
        noDrums,
-       {{0, "Band, Kanal 1", 40, true}, {1, "Band, Kanal 2", 32, true}, {2, "Band, Kanal 10", 0, true}}},
+       {{0, "Band, Kanal 1", 40, true},
+        {1, "Band, Kanal 2", 32, true},
+        {2, "Band, Kanal 10", 0, true}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -150,7 +154,8 @@ TEST(PartImport, LyricsAndTempoComeAlong) {
   ASSERT_EQ(in.track(0).barCount(), 1);
   ASSERT_EQ(in.track(1).barCount(), 3);
   std::vector<std::string> sung;
-  for (const LyricEntry& e : ListOrder(in.track(0).bars[0]->lyrics)) sung.push_back(e.verses[0].ToUtf8());
+  for (const LyricEntry& e : ListOrder(in.track(0).bars[0]->lyrics))
+    sung.push_back(e.verses[0].ToUtf8());
   std::sort(sung.begin(), sung.end());
   EXPECT_EQ(sung, (std::vector<std::string>{"Hal-", "da", "du", "lo"}));
   EXPECT_EQ(in.track(1).bars[0]->tempo, 120);
@@ -292,7 +297,9 @@ TEST(PartImport, PlayedCopiesOfRealFilesComeBackAsWritten) {
     written += want.size();
     back += found;
     std::printf("%-40s %5zu notes, %5.1f %% back\n", path.filename().c_str(), want.size(),
-                want.empty() ? 100.0 : 100.0 * static_cast<double>(found) / static_cast<double>(want.size()));
+                want.empty()
+                    ? 100.0
+                    : 100.0 * static_cast<double>(found) / static_cast<double>(want.size()));
   }
   std::printf("all files: %zu of %zu notes back\n", back, written);
   ASSERT_GT(written, 1000u);

@@ -12,9 +12,9 @@
 #include <tuple>
 #include <vector>
 
-#include "tests/midi/MidiTestSupport.h"
 #include "midi/MidiEventCursor.h"
 #include "midi/RhythmRounding.h"
+#include "tests/midi/MidiTestSupport.h"
 
 namespace quavel {
 namespace {

@@ -19,12 +19,15 @@ void Big(std::string& out, uint32_t value, int bytes) {
 
 }  // namespace
 
-ChunkBuilder& ChunkBuilder::Note(int64_t tick, int channel, int key, int64_t length,
-                                 int velocity) {
-  events_.push_back({tick, 2, events_.size(),
-                     {static_cast<char>(0x90 | channel), static_cast<char>(key),
-                      static_cast<char>(velocity)}});
-  events_.push_back({tick + length, 1, events_.size(),
+ChunkBuilder& ChunkBuilder::Note(int64_t tick, int channel, int key, int64_t length, int velocity) {
+  events_.push_back(
+      {tick,
+       2,
+       events_.size(),
+       {static_cast<char>(0x90 | channel), static_cast<char>(key), static_cast<char>(velocity)}});
+  events_.push_back({tick + length,
+                     1,
+                     events_.size(),
                      {static_cast<char>(0x80 | channel), static_cast<char>(key), 0}});
   return *this;
 }
