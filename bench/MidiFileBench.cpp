@@ -48,40 +48,26 @@ void BM_PlainWriteMidiBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainWriteMidiBytes)->Unit(benchmark::kMillisecond);
 
+// Arg 0: the plain import; arg 1: with the dialog's first choices (rhythm rounded, parts split,
+// beams, key found).
 void BM_ImportMidiFile(benchmark::State& state) {
   const std::string path = BenchPath("quavel-bench-import.mid");
   const std::string bytes = EncodeMidiFile(*LargeSong());
   WriteFileAtomically(path, bytes, nullptr);
+  const MidiImportOptions options =
+      state.range(0) == 0 ? MidiImportOptions::Plain() : MidiImportOptions{};
   SilentUi ui;
   for (auto _ : state) {
     auto song = std::make_unique<Song>();
     NewSong(*song, 1);
-    ImportMidiFile(*song, path, ui);
+    ImportMidiFile(*song, path, ui, options);
     state.PauseTiming();  // freeing the song is not part of importing it
     song.reset();
     state.ResumeTiming();
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
-BENCHMARK(BM_ImportMidiFile)->Unit(benchmark::kMillisecond);
-
-// The import as the dialog's defaults make it: rhythm rounded, parts split, beams, key.
-void BM_ImportMidiFileWithChoices(benchmark::State& state) {
-  const std::string path = BenchPath("quavel-bench-import.mid");
-  const std::string bytes = EncodeMidiFile(*LargeSong());
-  WriteFileAtomically(path, bytes, nullptr);
-  SilentUi ui;
-  for (auto _ : state) {
-    auto song = std::make_unique<Song>();
-    NewSong(*song, 1);
-    ImportMidiFile(*song, path, ui, MidiImportOptions{});
-    state.PauseTiming();
-    song.reset();
-    state.ResumeTiming();
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
-}
-BENCHMARK(BM_ImportMidiFileWithChoices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportMidiFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The baseline of the import: reading the same bytes.
 void BM_PlainReadMidiBytes(benchmark::State& state) {

@@ -2,22 +2,9 @@
 
 #include <algorithm>
 
+#include "midi/MidiBytes.h"
+
 namespace quavel::test {
-namespace {
-
-void VarLen(std::string& out, uint64_t value) {
-  char bytes[10];
-  int n = 0;
-  bytes[n++] = static_cast<char>(value & 0x7F);
-  while ((value >>= 7) != 0) bytes[n++] = static_cast<char>(0x80 | (value & 0x7F));
-  while (n > 0) out += bytes[--n];
-}
-
-void Big(std::string& out, uint32_t value, int bytes) {
-  for (int i = bytes - 1; i >= 0; --i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-}  // namespace
 
 ChunkBuilder& ChunkBuilder::Note(int64_t tick, int channel, int key, int64_t length, int velocity) {
   events_.push_back(
@@ -40,7 +27,7 @@ ChunkBuilder& ChunkBuilder::Program(int64_t tick, int channel, int program) {
 
 ChunkBuilder& ChunkBuilder::Meta(int64_t tick, int type, const std::string& data) {
   std::string bytes{'\xFF', static_cast<char>(type)};
-  VarLen(bytes, data.size());
+  WriteVarLen(bytes, static_cast<uint32_t>(data.size()));
   events_.push_back({tick, 0, events_.size(), bytes + data});
   return *this;
 }
@@ -55,7 +42,7 @@ std::string ChunkBuilder::Data() const {
   std::string out;
   int64_t previous = 0;
   for (const Event& e : events) {
-    VarLen(out, static_cast<uint64_t>(e.tick - previous));
+    WriteVarLen(out, static_cast<uint32_t>(e.tick - previous));
     previous = e.tick;
     out += e.bytes;
   }
@@ -65,14 +52,14 @@ std::string ChunkBuilder::Data() const {
 
 std::string SmfOf(int division, const std::vector<ChunkBuilder>& chunks, int format) {
   std::string file = "MThd";
-  Big(file, 6, 4);
-  Big(file, static_cast<uint32_t>(format), 2);
-  Big(file, static_cast<uint32_t>(chunks.size()), 2);
-  Big(file, static_cast<uint32_t>(division), 2);
+  WriteBigEndian32(file, 6);
+  WriteBigEndian16(file, static_cast<uint16_t>(format));
+  WriteBigEndian16(file, static_cast<uint16_t>(chunks.size()));
+  WriteBigEndian16(file, static_cast<uint16_t>(division));
   for (const ChunkBuilder& chunk : chunks) {
     const std::string data = chunk.Data();
     file += "MTrk";
-    Big(file, static_cast<uint32_t>(data.size()), 4);
+    WriteBigEndian32(file, static_cast<uint32_t>(data.size()));
     file += data;
   }
   return file;
