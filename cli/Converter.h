@@ -15,6 +15,9 @@ struct ConvertResult {
   std::vector<std::string> notices;  // information the window would show; conversion goes on
 };
 
-ConvertResult Convert(const ConvertOptions& options);
+struct OutputKind;
+
+// `output` is the row of the output's extension (cli/FileKinds.h), nullptr when it has none.
+ConvertResult Convert(const ConvertOptions& options, const OutputKind* output);
 
 }  // namespace quavel::cli

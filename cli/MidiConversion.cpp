@@ -22,14 +22,6 @@ class ConverterUi : public SilentUi {
 
 }  // namespace
 
-bool IsMidiExtension(const std::string& extension) {
-  return extension == "mid" || extension == "midi";
-}
-
-bool IsMidiInputExtension(const std::string& extension) {
-  return IsMidiExtension(extension) || extension == "kar";
-}
-
 ConvertResult LoadMidiInput(const ConvertOptions& options, Song& song) {
   ConverterUi ui(options.force);
   const MidiImportResult r = ImportMidiFile(song, options.input, ui, options.midiImport);

@@ -1,18 +1,11 @@
 // The MIDI jobs of quavel-convert: Standard MIDI Files in and out.
 #pragma once
 
-#include <string>
-
 #include "cli/ConvertOptions.h"
 #include "cli/Converter.h"
 #include "model/Song.h"
 
 namespace quavel::cli {
-
-// "mid" and "midi".
-bool IsMidiExtension(const std::string& extension);
-// The same and "kar", karaoke files, which are read but not written.
-bool IsMidiInputExtension(const std::string& extension);
 
 // Imports the input; messages the window would show as information become notices.
 ConvertResult LoadMidiInput(const ConvertOptions& options, Song& song);

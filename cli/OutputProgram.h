@@ -5,12 +5,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "cli/FileKinds.h"
 
 namespace quavel::cli {
 
-// The program that writes outputs with this extension when the running one does not, else
-// nullptr.
-const char* ProgramFor(const std::string& outputExtension);
+// The program that writes `output` when the running program (by name) does not, else nullptr.
+const char* ProgramFor(const OutputKind& output, std::string_view runningProgram);
 
 // Replaces this process by `program` from the running program's folder, with the same
 // arguments. Returns only when that failed, with a German message.

@@ -35,8 +35,8 @@ std::string MusicFontPath() {
 
 }  // namespace
 
-ScoreOutputResult WritePdfOutput(const ConvertOptions& options, Song& song) {
-  ScoreOutputResult result;
+ConvertResult WritePdfOutput(const ConvertOptions& options, Song& song) {
+  ConvertResult result;
   BuildScoreLayout(song);
   const int pages = song.settings.pageCount;
   const int from = PageInScore(options.fromPage, pages, result);

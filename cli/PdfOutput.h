@@ -3,13 +3,13 @@
 #pragma once
 
 #include "cli/ConvertOptions.h"
-#include "cli/ScoreOutput.h"
+#include "cli/Converter.h"
 #include "model/Song.h"
 
 namespace quavel::cli {
 
 // Lays the song out and writes the PDF named by `options.output`, replaced only when written
 // whole.
-ScoreOutputResult WritePdfOutput(const ConvertOptions& options, Song& song);
+ConvertResult WritePdfOutput(const ConvertOptions& options, Song& song);
 
 }  // namespace quavel::cli

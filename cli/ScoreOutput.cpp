@@ -74,7 +74,7 @@ void DrawPrintedPage(const Song& song, PainterSurface& surface, int width, int h
   DrawScorePage(song, surface, GpiRect{0, 0, width, height}, target);
 }
 
-void WriteSvg(const ConvertOptions& options, const Song& song, ScoreOutputResult& result) {
+void WriteSvg(const ConvertOptions& options, const Song& song, ConvertResult& result) {
   const int page = PageInScore(options.page, song.settings.pageCount, result);
   const int width = static_cast<int>(std::lround(210.0 / 25.4 * SvgResolution));
   const int height = static_cast<int>(std::lround(297.0 / 25.4 * SvgResolution));
@@ -98,7 +98,7 @@ void WriteSvg(const ConvertOptions& options, const Song& song, ScoreOutputResult
   SaveOutput(options.output, std::string_view(bytes.constData(), bytes.size()), result);
 }
 
-void WritePng(const ConvertOptions& options, const Song& song, ScoreOutputResult& result) {
+void WritePng(const ConvertOptions& options, const Song& song, ConvertResult& result) {
   const ScoreSettings& s = song.settings;
   const int page = PageInScore(options.page, s.pageCount, result);
   const float zoom = static_cast<float>(options.zoom);
@@ -135,25 +135,20 @@ void WritePng(const ConvertOptions& options, const Song& song, ScoreOutputResult
 
 }  // namespace
 
-bool IsScoreOutput(const std::string& extension) {
-  return extension == "pdf" || extension == "png" || extension == "svg";
-}
-
-ScoreOutputResult WriteScoreOutput(const ConvertOptions& options, Song& song) {
-  ScoreOutputResult result;
+ConvertResult WritePngOutput(const ConvertOptions& options, Song& song) {
+  ConvertResult result;
   GuiSession gui;
   BuildScoreLayout(song);
-  const std::string ext = LowerExtension(options.output);
-  if (ext == "png") {
-    WritePng(options, song, result);
-  } else {
-    WriteSvg(options, song, result);
-  }
+  WritePng(options, song, result);
   return result;
 }
 
-const char* ScoreOutputProgram() {
-  return nullptr;
+ConvertResult WriteSvgOutput(const ConvertOptions& options, Song& song) {
+  ConvertResult result;
+  GuiSession gui;
+  BuildScoreLayout(song);
+  WriteSvg(options, song, result);
+  return result;
 }
 
 }  // namespace quavel::cli

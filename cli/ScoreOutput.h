@@ -4,29 +4,16 @@
 // hand them over.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "cli/ConvertOptions.h"
+#include "cli/Converter.h"
 #include "model/Song.h"
 
 namespace quavel::cli {
 
-struct ScoreOutputResult {
-  bool ok = true;
-  std::string error;                 // German, when !ok
-  std::vector<std::string> notices;  // e.g. a page range brought inside the score
-};
-
-// "pdf", "png" and "svg".
-bool IsScoreOutput(const std::string& extension);
-
-// Lays the song out and writes the output named by `options.output`; the file is replaced only
-// when it has been written whole.
-ScoreOutputResult WriteScoreOutput(const ConvertOptions& options, Song& song);
-
-// The program that writes score outputs, or nullptr when this one does (or none can: a build
-// without Qt refuses them with a message).
-const char* ScoreOutputProgram();
+// Lay the song out and write the page named by `options.page` to `options.output`; the file is
+// replaced only when it has been written whole. A page outside the score is brought inside it
+// with a notice.
+ConvertResult WritePngOutput(const ConvertOptions& options, Song& song);
+ConvertResult WriteSvgOutput(const ConvertOptions& options, Song& song);
 
 }  // namespace quavel::cli

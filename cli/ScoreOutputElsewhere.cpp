@@ -1,18 +1,22 @@
-// Score outputs in the converter programs without Qt: quavel-convert-score writes them.
+// PNG and SVG pages in the converter programs without Qt: quavel-convert-score writes them, and
+// such a job is handed over to it before any writer runs.
 #include "cli/ScoreOutput.h"
 
 namespace quavel::cli {
+namespace {
 
-bool IsScoreOutput(const std::string& extension) {
-  return extension == "pdf" || extension == "png" || extension == "svg";
+ConvertResult WrittenElsewhere() {
+  return {false, "Diese Ausgabe schreibt quavel-convert-score.", {}};
 }
 
-ScoreOutputResult WriteScoreOutput(const ConvertOptions&, Song&) {
-  return {false, std::string("Diese Ausgabe schreibt ") + ScoreOutputProgram() + ".", {}};
+}  // namespace
+
+ConvertResult WritePngOutput(const ConvertOptions&, Song&) {
+  return WrittenElsewhere();
 }
 
-const char* ScoreOutputProgram() {
-  return "quavel-convert-score";
+ConvertResult WriteSvgOutput(const ConvertOptions&, Song&) {
+  return WrittenElsewhere();
 }
 
 }  // namespace quavel::cli

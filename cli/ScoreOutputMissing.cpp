@@ -1,18 +1,21 @@
-// Score outputs in a build without Qt: refused with a message.
+// PNG and SVG pages in a build without Qt: refused with a message.
 #include "cli/ScoreOutput.h"
 
 namespace quavel::cli {
+namespace {
 
-bool IsScoreOutput(const std::string& extension) {
-  return extension == "pdf" || extension == "png" || extension == "svg";
-}
-
-ScoreOutputResult WriteScoreOutput(const ConvertOptions&, Song&) {
+ConvertResult NeedsQt() {
   return {false, "Diese Ausgabe braucht eine Quavel-Version mit Qt.", {}};
 }
 
-const char* ScoreOutputProgram() {
-  return nullptr;
+}  // namespace
+
+ConvertResult WritePngOutput(const ConvertOptions&, Song&) {
+  return NeedsQt();
+}
+
+ConvertResult WriteSvgOutput(const ConvertOptions&, Song&) {
+  return NeedsQt();
 }
 
 }  // namespace quavel::cli

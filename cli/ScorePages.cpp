@@ -6,7 +6,7 @@
 
 namespace quavel::cli {
 
-int PageInScore(int page, int pageCount, ScoreOutputResult& result) {
+int PageInScore(int page, int pageCount, ConvertResult& result) {
   const int inside = std::clamp(page, 1, std::max(pageCount, 1));
   if (inside != page) {
     result.notices.push_back("Seite " + std::to_string(page) + " gibt es nicht; die Partitur hat " +
@@ -16,7 +16,7 @@ int PageInScore(int page, int pageCount, ScoreOutputResult& result) {
   return inside;
 }
 
-bool SaveOutput(const std::string& path, std::string_view bytes, ScoreOutputResult& result) {
+bool SaveOutput(const std::string& path, std::string_view bytes, ConvertResult& result) {
   std::string error;
   if (WriteFileAtomically(path, bytes, &error)) return true;
   result.ok = false;

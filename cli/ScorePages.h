@@ -5,14 +5,14 @@
 #include <string>
 #include <string_view>
 
-#include "cli/ScoreOutput.h"
+#include "cli/Converter.h"
 
 namespace quavel::cli {
 
 // Brings a page into 1..pageCount and says so in `result` when it had to.
-int PageInScore(int page, int pageCount, ScoreOutputResult& result);
+int PageInScore(int page, int pageCount, ConvertResult& result);
 
 // Replaces `path` by `bytes`; on failure `result` carries the German message.
-bool SaveOutput(const std::string& path, std::string_view bytes, ScoreOutputResult& result);
+bool SaveOutput(const std::string& path, std::string_view bytes, ConvertResult& result);
 
 }  // namespace quavel::cli

@@ -17,8 +17,4 @@ ConvertResult WriteWavOutput(const ConvertOptions& options, Song& song) {
   return {};
 }
 
-const char* WavOutputProgram() {
-  return nullptr;
-}
-
 }  // namespace quavel::cli

@@ -1,5 +1,6 @@
 // The WAV output of quavel-convert. Only quavel-convert-wav carries it (with FluidSynth and the
-// libraries behind it); the other converter programs hand a WAV job over to that one.
+// libraries behind it); the other converter programs hand a WAV job over to that one
+// (cli/FileKinds.h names it).
 #pragma once
 
 #include "cli/ConvertOptions.h"
@@ -10,8 +11,5 @@ namespace quavel::cli {
 
 // Renders the song offline through FluidSynth (SoundFont from --soundfont or the default).
 ConvertResult WriteWavOutput(const ConvertOptions& options, Song& song);
-
-// The program that writes WAV files, or nullptr when this one does.
-const char* WavOutputProgram();
 
 }  // namespace quavel::cli

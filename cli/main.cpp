@@ -7,6 +7,7 @@
 
 #include "cli/ConvertOptions.h"
 #include "cli/Converter.h"
+#include "cli/FileKinds.h"
 #include "cli/OutputProgram.h"
 #include "model/AtomicFile.h"
 
@@ -28,11 +29,12 @@ int main(int argc, char** argv) {
     std::fputs(UsageText, stdout);
     return 0;
   }
-  if (const char* program = ProgramFor(LowerExtension(options.output))) {
+  const OutputKind* output = FindOutputKind(options.output);
+  if (const char* program = output ? ProgramFor(*output, QUAVEL_CONVERT_PROGRAM) : nullptr) {
     std::fprintf(stderr, "quavel-convert: %s\n", HandOver(program, argv).c_str());
     return 1;
   }
-  const ConvertResult result = Convert(options);
+  const ConvertResult result = Convert(options, output);
   for (const std::string& notice : result.notices) {
     std::fprintf(stderr, "quavel-convert: %s\n", notice.c_str());
   }

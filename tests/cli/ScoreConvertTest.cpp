@@ -11,6 +11,7 @@
 #include <regex>
 #include <sstream>
 
+#include "midi/SoundSettings.h"
 #include "model/AtomicFile.h"
 #include "model/SongFile.h"
 #include "score/ScoreLayout.h"
@@ -163,6 +164,40 @@ TEST_F(ScoreConvertTest, PdfEmbedsItsFontsAndKeepsItsText) {
   ASSERT_FALSE(text.empty()) << "pdftotext cannot read the PDF";
   for (const char* words : {"Abendlied am Bach", "Volksweise in zwei Strophen", "Gesang", "singt"})
     EXPECT_NE(text.find(words), std::string::npos) << words << " missing in:\n" << text;
+}
+
+// Every extension the converter knows, in any letter case, reaches its own writer (through the
+// program that carries it); a MIDI file is read under each of its names; an unknown extension
+// is refused and nothing is written.
+TEST_F(ScoreConvertTest, EveryExtensionInAnyLetterCaseReachesItsWriter) {
+  const std::string song = WriteSong(2);
+  const std::string soundFont = std::string(" --soundfont ") + FallbackSoundFont;
+  struct Case {
+    const char* name;
+    std::string starts;
+  };
+  const Case outputs[] = {{"out.Mus", "QMUS"},  {"out.MID", "MThd"},    {"out.Midi", "MThd"},
+                          {"out.PDF", "%PDF-"}, {"out.pNg", "\x89PNG"}, {"out.SVG", "<?xml"},
+                          {"out.Wav", "RIFF"}};
+  for (const Case& c : outputs) {
+    const test::ConvertRun r = RunConvert(song + " " + P(c.name) + soundFont);
+    EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(P(c.name), bytes)) << c.name;
+    EXPECT_EQ(bytes.substr(0, c.starts.size()), c.starts) << c.name;
+  }
+  for (const char* input : {"in.MID", "in.Midi", "in.KAR"}) {
+    fs::copy_file(P("out.MID"), P(input));
+    const std::string output = P(std::string(input) + ".mus");
+    EXPECT_EQ(RunConvert(P(input) + " " + output).status, 0) << input;
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(output, bytes)) << input;
+    EXPECT_EQ(bytes.substr(0, 4), "QMUS") << input;
+  }
+  const test::ConvertRun unknown = RunConvert(song + " " + P("out.MP3"));
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_EQ(unknown.err, "quavel-convert: Unbekannte Ausgabe-Endung: " + P("out.MP3") + "\n");
+  EXPECT_FALSE(fs::exists(P("out.MP3")));
 }
 
 TEST_F(ScoreConvertTest, ExamplesRenderToEveryFormat) {
