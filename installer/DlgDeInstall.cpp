@@ -6,6 +6,7 @@
 
 #include "installer/DialogParts.h"
 #include "installer/InstallHelp.h"
+#include "widgets/OkCancelHelp.h"
 
 namespace quavel {
 
@@ -23,10 +24,7 @@ DlgDeInstall::DlgDeInstall(QWidget* parent, InstallHelp& help) : QDialog(parent)
   inner->addWidget(path_);
 
   auto* buttons = new QHBoxLayout;
-  QPushButton* ok = AddButton(buttons, 1, "OK");
-  ok->setDefault(true);
-  QPushButton* cancel = AddButton(buttons, 2, "Abbrechen");
-  QPushButton* helpButton = AddButton(buttons, 998, "Hilfe");
+  const OkCancelHelp row = AddOkCancelHelp(*buttons, {.help = "Hilfe"});
   buttons->addStretch();
 
   auto* layout = new QVBoxLayout(this);
@@ -34,9 +32,9 @@ DlgDeInstall::DlgDeInstall(QWidget* parent, InstallHelp& help) : QDialog(parent)
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(helpButton, &QPushButton::clicked, this, [&help] { help.ShowPanel(300); });
+  connect(row.ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(row.cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(row.help, &QPushButton::clicked, this, [&help] { help.ShowPanel(300); });
 }
 
 std::string DlgDeInstall::Path() const {

@@ -8,6 +8,7 @@
 #include "installer/InstPath.h"
 #include "installer/InstallHelp.h"
 #include "installer/InstallState.h"
+#include "widgets/OkCancelHelp.h"
 
 namespace quavel {
 
@@ -42,17 +43,14 @@ DlgMain::DlgMain(QWidget* parent, InstallState& state, InstallHelp& help)
   instPath_ = AddPathFrame(layout, 103, "Installationspfad", 104, state.InstPath);
 
   auto* buttons = new QHBoxLayout;
-  QPushButton* ok = AddButton(buttons, 1, "&Ok");
-  ok->setDefault(true);
-  QPushButton* cancel = AddButton(buttons, 2, "&Abbruch");
-  QPushButton* helpButton = AddButton(buttons, 998, "&Hilfe");
+  const OkCancelHelp row = AddOkCancelHelp(*buttons, {.ok = "&Ok", .cancel = "&Abbruch"});
   buttons->addStretch();
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
-  connect(ok, &QPushButton::clicked, this, &DlgMain::Ok);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(helpButton, &QPushButton::clicked, this, [&help] { help.ShowPanel(200); });
+  connect(row.ok, &QPushButton::clicked, this, &DlgMain::Ok);
+  connect(row.cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(row.help, &QPushButton::clicked, this, [&help] { help.ShowPanel(200); });
 }
 
 void DlgMain::Ok() {

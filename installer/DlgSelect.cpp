@@ -7,6 +7,7 @@
 
 #include "installer/DialogParts.h"
 #include "installer/InstallHelp.h"
+#include "widgets/OkCancelHelp.h"
 
 namespace quavel {
 
@@ -29,10 +30,7 @@ DlgSelect::DlgSelect(QWidget* parent, InstallHelp& help) : QDialog(parent) {
   group->addButton(deInstall_);
 
   auto* buttons = new QHBoxLayout;
-  QPushButton* ok = AddButton(buttons, 1, "OK");
-  ok->setDefault(true);
-  QPushButton* cancel = AddButton(buttons, 2, "Abbrechen");
-  QPushButton* helpButton = AddButton(buttons, 998, "Hilfe");
+  const OkCancelHelp row = AddOkCancelHelp(*buttons, {.help = "Hilfe"});
   buttons->addStretch();
 
   auto* layout = new QVBoxLayout(this);
@@ -40,9 +38,9 @@ DlgSelect::DlgSelect(QWidget* parent, InstallHelp& help) : QDialog(parent) {
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
-  connect(ok, &QPushButton::clicked, this, &DlgSelect::Ok);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(helpButton, &QPushButton::clicked, this, [&help] { help.ShowPanel(100); });
+  connect(row.ok, &QPushButton::clicked, this, &DlgSelect::Ok);
+  connect(row.cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(row.help, &QPushButton::clicked, this, [&help] { help.ShowPanel(100); });
 }
 
 void DlgSelect::Ok() {

@@ -7,7 +7,6 @@
 #include "pdf/FontFiles.h"
 #include "pdf/PdfNumbers.h"
 #include "surface/FontFaces.h"
-#include "surface/SystemColors.h"
 
 namespace quavel::pdf {
 namespace {
@@ -66,9 +65,7 @@ void PdfSurface::EndPage() {
 }
 
 uint32_t PdfSurface::Rgb(int32_t color) const {
-  if (rgbMode_) return static_cast<uint32_t>(color) & 0xFFFFFFu;
-  if (auto it = table_.find(color); it != table_.end()) return it->second;
-  return SystemColorRgb(color);
+  return colors_.Rgb(color);
 }
 
 void PdfSurface::UseColor() {
@@ -99,12 +96,7 @@ void PdfSurface::PutPoint(std::string& out, GpiPoint p) const {
 
 void PdfSurface::GpiCreateLogColorTable(int32_t options, int32_t format, int32_t start,
                                         std::span<const int32_t> table) {
-  if (options & LcolReset) table_.clear();
-  rgbMode_ = format == LcolfRgb;
-  if (format == LcolfConsecRgb) {
-    for (size_t i = 0; i < table.size(); ++i)
-      table_[start + static_cast<int32_t>(i)] = static_cast<uint32_t>(table[i]) & 0xFFFFFFu;
-  }
+  colors_.Load(options, format, start, table);
 }
 
 void PdfSurface::GpiSetColor(int32_t color) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "pdf/PdfDocument.h"
+#include "surface/ColorTable.h"
 #include "surface/DrawingSurface.h"
 
 namespace quavel::pdf {
@@ -103,8 +104,7 @@ class PdfSurface final : public DrawingSurface {
   int textFont_ = -1;
   double textHeight_ = -1.0, textWidth_ = -1.0, textX_ = 0.0, textY_ = 0.0;
   uint32_t color_ = 0, pageColor_ = 0;
-  bool rgbMode_ = false;
-  std::map<int32_t, uint32_t> table_;
+  ColorTable colors_;
   GpiPoint current_;
   bool inPath_ = false, pathEmpty_ = true;
   std::string path_;

@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 #include <charconv>
 #include <optional>
@@ -17,6 +16,7 @@
 #include "score/NotebookPage.h"
 #include "score/NotebookValues.h"
 #include "score/TabOrder.h"
+#include "widgets/OkCancelHelp.h"
 
 namespace quavel {
 
@@ -80,14 +80,7 @@ bool DlgEditBracket(QWidget* parent, Bracket& bracket, const std::function<void(
   grid->addWidget(square, 0, 2);
   grid->addWidget(brace, 1, 2);
   auto* buttons = new QDialogButtonBox(&dialog);
-  QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  QPushButton* cancel =
-      buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
-  QPushButton* help = buttons->addButton(QStringLiteral("&Hilfe"), QDialogButtonBox::HelpRole);
-  ok->setObjectName(QStringLiteral("id1"));
-  cancel->setObjectName(QStringLiteral("id2"));
-  help->setObjectName(QStringLiteral("id998"));
-  ok->setDefault(true);
+  QPushButton* help = AddOkCancelHelp(*buttons).help;
   std::optional<int32_t> firstStaff, lastStaff;
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
     // A staff outside the score is refused; the dialog stays open to correct it.
@@ -97,12 +90,9 @@ bool DlgEditBracket(QWidget* parent, Bracket& bracket, const std::function<void(
     if (lastStaff) dialog.accept();
   });
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  const auto showPanel = [&showHelp] {
+  ConnectHelp(dialog, *help, [&showHelp] {
     if (showHelp) showHelp(BracketEditorHelpPanel);
-  };
-  QObject::connect(help, &QPushButton::clicked, &dialog, showPanel);
-  auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), &dialog);
-  QObject::connect(f1, &QShortcut::activated, &dialog, showPanel);
+  });
   auto* layout = new QVBoxLayout(&dialog);
   layout->addLayout(grid);
   layout->addWidget(buttons);

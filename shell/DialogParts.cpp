@@ -10,6 +10,7 @@
 #include "model/Codepage850.h"
 #include "score/TabOrder.h"
 #include "shell/MessageBoxes.h"
+#include "widgets/OkCancelHelp.h"
 
 namespace quavel {
 
@@ -23,14 +24,7 @@ SongDialog::SongDialog(QWidget* parent, int id, const QString& title, int helpPa
 void SongDialog::AddButtons(std::function<bool()> checkAndApply, const QString& okText) {
   checkAndApply_ = std::move(checkAndApply);
   auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = buttons->addButton(okText, QDialogButtonBox::AcceptRole);
-  QPushButton* cancel =
-      buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
-  QPushButton* help = buttons->addButton(QStringLiteral("&Hilfe"), QDialogButtonBox::HelpRole);
-  ok->setObjectName(QStringLiteral("id1"));
-  cancel->setObjectName(QStringLiteral("id2"));
-  help->setObjectName(QStringLiteral("id998"));
-  ok->setDefault(true);
+  QPushButton* help = AddOkCancelHelp(*buttons, {.ok = okText}).help;
   connect(buttons, &QDialogButtonBox::accepted, this, [this] {
     if (checkAndApply_()) accept();
   });

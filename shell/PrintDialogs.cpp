@@ -10,10 +10,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
+
+#include "widgets/OkCancelHelp.h"
 
 namespace quavel {
 namespace {
@@ -32,12 +33,9 @@ QPushButton* Button(QDialogButtonBox* box, int id, const QString& text,
 // Help on button 998 and on F1 shows `panel`.
 void ConnectHelp(QDialog& dialog, QPushButton* help, int panel,
                  const std::function<void(int)>& showHelp) {
-  auto show = [&showHelp, panel] {
+  quavel::ConnectHelp(dialog, *help, [&showHelp, panel] {
     if (showHelp) showHelp(panel);
-  };
-  QObject::connect(help, &QPushButton::clicked, &dialog, show);
-  auto* f1 = new QShortcut(QKeySequence::HelpContents, &dialog);
-  QObject::connect(f1, &QShortcut::activated, &dialog, show);
+  });
 }
 
 // List 3030 with the queues' descriptions, the selected queue selected.
@@ -166,10 +164,7 @@ bool DlgPrintOptions(QWidget* parent, PrintOptionsValues& values, int pageCount,
   range->addStretch();
 
   auto* buttons = new QDialogButtonBox(&dialog);
-  QPushButton* ok = Button(buttons, 1, QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  Button(buttons, 2, QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
-  QPushButton* help = Button(buttons, 998, QStringLiteral("Hilfe"), QDialogButtonBox::HelpRole);
-  ok->setDefault(true);
+  QPushButton* help = AddOkCancelHelp(*buttons, {.help = QStringLiteral("Hilfe")}).help;
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   ConnectHelp(dialog, help, PrintOptionsHelpPanel, showHelp);

@@ -17,7 +17,6 @@
 
 #include "surface/FontFaces.h"
 #include "surface/MusicFont.h"
-#include "surface/SystemColors.h"
 
 namespace quavel {
 namespace {
@@ -34,10 +33,6 @@ constexpr size_t MaxScaledFonts = 256;
 // Line breaks and tabs, which drawText handles on its own.
 bool HasControlCharacters(const QString& text) {
   return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20; });
-}
-
-QRgb SystemColor(int32_t index) {
-  return 0xFF000000u | SystemColorRgb(index);
 }
 
 QFont FontForFace(const FontAttributes& attributes) {
@@ -95,7 +90,7 @@ PainterSurface::PainterSurface(QPainter& painter, int deviceHeight, TextMode tex
     : painter_(painter),
       height_(deviceHeight),
       textMode_(textMode),
-      color_(SystemColor(ClrNeutral)) {
+      color_(QColor::fromRgb(0xFF000000u | SystemColorRgb(ClrNeutral))) {
   painter_.setRenderHint(QPainter::Antialiasing, true);
   painter_.setRenderHint(QPainter::TextAntialiasing, true);
   fonts_[0] = FontForFace({"Helvetica", 0});
@@ -133,20 +128,13 @@ QPointF PainterSurface::Center(GpiPoint p) const {
 }
 
 QColor PainterSurface::ColorFor(int32_t color) const {
-  if (rgbMode_) return QColor::fromRgb(static_cast<QRgb>(color) & 0xFFFFFFu);
-  if (auto it = table_.find(color); it != table_.end()) return QColor::fromRgb(it->second);
-  return QColor::fromRgb(SystemColor(color));
+  return QColor::fromRgb(0xFF000000u | colors_.Rgb(color));
 }
 
 void PainterSurface::GpiCreateLogColorTable(int32_t options, int32_t format, int32_t start,
                                             std::span<const int32_t> table) {
   Flush();
-  if (options & LcolReset) table_.clear();
-  rgbMode_ = format == LcolfRgb;
-  if (format == LcolfConsecRgb) {
-    for (size_t i = 0; i < table.size(); ++i)
-      table_[start + static_cast<int32_t>(i)] = static_cast<QRgb>(table[i]) & 0xFFFFFFu;
-  }
+  colors_.Load(options, format, start, table);
 }
 
 void PainterSurface::GpiSetColor(int32_t color) {

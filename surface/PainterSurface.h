@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "surface/ColorTable.h"
 #include "surface/DrawingSurface.h"
 
 namespace quavel {
@@ -101,8 +102,7 @@ class PainterSurface final : public DrawingSurface {
   TextMode textMode_;
   GpiPoint current_;
   QColor color_;
-  bool rgbMode_ = false;
-  std::map<int32_t, QRgb> table_;  // indices of a loaded colour table
+  ColorTable colors_;
   bool inPath_ = false;
   QPainterPath path_;
   std::map<int32_t, QFont> fonts_;

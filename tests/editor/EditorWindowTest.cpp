@@ -26,60 +26,39 @@
 #include "shell/MainWindow.h"
 #include "shell/SongWindow.h"
 #include "shell/StatusLine.h"
+#include "tests/shell/MainWindowFixture.h"
 #include "tests/shell/ModalScript.h"
-#include "tests/shell/RecordingHelp.h"
-#include "tests/support/ScratchDirTest.h"
+#include "tests/support/RecordingTones.h"
 #include "tests/support/SongBuilder.h"
 
 namespace quavel::test {
 namespace {
 
-// Records the tones instead of sounding them; `available` false: no sound output.
-class RecordingTones final : public ToneGenerator {
- public:
-  std::vector<std::pair<int, int>> played;
-  bool available = true;
-  bool Play(int frequency, int milliseconds) override {
-    if (!available) return false;
-    played.emplace_back(frequency, milliseconds);
-    return true;
-  }
-};
-
-class EditorWindowTest : public ScratchDirTest {
+class EditorWindowTest : public MainWindowFixture {
  protected:
   void SetUp() override {
-    ScratchDirTest::SetUp();
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(P("config")));
-    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(P("data")));
-    main = std::make_unique<MainWindow>(ProfileData{}, help);
-    main->resize(900, 700);
-    main->show();
-    main->documents().SetToneGenerator(&tones);
-    main->DispatchCommand(CmdNew);
-    song = main->documents().FindCurrentSong();
+    MainWindowFixture::SetUp();
+    window->resize(900, 700);
+    window->show();
+    window->documents().SetToneGenerator(&tones);
+    window->DispatchCommand(CmdNew);
+    song = window->documents().FindCurrentSong();
     {
       auto lock = song->Lock();
       for (int b = 0; b < 6; ++b)
         AddBar(*song, 0, b == 0 ? std::vector<N>{{0, 8, 60}} : std::vector<N>{});
       for (int b = 0; b < 3; ++b) AddBar(*song, 1);
     }
-    window()->showMaximized();
+    songWindow()->showMaximized();
     editor().setFocus();
     Settle();
   }
-  void TearDown() override {
-    for (const auto& s : main->documents().songs().songs) s->modified = 0;
-    main.reset();
-    ScratchDirTest::TearDown();
-  }
-
-  SongWindow* window() { return main->documents().WindowOf(song.get()); }
-  EditorWidget& editor() { return window()->editor(); }
-  std::string Field(int i) { return main->statusLine().field(i); }
+  SongWindow* songWindow() { return window->documents().WindowOf(song.get()); }
+  EditorWidget& editor() { return songWindow()->editor(); }
+  std::string Field(int i) { return window->statusLine().field(i); }
   // Lets queued calls (tones, commands, job reports) and repaints happen.
   void Settle() {
-    main->documents().WaitForJobs(song.get());
+    window->documents().WaitForJobs(song.get());
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
   }
   // A window point (y upwards, as the views count) in Qt's widget pixels.
@@ -101,8 +80,6 @@ class EditorWindowTest : public ScratchDirTest {
   }
 
   RecordingTones tones;
-  RecordingHelp help;
-  std::unique_ptr<MainWindow> main;
   std::shared_ptr<Song> song;
 };
 
@@ -162,7 +139,7 @@ TEST_F(EditorWindowTest, KeysChangeTheSongAsTheTablesSay) {
          ASSERT_EQ(song->tracks[0].bars[0]->notes.size(), 2u);
          EXPECT_EQ(song->tracks[0].bars[0]->notes.back().position, 16);
          EXPECT_EQ(song->modified, 1);
-         EXPECT_TRUE(window()->windowTitle().endsWith(QStringLiteral("*")));
+         EXPECT_TRUE(songWindow()->windowTitle().endsWith(QStringLiteral("*")));
        }},
       {"+ and s lengthen it and mark it staccato", [&] { Type("+s"); },
        [&] {
@@ -194,7 +171,7 @@ TEST_F(EditorWindowTest, KeysChangeTheSongAsTheTablesSay) {
 }
 
 TEST_F(EditorWindowTest, ScoreModeLaysOutThenTurnsPagesAndPlacesTexts) {
-  main->DispatchCommand(CmdScoreMode);
+  window->DispatchCommand(CmdScoreMode);
   Settle();
   EXPECT_EQ(song->editMode, ScoreMode);
   EXPECT_GE(song->settings.pageCount, 1);
@@ -264,7 +241,7 @@ TEST_F(EditorWindowTest, EachModeHasItsPopupMenu) {
   });
   closer.start(5);
   for (int mode : {CmdTrackMode, CmdBarMode}) {
-    main->DispatchCommand(mode);
+    window->DispatchCommand(mode);
     QTest::mouseClick(&editor(), Qt::RightButton, {}, QPoint(300, 200));
   }
   EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("menu1000"), QStringLiteral("menu2000")}));
@@ -293,7 +270,7 @@ TEST_F(EditorWindowTest, BarModeGoesBackWhenACommandRemovesItsBar) {
   Key(Qt::Key_End);
   Key(Qt::Key_Return);
   ASSERT_EQ(song->editMode, BarMode);
-  main->DispatchCommand(CmdCut);
+  window->DispatchCommand(CmdCut);
   Settle();
   EXPECT_EQ(song->tracks[0].barCount(), 5);
   EXPECT_EQ(song->editMode, TrackMode);
@@ -313,10 +290,10 @@ TEST_F(EditorWindowTest, ADroppedSongFileOpensInItsOwnWindow) {
     QApplication::sendEvent(&editor(), &drop);
   }
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
-  for (const auto& s : main->documents().songs().songs) main->documents().WaitForJobs(s.get());
+  for (const auto& s : window->documents().songs().songs) window->documents().WaitForJobs(s.get());
   QApplication::processEvents();
-  ASSERT_EQ(main->documents().songs().songs.size(), 2u);
-  EXPECT_EQ(main->documents().songs().songs.back()->name, "Dropped.mus");
+  ASSERT_EQ(window->documents().songs().songs.size(), 2u);
+  EXPECT_EQ(window->documents().songs().songs.back()->name, "Dropped.mus");
 }
 
 TEST_F(EditorWindowTest, WithoutSoundTheStatusLineSaysSoOnce) {
@@ -327,7 +304,7 @@ TEST_F(EditorWindowTest, WithoutSoundTheStatusLineSaysSoOnce) {
   Key(Qt::Key_Return);  // a new note sounds its pitch
   Settle();
   EXPECT_EQ(Field(5), "Keine Tonausgabe");
-  main->UpdateStatus();
+  window->UpdateStatus();
   Key(Qt::Key_Right);
   Key(Qt::Key_Return);
   Settle();
@@ -340,14 +317,14 @@ TEST_F(EditorWindowTest, ScoreModeShowsNoTrackCursorBlock) {
   Key(Qt::Key_Right);
   Settle();
   ASSERT_TRUE(editor().caretVisible());
-  main->DispatchCommand(CmdScoreMode);
+  window->DispatchCommand(CmdScoreMode);
   Settle();
   ASSERT_EQ(song->editMode, ScoreMode);
   EXPECT_FALSE(editor().caretVisible());
   editor().setFocus();  // focus comes back: still no block in score mode
   Settle();
   EXPECT_FALSE(editor().caretVisible());
-  main->DispatchCommand(CmdTrackMode);
+  window->DispatchCommand(CmdTrackMode);
   Settle();
   EXPECT_TRUE(editor().caretVisible());
 }
@@ -375,7 +352,7 @@ TEST_F(EditorWindowTest, BarModeOpensWithTheBarsNotesInSight) {
       song->cursorBar = song->tracks[2].barCount() - 1;
       song->anchorBar = song->cursorBar;
     }
-    main->DispatchCommand(CmdBarMode);
+    window->DispatchCommand(CmdBarMode);
     Settle();
     ASSERT_EQ(song->editMode, BarMode);
     EXPECT_EQ(song->cursorPitch, c.cursorPitch);
@@ -385,7 +362,7 @@ TEST_F(EditorWindowTest, BarModeOpensWithTheBarsNotesInSight) {
       EXPECT_GE(y - 4, 0) << note.pitch;
       EXPECT_LE(y + 4, noteTop) << note.pitch;
     }
-    main->DispatchCommand(CmdTrackMode);
+    window->DispatchCommand(CmdTrackMode);
   }
 }
 
@@ -412,7 +389,7 @@ TEST_F(EditorWindowTest, TheStatusPitchFollowsTheCursorWhenTheGridScrolls) {
 TEST_F(EditorWindowTest, BarEditsLeaveNoStubsOfTheOldCursor) {
   Key(Qt::Key_Return);
   ASSERT_EQ(song->editMode, BarMode);
-  QWidget* top = main.get();
+  QWidget* top = window.get();
   const auto shown = [&] {
     const QPoint at = editor().mapTo(top, QPoint(0, 0));
     return top->windowHandle()

@@ -17,13 +17,15 @@ ALLOWED = {
     "model": {"model"},
     "midi": {"model", "midi"},
     "surface": {"surface"},
+    # Qt widgets the dialogs of the editor, the score notebook and the installer share.
+    "widgets": {"widgets"},
     # PDF pages without Qt: the drawing surface over a PDF document and its fonts.
     "pdf": {"model", "surface", "pdf"},
-    "score": {"model", "surface", "score"},
+    "score": {"model", "surface", "widgets", "score"},
     "editor": {"model", "midi", "surface", "score", "editor"},
-    "shell": {"model", "midi", "surface", "score", "editor", "resources", "shell"},
+    "shell": {"model", "midi", "surface", "widgets", "score", "editor", "resources", "shell"},
     "cli": {"model", "midi", "surface", "score", "pdf", "cli"},
-    "installer": {"surface", "installer"},
+    "installer": {"surface", "widgets", "installer"},
     # The menu tables: plain data over the model's command numbers.
     "resources": {"model", "resources"},
     "examples": {"model", "examples"},

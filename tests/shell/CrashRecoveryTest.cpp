@@ -14,9 +14,8 @@
 #include "shell/DocumentWindows.h"
 #include "shell/MainWindow.h"
 #include "shell/Profile.h"
+#include "tests/shell/MainWindowFixture.h"
 #include "tests/shell/ModalScript.h"
-#include "tests/shell/RecordingHelp.h"
-#include "tests/support/ScratchDirTest.h"
 
 namespace quavel::test {
 namespace {
@@ -50,7 +49,11 @@ bool HasRecoveryCopy(const fs::path& dir) {
   return RecoveryCopies(dir) > 0;
 }
 
-class CrashRecoveryTest : public ScratchDirTest {};
+// The window comes once the killed program has left its copies, with the profile it wrote.
+class CrashRecoveryTest : public MainWindowFixture {
+ protected:
+  CrashRecoveryTest() : MainWindowFixture(Window::Later) {}
+};
 
 TEST_F(CrashRecoveryTest, AKilledProgramsSongsAreOfferedAtTheNextStart) {
   fs::create_directories(dir / "config/Quavel");
@@ -82,19 +85,16 @@ TEST_F(CrashRecoveryTest, AKilledProgramsSongsAreOfferedAtTheNextStart) {
     }
   }
 
-  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(P("config")));
-  qputenv("XDG_DATA_HOME", QByteArray::fromStdString(P("data")));
-  RecordingHelp help;
-  MainWindow window(ReadProfile(), help);
-  window.show();
+  OpenMainWindow(ReadProfile());
+  window->show();
   ModalScript script;
   script.Click(QMessageBox::Yes);
-  window.documents().OfferRecovery();
+  window->documents().OfferRecovery();
   EXPECT_TRUE(script.done());
-  const auto songs = window.documents().songs().songs;
+  const auto songs = window->documents().songs().songs;
   ASSERT_EQ(songs.size(), 2u);
   for (const auto& song : songs) {
-    window.documents().WaitForJobs(song.get());
+    window->documents().WaitForJobs(song.get());
     EXPECT_EQ(song->modified, 1);
     int bars = 0;
     for (const Track& track : song->tracks) bars += track.barCount();
@@ -105,18 +105,18 @@ TEST_F(CrashRecoveryTest, AKilledProgramsSongsAreOfferedAtTheNextStart) {
   EXPECT_EQ(RecoveryCopies(recovery), 2);
   ModalScript save;
   save.ChooseFile(P("gerettet.mus"));
-  window.documents().ActivateSongWindow(songs[0]->number);
-  window.documents().SaveSong();
-  window.documents().WaitForJobs(songs[0].get());
+  window->documents().ActivateSongWindow(songs[0]->number);
+  window->documents().SaveSong();
+  window->documents().WaitForJobs(songs[0].get());
   EXPECT_TRUE(save.done());
   EXPECT_EQ(songs[0]->modified, 0);
   EXPECT_EQ(RecoveryCopies(recovery), 1);
   ModalScript discard;
   discard.Click(QMessageBox::No);
-  window.documents().ActivateSongWindow(songs[1]->number);
-  window.documents().CloseCurrentSong();
+  window->documents().ActivateSongWindow(songs[1]->number);
+  window->documents().CloseCurrentSong();
   EXPECT_TRUE(discard.done());
-  EXPECT_EQ(window.documents().songs().songs.size(), 1u);
+  EXPECT_EQ(window->documents().songs().songs.size(), 1u);
   EXPECT_EQ(RecoveryCopies(recovery), 0);
 }
 

@@ -24,11 +24,10 @@
 #include "shell/MainWindow.h"
 #include "shell/PrintSpooler.h"
 #include "shell/Profile.h"
+#include "tests/shell/MainWindowFixture.h"
 #include "tests/shell/ModalScript.h"
 #include "tests/shell/PrintTestSupport.h"
-#include "tests/shell/RecordingHelp.h"
 #include "tests/support/MissingTool.h"
-#include "tests/support/ScratchDirTest.h"
 
 namespace quavel::test {
 namespace {
@@ -201,7 +200,7 @@ class PrivateCups {
   QProcess cupsd_;
 };
 
-class CupsPrintTest : public ScratchDirTest {
+class CupsPrintTest : public MainWindowFixture {
  protected:
   static void SetUpTestSuite() {
     cups = new PrivateCups;
@@ -217,10 +216,7 @@ class CupsPrintTest : public ScratchDirTest {
   void SetUp() override {
     if (!missing->empty()) QUAVEL_MISSING(*missing);
     ASSERT_TRUE(whyNot->empty()) << "the private CUPS scheduler: " << *whyNot;
-    ScratchDirTest::SetUp();
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(P("config")));
-    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(P("data")));
-    window = std::make_unique<MainWindow>(ProfileData{}, help);
+    MainWindowFixture::SetUp();
     window->show();
     window->documents().OpenPath(std::string(QUAVEL_EXAMPLES) + "/Abendlied.mus");
     song = window->documents().FindCurrentSong();
@@ -230,11 +226,9 @@ class CupsPrintTest : public ScratchDirTest {
     for (int i = 0; i < 3000 && !window->printing().TakeArrivedQueues(); ++i) QThread::msleep(10);
   }
   void TearDown() override {
-    if (!window) return;
-    for (const auto& s : window->documents().songs().songs) s->modified = 0;
+    if (!window) return;  // skipped before the fixture was set up
     song.reset();
-    window.reset();
-    ScratchDirTest::TearDown();
+    MainWindowFixture::TearDown();
   }
   // The answers that print the whole song on the test queue. The print worker is held until
   // the progress dialog shows, so every dialog comes in the same order.
@@ -263,8 +257,6 @@ class CupsPrintTest : public ScratchDirTest {
   static PrivateCups* cups;
   static std::string* missing;
   static std::string* whyNot;
-  RecordingHelp help;
-  std::unique_ptr<MainWindow> window;
   std::shared_ptr<Song> song;
 };
 

@@ -24,9 +24,8 @@
 #include "shell/PlayDialog.h"
 #include "shell/Profile.h"
 #include "tests/midi/WavReader.h"
+#include "tests/shell/MainWindowFixture.h"
 #include "tests/shell/ModalScript.h"
-#include "tests/shell/RecordingHelp.h"
-#include "tests/support/ScratchDirTest.h"
 #include "tests/support/SongBuilder.h"
 
 namespace quavel::test {
@@ -34,28 +33,20 @@ namespace {
 
 constexpr double kSound = 0.02;
 
-class PlayDialogTest : public ScratchDirTest {
+class PlayDialogTest : public MainWindowFixture {
  protected:
+  PlayDialogTest() : MainWindowFixture(Window::Later) {}
   void SetUp() override {
-    ScratchDirTest::SetUp();
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(P("config")));
-    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(P("data")));
+    MainWindowFixture::SetUp();
     sound.soundFont = FallbackSoundFont;
     sound.audioDriver = "file";
     sound.audioFile = P("play.wav");
   }
-  void TearDown() override {
-    if (window) {
-      for (const auto& song : window->documents().songs().songs) song->modified = 0;
-    }
-    window.reset();  // the dialog goes with it and closes its sequencer
-    ScratchDirTest::TearDown();
-  }
-
+  // The window goes in TearDown, the dialog with it, which closes its sequencer.
   void OpenWindow() {
     ProfileData profile;
     profile.sound = sound;
-    window = std::make_unique<MainWindow>(profile, help);
+    OpenMainWindow(profile);
     window->show();
   }
 
@@ -112,8 +103,6 @@ class PlayDialogTest : public ScratchDirTest {
   }
 
   SoundSettings sound;
-  RecordingHelp help;
-  std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(PlayDialogTest, PlaysTheWholeSongAndCountsToItsLastBar) {

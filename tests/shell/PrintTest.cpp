@@ -28,10 +28,9 @@
 #include "shell/PrintSpooler.h"
 #include "shell/PrinterQueues.h"
 #include "shell/Profile.h"
+#include "tests/shell/MainWindowFixture.h"
 #include "tests/shell/ModalScript.h"
 #include "tests/shell/PrintTestSupport.h"
-#include "tests/shell/RecordingHelp.h"
-#include "tests/support/ScratchDirTest.h"
 #include "tests/support/SongBuilder.h"
 
 namespace quavel::test {
@@ -41,25 +40,18 @@ namespace fs = std::filesystem;
 
 const QString PdfFile = QString::fromUtf8(PdfFileQueueText);
 
-class PrintTest : public ScratchDirTest {
+class PrintTest : public MainWindowFixture {
  protected:
+  PrintTest() : MainWindowFixture(Window::Later) {}
   void SetUp() override {
-    ScratchDirTest::SetUp();
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(P("config")));
-    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(P("data")));
+    MainWindowFixture::SetUp();
     // No scheduler to be found, not even the machine's: only "PDF-Datei" is offered.
     qputenv("CUPS_SERVER", "/nonexistent/quavel-cups.sock");
-    window = std::make_unique<MainWindow>(ProfileData{}, help);
+    OpenMainWindow();
     window->show();
     // The queue list comes in the background; the printer dialog offers what has arrived.
     for (int i = 0; i < 3000 && !window->printing().TakeArrivedQueues(); ++i) QThread::msleep(10);
   }
-  void TearDown() override {
-    for (const auto& song : window->documents().songs().songs) song->modified = 0;
-    window.reset();
-    ScratchDirTest::TearDown();
-  }
-
   std::shared_ptr<Song> OpenExample(const char* name) {
     window->documents().OpenPath(std::string(QUAVEL_EXAMPLES) + "/" + name);
     std::shared_ptr<Song> song = window->documents().FindCurrentSong();
@@ -106,8 +98,6 @@ class PrintTest : public ScratchDirTest {
     QCoreApplication::processEvents();
   }
 
-  RecordingHelp help;
-  std::unique_ptr<MainWindow> window;
   std::shared_ptr<Song> marker = std::make_shared<Song>();
 };
 
@@ -372,8 +362,7 @@ TEST_F(PrintTest, ASilentSchedulerHoldsNothingUp) {
   ASSERT_EQ(::listen(listener, 16), 0);
   const QByteArray server = qgetenv("CUPS_SERVER");
   qputenv("CUPS_SERVER", QByteArray::fromStdString(socketPath));
-  window.reset();
-  window = std::make_unique<MainWindow>(ProfileData{}, help);
+  OpenMainWindow();
   window->show();
 
   QStringList listed;

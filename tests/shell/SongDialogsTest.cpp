@@ -20,7 +20,6 @@
 #include <utility>
 #include <vector>
 
-#include "midi/ToneGenerator.h"
 #include "model/Commands.h"
 #include "model/EditOps.h"
 #include "shell/BarOptionsDialog.h"
@@ -30,22 +29,13 @@
 #include "shell/MainWindow.h"
 #include "shell/Profile.h"
 #include "shell/SongWindow.h"
+#include "tests/shell/MainWindowFixture.h"
 #include "tests/shell/ModalScript.h"
-#include "tests/shell/RecordingHelp.h"
-#include "tests/support/ScratchDirTest.h"
+#include "tests/support/RecordingTones.h"
 #include "tests/support/SongBuilder.h"
 
 namespace quavel::test {
 namespace {
-
-class RecordingTones final : public ToneGenerator {
- public:
-  std::vector<std::pair<int, int>> played;
-  bool Play(int frequency, int milliseconds) override {
-    played.emplace_back(frequency, milliseconds);
-    return true;
-  }
-};
 
 using Fields = std::vector<std::pair<int, QString>>;
 
@@ -74,29 +64,21 @@ std::string Refused(const char* message) {
   return record;
 }
 
-class SongDialogsTest : public ScratchDirTest {
+class SongDialogsTest : public MainWindowFixture {
  protected:
   void SetUp() override {
-    ScratchDirTest::SetUp();
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(P("config")));
-    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(P("data")));
-    main = std::make_unique<MainWindow>(ProfileData{}, help);
-    main->documents().SetToneGenerator(&tones);
-    main->show();
-    main->DispatchCommand(CmdNew);
-    song = main->documents().FindCurrentSong();
-  }
-  void TearDown() override {
-    for (const auto& s : main->documents().songs().songs) s->modified = 0;
-    main.reset();
-    ScratchDirTest::TearDown();
+    MainWindowFixture::SetUp();
+    window->documents().SetToneGenerator(&tones);
+    window->show();
+    window->DispatchCommand(CmdNew);
+    song = window->documents().FindCurrentSong();
   }
   void Settle() {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
   }
   // Runs a command whose dialogs `script` answers; every answer must have been used.
   void Run(int command, ModalScript& script) {
-    main->DispatchCommand(command);
+    window->DispatchCommand(command);
     Settle();
     EXPECT_TRUE(script.done()) << "dialogs left unanswered";
   }
@@ -123,8 +105,6 @@ class SongDialogsTest : public ScratchDirTest {
   std::pair<QString, QString> refused;
 
   RecordingTones tones;
-  RecordingHelp help;
-  std::unique_ptr<MainWindow> main;
   std::shared_ptr<Song> song;
 };
 
@@ -204,8 +184,8 @@ TEST_F(SongDialogsTest, InsertBars) {
   // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    main->DispatchCommand(CmdNew);
-    song = main->documents().FindCurrentSong();
+    window->DispatchCommand(CmdNew);
+    song = window->documents().FindCurrentSong();
     {
       auto lock = song->Lock();
       for (size_t t = 0; t < c.barsPerTrack.size(); ++t) {
@@ -275,7 +255,7 @@ TEST_F(SongDialogsTest, KeyIAndEnterOnATrackWithNotesInsertOneBarBeforeTheCursor
     song->cursorTrack = 1;
     song->cursorBar = 1;
   }
-  EditorWidget& editor = main->documents().WindowOf(song.get())->editor();
+  EditorWidget& editor = window->documents().WindowOf(song.get())->editor();
   editor.setFocus();
   ModalScript script;
   script.Then([](QWidget* dialog) {
@@ -589,7 +569,7 @@ TEST_F(SongDialogsTest, ModeOptionsInBarModeOpenTheBarOptions) {
     auto lock = song->Lock();
     AddBar(*song, 0, {}, {.tempo = 90});
   }
-  main->DispatchCommand(CmdBarMode);
+  window->DispatchCommand(CmdBarMode);
   ASSERT_EQ(song->editMode, BarMode);
   ModalScript script;
   script.Then([](QWidget* dialog) {
