@@ -1,4 +1,4 @@
-#include "pdf/FontFiles.h"
+#include "fonts/FontFiles.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -10,7 +10,7 @@
 #include <system_error>
 #include <vector>
 
-namespace quavel::pdf {
+namespace quavel {
 namespace {
 
 bool IsFile(const std::filesystem::path& path) {
@@ -46,8 +46,10 @@ std::string FindLiberationFile(const std::string& fileName) {
 std::string LiberationFileName(const std::string& family, bool bold, bool italic) {
   std::string name = family;
   std::erase(name, ' ');
-  const char* style = bold && italic ? "-BoldItalic" : bold ? "-Bold" : italic ? "-Italic"
-                                                                             : "-Regular";
+  const char* style = bold && italic ? "-BoldItalic"
+                      : bold         ? "-Bold"
+                      : italic       ? "-Italic"
+                                     : "-Regular";
   return name + style + ".ttf";
 }
 
@@ -112,4 +114,4 @@ std::string FontFilePath(const FaceChoice& face, const std::string& musicFontPat
   return AskFontconfig(face);
 }
 
-}  // namespace quavel::pdf
+}  // namespace quavel
