@@ -50,18 +50,21 @@ char BaseLetter(char32_t code) {
 }
 // clang-format on
 
+// In `latin_`: a character the face lacks.
+constexpr double Unknown = -1.0;
+
 double TableEms(char32_t c, bool serif) {
   if (c < 0x20) return 0.0;
   const char base = c < 0x7F ? static_cast<char>(c) : BaseLetter(c);
   return (serif ? SerifTable : SansTable)[static_cast<size_t>(base - 0x20)] / 1000.0;
 }
 
-std::mutex cacheMutex;
-
 // Font files by path, loaded once; null when the file is no usable font.
 const SfntFont* LoadedFont(const std::string& path) {
+  static std::mutex mutex;
   static std::map<std::string, std::unique_ptr<SfntFont>> files;
   if (path.empty()) return nullptr;
+  std::lock_guard lock(mutex);
   auto [it, added] = files.try_emplace(path);
   if (added) {
     if (auto font = SfntFont::Load(path)) it->second = std::make_unique<SfntFont>(std::move(*font));
@@ -75,15 +78,28 @@ TextMeasure::TextMeasure(const FaceChoice& face, const std::string& musicFontPat
   // The face's file, else the sans-serif face in its style stands in, as the PDF pages take it.
   file_ = LoadedFont(FontFilePath(face, musicFontPath));
   if (!file_) file_ = LoadedFont(FontFilePath({"Liberation Sans", face.bold, face.italic}, {}));
-  if (file_) {
-    fallback_ = LoadedFont(FallbackFontPath(face.bold, face.italic));
-    if (fallback_ == file_) fallback_ = nullptr;
-  }
+  bold_ = face.bold;
+  italic_ = face.italic;
   serifTable_ = face.family == "Liberation Serif";
-  for (char32_t c = 0; c < 256; ++c) latin_[c] = file_ ? FileEms(c) : TableEms(c, serifTable_);
+  // Characters the face lacks are looked up in the fallback face when they occur.
+  for (char32_t c = 0; c < 256; ++c) {
+    if (!file_)
+      latin_[c] = TableEms(c, serifTable_);
+    else
+      latin_[c] = c < 0x20 || file_->GlyphFor(c) != 0 ? FileEms(c) : Unknown;
+  }
 }
 
 TextMeasure::~TextMeasure() = default;
+
+const SfntFont* TextMeasure::Fallback() const {
+  std::call_once(fallbackFound_, [this] {
+    const std::string path = FallbackFontPath(bold_, italic_);
+    const SfntFont* font = LoadedFont(path);
+    fallback_ = font == file_ ? nullptr : font;
+  });
+  return fallback_;
+}
 
 double TextMeasure::FileEms(char32_t c) const {
   if (c < 0x20) return 0.0;
@@ -91,7 +107,7 @@ double TextMeasure::FileEms(char32_t c) const {
   uint16_t glyph = file_->GlyphFor(c);
   // A character the face lacks comes from the system's fallback face, as the font engine
   // takes it; without one the face's empty-box glyph stands.
-  if (glyph == 0 && fallback_) {
+  if (glyph == 0 && Fallback()) {
     if (const uint16_t g = fallback_->GlyphFor(c)) {
       font = fallback_;
       glyph = g;
@@ -101,7 +117,7 @@ double TextMeasure::FileEms(char32_t c) const {
 }
 
 double TextMeasure::CharacterEms(char32_t c) const {
-  if (c < 256) return latin_[c];
+  if (c < 256 && latin_[c] != Unknown) return latin_[c];
   return file_ ? FileEms(c) : TableEms(c, serifTable_);
 }
 
@@ -110,7 +126,7 @@ double TextMeasure::Ems(std::string_view text) const {
   for (size_t i = 0; i < text.size();) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte < 0x80) {
-      ems += latin_[byte];
+      ems += latin_[byte] != Unknown ? latin_[byte] : CharacterEms(byte);
       ++i;
     } else {
       ems += CharacterEms(NextCodePoint(text, i));
@@ -124,7 +140,7 @@ double TextMeasure::Ems(const char* text) const {
   const char* at = text;
   for (; *at; ++at) {
     const auto byte = static_cast<unsigned char>(*at);
-    if (byte >= 0x80) return ems + Ems(std::string_view(at));
+    if (byte >= 0x80 || latin_[byte] == Unknown) return ems + Ems(std::string_view(at));
     ems += latin_[byte];
   }
   return ems;
@@ -133,7 +149,8 @@ double TextMeasure::Ems(const char* text) const {
 const TextMeasure& TextMeasure::For(const FaceChoice& face, const std::string& musicFontPath) {
   static std::map<std::tuple<std::string, bool, bool, std::string>, std::unique_ptr<TextMeasure>>
       measures;
-  std::lock_guard lock(cacheMutex);
+  static std::mutex mutex;
+  std::lock_guard lock(mutex);
   auto& measure = measures[{face.family, face.bold, face.italic,
                             face.family == MusicFamilyName ? musicFontPath : std::string()}];
   if (!measure) measure.reset(new TextMeasure(face, musicFontPath));

@@ -1,11 +1,13 @@
 // The one measure of text: the advances of a face read from the font file the PDF writer embeds
-// (found the same way), so the layout, the PDF pages and the screen set a text equally wide.
+// (found the same way), so the layout and the PDF pages set a text equally wide.
 // When a face has no font file on the machine, built-in advance tables of the Liberation Serif
 // and Liberation Sans faces stand in, so the layout stays the same everywhere.
 //
-// A measure, once made, lives as long as the program and is only read: any thread may use it.
+// A measure, once made, lives as long as the program; any thread may use it (the fallback face
+// of characters a face lacks is looked up once, on first need).
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -46,8 +48,13 @@ class TextMeasure {
   TextMeasure(const FaceChoice& face, const std::string& musicFontPath);
   double FileEms(char32_t c) const;
 
-  const SfntFont* file_ = nullptr;      // the face's own file, or null for the tables
-  const SfntFont* fallback_ = nullptr;  // where characters the face lacks come from
+  const SfntFont* Fallback() const;
+
+  const SfntFont* file_ = nullptr;  // the face's own file, or null for the tables
+  bool bold_ = false, italic_ = false;
+  // Where characters the face lacks come from; asked of fontconfig only when one is missing.
+  mutable std::once_flag fallbackFound_;
+  mutable const SfntFont* fallback_ = nullptr;
   bool serifTable_ = false;
   double latin_[256] = {};  // the advances of U+0000..U+00FF, worked out once
 };
