@@ -293,7 +293,7 @@ bool BuildScoreLayout(Song& song, const LayoutSignals& signals) {
     }
 
     if (settings.showLyrics) AttachLyrics(song, layout.columns);
-    const TextMeasure& text = TextMeasure::ForFaceName(settings.textFace.ToUtf8());
+    const TextMeasure& text = ScoreTextMeasure(settings);
     for (BarColumn& column : layout.columns) CollectWidthNeeds(column, settings, text);
     BreakSystemsLocked(song, signals.layoutDone);
     inScoreMode = song.editMode == ScoreMode;

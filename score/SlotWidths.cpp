@@ -23,8 +23,6 @@ constexpr float kDoubleLineWidth = 0.2f;
 // (half an em each), in staff heights.
 constexpr float kTimeSignWidth = 0.45f;
 constexpr float kDigitWidth = 0.5f * 2.9090909f / 4.0f;
-// The lyric character box is 0.6 staff heights wide.
-constexpr float kLyricBoxWidth = 0.6f;
 
 int Digits(int value) {
   return static_cast<int>(std::to_string(value).size());
@@ -97,7 +95,7 @@ void CollectWidthNeeds(BarColumn& column, const ScoreSettings& settings, const T
   for (auto& verses : syllable) verses.fill(-1);
   std::array<float, MaxStaves> space{};
   for (int s = 0; s < staves; ++s) {
-    space[s] = TextWidth(" ", kLyricBoxWidth * settings.staffHeight[s], text);
+    space[s] = SyllableWidth(" ", settings.staffHeight[s], text);
   }
 
   for (int j = 0; j < n; ++j) {
@@ -131,7 +129,7 @@ void CollectWidthNeeds(BarColumn& column, const ScoreSettings& settings, const T
       for (int v = 0; v < VerseCount; ++v) {
         const char* syllableText = slot.lyrics[s][v];
         if (!syllableText) continue;
-        const Extent e = SyllableExtent(TextWidth(syllableText, kLyricBoxWidth * H, text), H,
+        const Extent e = SyllableExtent(SyllableWidth(syllableText, H, text), H,
                                         settings.lyricAlign);
         if (syllable[s][v] >= 0) {
           AddNeed(needs, target, syllable[s][v], j, syllableRight[s][v] + space[s] - e.left);

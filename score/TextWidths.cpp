@@ -10,4 +10,12 @@ float TextWidth(const char* text, float boxWidth, const TextMeasure& measure) {
   return static_cast<float>(measure.Ems(text) * boxWidth);
 }
 
+const TextMeasure& ScoreTextMeasure(const ScoreSettings& settings) {
+  return TextMeasure::ForFaceName(settings.textFace.ToUtf8());
+}
+
+float SyllableWidth(const char* text, float staffHeight, const TextMeasure& measure) {
+  return TextWidth(text, 0.6f * staffHeight, measure);
+}
+
 }  // namespace quavel

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "fonts/TextMeasure.h"
+#include "model/ScoreSettings.h"
 
 namespace quavel {
 
@@ -15,5 +16,11 @@ namespace quavel {
 float TextWidth(std::string_view text, float boxWidth, const TextMeasure& measure);
 // The same for a NUL-terminated text, read once.
 float TextWidth(const char* text, float boxWidth, const TextMeasure& measure);
+
+// The measure the layout sets the score's texts in: the settings' text face.
+const TextMeasure& ScoreTextMeasure(const ScoreSettings& settings);
+// The width in mm the layout gives a syllable (UTF-8) under a staff `staffHeight` mm high: the
+// syllables' character box is 0.6 of the staff height wide.
+float SyllableWidth(const char* text, float staffHeight, const TextMeasure& measure);
 
 }  // namespace quavel

@@ -115,13 +115,13 @@ std::vector<DrawnText> DrawPageOne(Song& song, DrawingSurface& surface) {
 // Every text drawn in a text face is as wide as the layout's measure in its character box;
 // returns how many syllables matched the widths the layout spaced them by.
 size_t ExpectBoxesOfTheLayout(const Song& song, const std::vector<DrawnText>& texts) {
-  // The syllables' boxes: 0.6 × 0.7 of each staff's height.
+  // The syllables' boxes (0.6 × 0.7 of each staff's height) by width, with the staff height.
   std::map<Fixed, float> lyricBoxes;
   for (int s = 0; s < song.settings.staffCount; ++s) {
     const float H = song.settings.staffHeight[s];
-    lyricBoxes[FixedFromFloat(0.6f * H * Scale)] = 0.6f * H;
+    lyricBoxes[FixedFromFloat(0.6f * H * Scale)] = H;
   }
-  const TextMeasure& textFont = TextMeasure::ForFaceName(song.settings.textFace.ToUtf8());
+  const TextMeasure& textFont = ScoreTextMeasure(song.settings);
   size_t syllables = 0;
   for (const DrawnText& t : texts) {
     if (TextMeasure::FaceOfFont(t.font).family == MusicFamilyName) continue;  // music signs
@@ -131,7 +131,8 @@ size_t ExpectBoxesOfTheLayout(const Song& song, const std::vector<DrawnText>& te
     auto lyric = lyricBoxes.find(t.boxWidth);
     if (t.font.faceName == song.settings.textFace.ToUtf8() && lyric != lyricBoxes.end()) {
       // As wide as the layout made room for.
-      EXPECT_NEAR(t.width, TextWidth(t.text, lyric->second, textFont) * Scale, 1.0) << t.text;
+      EXPECT_NEAR(t.width, SyllableWidth(t.text.c_str(), lyric->second, textFont) * Scale, 1.0)
+          << t.text;
       ++syllables;
     }
   }
