@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pdf/SfntFont.h"
+#include "fonts/SfntFont.h"
 
 namespace quavel::pdf {
 

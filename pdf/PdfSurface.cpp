@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fonts/FontFiles.h"
+#include "fonts/TextMeasure.h"
 #include "model/Codepage850.h"
-#include "pdf/FontFiles.h"
 #include "pdf/PdfNumbers.h"
 #include "surface/FontFaces.h"
 
@@ -130,8 +131,8 @@ void PdfSurface::GpiPolyLine(std::span<const GpiPoint> points) {
   for (const GpiPoint& p : points) GpiLine(p);
 }
 
-void PdfSurface::AddRoundedRect(std::string& out, double x, double y, double w, double h,
-                                double rx, double ry) const {
+void PdfSurface::AddRoundedRect(std::string& out, double x, double y, double w, double h, double rx,
+                                double ry) const {
   rx = std::min(rx, w / 2);
   ry = std::min(ry, h / 2);
   const double kx = rx * (1 - Kappa), ky = ry * (1 - Kappa);
@@ -164,8 +165,7 @@ void PdfSurface::AddEllipse(std::string& out, double cx, double cy, double rx, d
   AddRoundedRect(out, cx - rx, cy - ry, 2 * rx, 2 * ry, rx, ry);
 }
 
-void PdfSurface::GpiBox(int32_t control, GpiPoint corner, int32_t roundWidth,
-                        int32_t roundHeight) {
+void PdfSurface::GpiBox(int32_t control, GpiPoint corner, int32_t roundWidth, int32_t roundHeight) {
   const int32_t left = std::min(current_.x, corner.x), right = std::max(current_.x, corner.x);
   const int32_t bottom = std::min(current_.y, corner.y), top = std::max(current_.y, corner.y);
   // Both corners belong to the box: a box from (0, 0) to (9, 9) covers 10 × 10 pixels.
@@ -212,8 +212,9 @@ void PdfSurface::GpiFullArc(int32_t control, Fixed radius) {
   if (!(control & (DroFill | DroOutline))) return;
   UseColor();
   AddEllipse(page_, cx, cy, r, r);
-  page_ += (control & DroFill) && (control & DroOutline) ? "B\n" : (control & DroFill) ? "f\n"
-                                                                                     : "S\n";
+  page_ += (control & DroFill) && (control & DroOutline) ? "B\n"
+           : (control & DroFill)                         ? "f\n"
+                                                         : "S\n";
 }
 
 void PdfSurface::GpiBeginPath(int32_t) {
@@ -267,10 +268,9 @@ PdfSurface::Face PdfSurface::FaceFor(const FontAttributes& attributes) {
   key += '\n';
   key += std::to_string(attributes.selection);
   if (auto it = faces_.find(key); it != faces_.end()) return it->second;
-  FaceChoice choice = ResolveFaceName(attributes.faceName);
-  choice.bold = choice.bold || (attributes.selection & FattrSelBold);
-  choice.italic = choice.italic || (attributes.selection & FattrSelItalic);
+  const FaceChoice choice = TextMeasure::FaceOfFont(attributes);
   Face face;
+  face.measure = &TextMeasure::For(choice, musicFontPath_);
   face.bold = choice.bold;
   face.italic = choice.italic;
   if (const std::string path = FontFilePath(choice, musicFontPath_); !path.empty()) {
@@ -329,18 +329,6 @@ PdfSurface::Glyph PdfSurface::GlyphOf(Face& face, char32_t c) {
     if (const uint16_t g = document_.Font(face.fallback).GlyphFor(c)) return {face.fallback, g};
   }
   return {face.font, 0};
-}
-
-double PdfSurface::Advance(Face& face, std::string_view text, int pixels) {
-  double advance = 0.0;
-  for (size_t i = 0; i < text.size();) {
-    const char32_t c = NextCodePoint(text, i);
-    if (c < 0x20) continue;
-    const Glyph g = GlyphOf(face, c);
-    const SfntFont& file = document_.Font(g.font);
-    advance += Sixtyfourths(file.Advance(g.id), pixels, file.unitsPerEm(), true);
-  }
-  return advance;
 }
 
 void PdfSurface::StartText(int font, const Scale& scale, double x, double y) {
@@ -424,7 +412,7 @@ void PdfSurface::GpiCharStringAt(GpiPoint point, std::string_view text) {
     }
     texts_ += "> Tj\n";
   }
-  current_ = {point.x + TextExtent(Advance(face, text, scale.pixels) * scale.sx), point.y};
+  current_ = {point.x + TextExtent(face.measure->Ems(text) * scale.w), point.y};
 }
 
 TextBox PdfSurface::GpiQueryTextBox(std::string_view text) {
@@ -433,7 +421,8 @@ TextBox PdfSurface::GpiQueryTextBox(std::string_view text) {
   const SfntFont& file = document_.Font(face.font);
   const Scale scale = CurrentScale();
   const int upem = file.unitsPerEm();
-  const int32_t width = TextExtent(Advance(face, text, scale.pixels) * scale.sx);
+  // As wide as the glyphs are set, by the font's own advances, and as the layout measures.
+  const int32_t width = TextExtent(face.measure->Ems(text) * scale.w);
   const int32_t top =
       TextExtent(Sixtyfourths(file.ascender(), scale.pixels, upem, false) * scale.sy);
   const int32_t bottom =

@@ -2,8 +2,8 @@
 // the page's content stream. It draws as the painter surface draws a PDF page: device units of
 // 1/300 inch with the origin at the lower left, lines one unit wide through the middle of their
 // pixels, boxes that include both corners, texts in the faces the painter would choose, without
-// kerning, measured the way the painter measures them, so that the layout lands in the same
-// places.
+// kerning, measured by the text measure of fonts/ (the font files' own advances, as the
+// glyphs are set and as the layout measures), so a text's box is the room the layout gave it.
 //
 // Drawings of one colour are gathered and written together: boxes as one filled path, lines as
 // one stroked path and texts in one text object. They are opaque, so their order within one
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "fonts/TextMeasure.h"
 #include "pdf/PdfDocument.h"
 #include "surface/ColorTable.h"
 #include "surface/DrawingSurface.h"
@@ -65,7 +66,8 @@ class PdfSurface final : public DrawingSurface {
     int font = -1;
     bool exact = false;
     bool bold = false, italic = false;
-    int fallback = NotLookedUp;  // the font of characters the face lacks
+    int fallback = NotLookedUp;            // the font of characters the face lacks
+    const TextMeasure* measure = nullptr;  // the advances the layout measures with as well
   };
   Face FaceFor(const FontAttributes& attributes);
   struct Glyph {
@@ -79,8 +81,6 @@ class PdfSurface final : public DrawingSurface {
     double sx, sy, w, h;
   };
   Scale CurrentScale() const;
-  // Advance of a text in the painter's measure, in pixels of `pixels` size.
-  double Advance(Face& face, std::string_view text, int pixels);
   // Begins a run of glyphs of one font at (x, y) in the text object being gathered.
   void StartText(int font, const Scale& scale, double x, double y);
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "pdf/SfntFont.h"
+#include "fonts/SfntFont.h"
 
 namespace quavel::pdf {
 

@@ -293,8 +293,8 @@ bool BuildScoreLayout(Song& song, const LayoutSignals& signals) {
     }
 
     if (settings.showLyrics) AttachLyrics(song, layout.columns);
-    const bool serif = IsSerifFace(settings.textFace.ToUtf8());
-    for (BarColumn& column : layout.columns) CollectWidthNeeds(column, settings, serif);
+    const TextMeasure& text = ScoreTextMeasure(settings);
+    for (BarColumn& column : layout.columns) CollectWidthNeeds(column, settings, text);
     BreakSystemsLocked(song, signals.layoutDone);
     inScoreMode = song.editMode == ScoreMode;
   }

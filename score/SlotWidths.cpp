@@ -23,8 +23,6 @@ constexpr float kDoubleLineWidth = 0.2f;
 // (half an em each), in staff heights.
 constexpr float kTimeSignWidth = 0.45f;
 constexpr float kDigitWidth = 0.5f * 2.9090909f / 4.0f;
-// The lyric character box is 0.6 staff heights wide.
-constexpr float kLyricBoxWidth = 0.6f;
 
 int Digits(int value) {
   return static_cast<int>(std::to_string(value).size());
@@ -70,7 +68,7 @@ void AddNeed(std::vector<WidthNeed>& needs, size_t sameTarget, int from, int to,
 
 }  // namespace
 
-void CollectWidthNeeds(BarColumn& column, const ScoreSettings& settings, bool serif) {
+void CollectWidthNeeds(BarColumn& column, const ScoreSettings& settings, const TextMeasure& text) {
   std::vector<WidthNeed>& needs = column.widthNeeds;
   needs.clear();
   const int n = static_cast<int>(column.slots.size());
@@ -97,7 +95,7 @@ void CollectWidthNeeds(BarColumn& column, const ScoreSettings& settings, bool se
   for (auto& verses : syllable) verses.fill(-1);
   std::array<float, MaxStaves> space{};
   for (int s = 0; s < staves; ++s) {
-    space[s] = TextWidth(" ", kLyricBoxWidth * settings.staffHeight[s], serif);
+    space[s] = SyllableWidth(" ", settings.staffHeight[s], text);
   }
 
   for (int j = 0; j < n; ++j) {
@@ -129,10 +127,10 @@ void CollectWidthNeeds(BarColumn& column, const ScoreSettings& settings, bool se
     for (int s = 0; s < staves; ++s) {
       const float H = settings.staffHeight[s];
       for (int v = 0; v < VerseCount; ++v) {
-        const char* text = slot.lyrics[s][v];
-        if (!text) continue;
-        const Extent e =
-            SyllableExtent(TextWidth(text, kLyricBoxWidth * H, serif), H, settings.lyricAlign);
+        const char* syllableText = slot.lyrics[s][v];
+        if (!syllableText) continue;
+        const Extent e = SyllableExtent(SyllableWidth(syllableText, H, text), H,
+                                        settings.lyricAlign);
         if (syllable[s][v] >= 0) {
           AddNeed(needs, target, syllable[s][v], j, syllableRight[s][v] + space[s] - e.left);
         } else if (e.left < 0.0f) {

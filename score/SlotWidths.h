@@ -4,13 +4,14 @@
 // units for the unit width of a full system.
 #pragma once
 
+#include "fonts/TextMeasure.h"
 #include "score/ScoreLayout.h"
 
 namespace quavel {
 
-// Fills `column.widthNeeds` from its slots, pieces and lyrics; `serif` picks the metrics of the
-// text font for the syllables.
-void CollectWidthNeeds(BarColumn& column, const ScoreSettings& settings, bool serif);
+// Fills `column.widthNeeds` from its slots, pieces and lyrics; `text` measures the syllables in
+// the text font.
+void CollectWidthNeeds(BarColumn& column, const ScoreSettings& settings, const TextMeasure& text);
 
 // Gives the slots of one bar their units for a unit `unit` mm wide (one unit each when the
 // unit is not a usable width). A bar stays within the 255 units a system can count.

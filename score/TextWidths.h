@@ -1,21 +1,26 @@
 // Widths of the score's texts without a drawing surface: the layout needs the width of every
-// syllable before anything is drawn. The advances are those of the faces the drawing uses for
-// the text font: the Times metrics of Liberation Serif (the stand-in for "Times New Roman" and
-// "Tms Rmn") for serif faces, the Helvetica metrics of Liberation Sans for every other face.
-// Characters outside the table count as a digit's width.
+// syllable before anything is drawn. They come from the text measure of fonts/, the advances
+// of the font file the PDF pages embed and the screen draws to, so a text takes on the page the
+// room the layout gave it.
 #pragma once
 
 #include <string_view>
 
+#include "fonts/TextMeasure.h"
+#include "model/ScoreSettings.h"
+
 namespace quavel {
 
-// True for the faces drawn with the serif metrics.
-bool IsSerifFace(std::string_view faceName);
-
 // The width of a UTF-8 text in a character box `boxWidth` wide (any unit; the result is in the
-// same unit).
-float TextWidth(std::string_view text, float boxWidth, bool serif);
+// same unit), measured in the face of `measure`.
+float TextWidth(std::string_view text, float boxWidth, const TextMeasure& measure);
 // The same for a NUL-terminated text, read once.
-float TextWidth(const char* text, float boxWidth, bool serif);
+float TextWidth(const char* text, float boxWidth, const TextMeasure& measure);
+
+// The measure the layout sets the score's texts in: the settings' text face.
+const TextMeasure& ScoreTextMeasure(const ScoreSettings& settings);
+// The width in mm the layout gives a syllable (UTF-8) under a staff `staffHeight` mm high: the
+// syllables' character box is 0.6 of the staff height wide.
+float SyllableWidth(const char* text, float staffHeight, const TextMeasure& measure);
 
 }  // namespace quavel

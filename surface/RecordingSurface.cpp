@@ -94,7 +94,10 @@ void RecordingSurface::GpiFillPath(int32_t path, int32_t options) {
   Record(GpiOp::FillPath).value = options;
 }
 
+RecordingSurface::RecordingSurface(EmsMeasure measure) : measure_(std::move(measure)) {}
+
 bool RecordingSurface::GpiCreateLogFont(int32_t id, const FontAttributes& attributes) {
+  if (measure_) fonts_[id] = attributes;
   GpiCall& call = Record(GpiOp::CreateLogFont);
   call.value = id;
   call.text = attributes.faceName;
@@ -117,6 +120,7 @@ void RecordingSurface::GpiSetCharBox(Fixed width, Fixed height) {
 }
 
 void RecordingSurface::GpiDeleteSetId(int32_t id) {
+  fonts_.erase(id);
   Record(GpiOp::DeleteSetId).value = id;
 }
 
@@ -129,7 +133,15 @@ void RecordingSurface::GpiCharStringAt(GpiPoint point, std::string_view text) {
 
 TextBox RecordingSurface::GpiQueryTextBox(std::string_view text) {
   const double w = boxWidth_ / 65536.0, h = boxHeight_ / 65536.0;
-  const int32_t width = TextExtent(0.5 * w * static_cast<double>(CharacterCount(text)));
+  int32_t width = 0;
+  if (measure_) {
+    // A character set without a font of its own draws in the default font.
+    static const FontAttributes DefaultFont{"Helvetica", 0};
+    const auto font = fonts_.find(charSet_);
+    width = TextExtent(measure_(font != fonts_.end() ? font->second : DefaultFont, text) * w);
+  } else {
+    width = TextExtent(0.5 * w * static_cast<double>(CharacterCount(text)));
+  }
   const int32_t top = TextExtent(0.75 * h);
   const int32_t bottom = -TextExtent(0.25 * h);
   return {GpiPoint{0, top}, GpiPoint{0, bottom}, GpiPoint{width, top}, GpiPoint{width, bottom},

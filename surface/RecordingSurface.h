@@ -1,10 +1,12 @@
 // A drawing surface that draws nothing and records every call with the state in force (colour,
 // character set, character box, current position), so that drawing code can be checked call by
 // call in tests. Text boxes come from a fixed model: every character is half the box width
-// wide, the box reaches 0.75 of the box height above the baseline and 0.25 below.
+// wide, the box reaches 0.75 of the box height above the baseline and 0.25 below. A recorder
+// given a measure of advances (the font files' measure of fonts/) takes its widths from it.
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,13 @@ struct GpiCall {
 
 class RecordingSurface final : public DrawingSurface {
  public:
+  // The advance of a text in ems in a font.
+  using EmsMeasure = std::function<double(const FontAttributes& font, std::string_view text)>;
+
+  RecordingSurface() = default;
+  // Text boxes as wide as `measure` sets the text in the current font.
+  explicit RecordingSurface(EmsMeasure measure);
+
   void GpiCreateLogColorTable(int32_t options, int32_t format, int32_t start,
                               std::span<const int32_t> table) override;
   void GpiSetColor(int32_t color) override;
@@ -101,6 +110,8 @@ class RecordingSurface final : public DrawingSurface {
   int32_t charSet_ = 0;
   Fixed boxWidth_ = MakeFixed(12), boxHeight_ = MakeFixed(12);
   bool inPath_ = false;
+  EmsMeasure measure_;
+  std::map<int32_t, FontAttributes> fonts_;  // with a measure: the fonts by id
 };
 
 }  // namespace quavel

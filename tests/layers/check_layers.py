@@ -19,9 +19,11 @@ ALLOWED = {
     "surface": {"surface"},
     # Qt widgets the dialogs of the editor, the score notebook and the installer share.
     "widgets": {"widgets"},
+    # Font files without Qt: the one measure of text for the layout, the PDF pages and the screen.
+    "fonts": {"model", "surface", "fonts"},
     # PDF pages without Qt: the drawing surface over a PDF document and its fonts.
-    "pdf": {"model", "surface", "pdf"},
-    "score": {"model", "surface", "widgets", "score"},
+    "pdf": {"model", "surface", "fonts", "pdf"},
+    "score": {"model", "surface", "fonts", "widgets", "score"},
     "editor": {"model", "midi", "surface", "score", "editor"},
     "shell": {"model", "midi", "surface", "widgets", "score", "editor", "resources", "shell"},
     "cli": {"model", "midi", "surface", "score", "pdf", "cli"},
@@ -35,7 +37,7 @@ ALLOWED = {
     "tests": None,
 }
 # Folders that build without Qt.
-WITHOUT_QT = {"model", "pdf"}
+WITHOUT_QT = {"model", "fonts", "pdf"}
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".cxx")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]*)[>"]')

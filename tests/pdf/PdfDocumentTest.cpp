@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "model/AtomicFile.h"
-#include "pdf/FontFiles.h"
+#include "fonts/FontFiles.h"
 #include "pdf/PdfDocument.h"
 #include "pdf/PdfSurface.h"
-#include "pdf/SfntFont.h"
+#include "fonts/SfntFont.h"
 #include "pdf/TrueTypeSubset.h"
 #include "tests/support/CommandOutput.h"
 #include "tests/support/MissingTool.h"

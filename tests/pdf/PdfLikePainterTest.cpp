@@ -21,10 +21,10 @@
 #include "model/Codepage850.h"
 #include "model/EditorUi.h"
 #include "model/SongFile.h"
-#include "pdf/FontFiles.h"
+#include "fonts/FontFiles.h"
 #include "pdf/PdfDocument.h"
 #include "pdf/PdfSurface.h"
-#include "pdf/SfntFont.h"
+#include "fonts/SfntFont.h"
 #include "score/ScoreGeometry.h"
 #include "score/ScoreLayout.h"
 #include "score/ScorePage.h"
@@ -290,10 +290,10 @@ TEST_F(PdfLikePainter, CharactersMapToTheFontEnginesGlyphs) {
   for (int c = 0x20; c < 0x7F; ++c) all += QChar(c);
   for (int b = 0x80; b < 0x100; ++b) all += QChar(static_cast<char16_t>(Cp850ToCodePoint(b)));
   for (const std::string& path :
-       {pdf::FontFilePath({"Liberation Serif", false, false}, MusicFont),
-        pdf::FontFilePath({"Liberation Sans", true, false}, MusicFont), MusicFont}) {
+       {FontFilePath({"Liberation Serif", false, false}, MusicFont),
+        FontFilePath({"Liberation Sans", true, false}, MusicFont), MusicFont}) {
     ASSERT_FALSE(path.empty());
-    const auto font = pdf::SfntFont::Load(path);
+    const auto font = SfntFont::Load(path);
     ASSERT_TRUE(font) << path;
     const QRawFont raw(QString::fromStdString(path), 20);
     ASSERT_TRUE(raw.isValid()) << path;

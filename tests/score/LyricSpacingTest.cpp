@@ -104,7 +104,7 @@ struct Syllable {
 // Draws every page and checks each lyric line; returns how many syllables were drawn.
 size_t ExpectSyllablesApart(Song& song, const std::string& name) {
   EXPECT_TRUE(BuildScoreLayout(song));
-  const bool serif = IsSerifFace(song.settings.textFace.ToUtf8());
+  const TextMeasure& font = TextMeasure::ForFaceName(song.settings.textFace.ToUtf8());
   size_t drawn = 0;
   for (int page = 1; page <= song.settings.pageCount; ++page) {
     RecordingSurface surface;
@@ -121,7 +121,7 @@ size_t ExpectSyllablesApart(Song& song, const std::string& name) {
     for (const GpiCall& c : surface.Calls(GpiOp::CharStringAt)) {
       if (c.charSet != 54 || !boxes.count({c.boxWidth, c.boxHeight})) continue;
       const auto width = static_cast<int32_t>(
-          TextWidth(c.text, static_cast<float>(c.boxWidth) / 65536.0f, serif) + 0.5f);
+          TextWidth(c.text, static_cast<float>(c.boxWidth) / 65536.0f, font) + 0.5f);
       // Centred and right-aligned syllables were moved left by the recorder's own width: find
       // their anchor again and place the font's width there.
       measure.GpiSetCharBox(c.boxWidth, c.boxHeight);
@@ -134,7 +134,7 @@ size_t ExpectSyllablesApart(Song& song, const std::string& name) {
     for (auto& [key, syllables] : lines) {
       std::sort(syllables.begin(), syllables.end(),
                 [](const Syllable& a, const Syllable& b) { return a.x < b.x; });
-      const float space = TextWidth(" ", static_cast<float>(std::get<1>(key)) / 65536.0f, serif);
+      const float space = TextWidth(" ", static_cast<float>(std::get<1>(key)) / 65536.0f, font);
       for (size_t i = 0; i + 1 < syllables.size(); ++i) {
         const Syllable& a = syllables[i];
         const Syllable& b = syllables[i + 1];

@@ -1,5 +1,5 @@
-// The width table the layout measures syllables with against the fonts the page drawing uses:
-// every syllable within 3 % of what the painter measures in the same character box.
+// The widths the layout measures syllables with against the fonts the screen draws with: every
+// syllable within 3 % of what Qt's font engine measures in the same character box.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -22,7 +22,7 @@ TEST(TextWidths, TheTableMatchesTheDrawnFonts) {
                              "schließ-", "Wäl-",  "KIN-",      "mmm",        "il",  "1234"};
   for (const char* face : {"Times New Roman", "Tms Rmn", "Helvetica"}) {
     SCOPED_TRACE(face);
-    const bool serif = IsSerifFace(face);
+    const TextMeasure& measure = TextMeasure::ForFaceName(face);
     surface.GpiCreateLogFont(54, {face, 0});
     surface.GpiSetCharSet(54);
     surface.GpiSetCharMode(CmMode2);
@@ -30,15 +30,11 @@ TEST(TextWidths, TheTableMatchesTheDrawnFonts) {
                           static_cast<Fixed>(height * 65536.0f));
     for (const char* text : syllables) {
       const float drawn = static_cast<float>(surface.GpiQueryTextBox(text)[TxtboxTopRight].x);
-      EXPECT_NEAR(TextWidth(text, width, serif), drawn, 0.03f * drawn) << text;
+      EXPECT_NEAR(TextWidth(text, width, measure), drawn, 0.03f * drawn) << text;
     }
     surface.GpiSetCharSet(0);
     surface.GpiDeleteSetId(54);
   }
-  EXPECT_TRUE(IsSerifFace("Times New Roman"));
-  EXPECT_TRUE(IsSerifFace("Tms Rmn"));
-  EXPECT_FALSE(IsSerifFace("Helvetica Bold"));
-  EXPECT_FALSE(IsSerifFace("Liberation Sans"));
 }
 
 }  // namespace

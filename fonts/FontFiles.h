@@ -8,7 +8,7 @@
 
 #include "surface/FontFaces.h"
 
-namespace quavel::pdf {
+namespace quavel {
 
 // The font file for the face, or "" when no file of that family is installed.
 // `musicFontPath` is the music font's file; its family is `MusicFamilyName`.
@@ -18,4 +18,4 @@ std::string FontFilePath(const FaceChoice& face, const std::string& musicFontPat
 // fontconfig), or "".
 std::string FallbackFontPath(bool bold, bool italic);
 
-}  // namespace quavel::pdf
+}  // namespace quavel

@@ -1,10 +1,10 @@
-#include "pdf/SfntFont.h"
+#include "fonts/SfntFont.h"
 
 #include <algorithm>
 
 #include "model/AtomicFile.h"
 
-namespace quavel::pdf {
+namespace quavel {
 namespace {
 
 constexpr uint32_t Tag(std::string_view t) {
@@ -259,4 +259,4 @@ std::string_view SfntFont::GlyphData(uint16_t glyph) const {
   return std::string_view(bytes_).substr(glyf_.first + from, to - from);
 }
 
-}  // namespace quavel::pdf
+}  // namespace quavel

@@ -1,4 +1,4 @@
-#include "pdf/FontFiles.h"
+#include "fonts/FontFiles.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -10,7 +10,7 @@
 #include <system_error>
 #include <vector>
 
-namespace quavel::pdf {
+namespace quavel {
 namespace {
 
 bool IsFile(const std::filesystem::path& path) {
@@ -112,4 +112,4 @@ std::string FontFilePath(const FaceChoice& face, const std::string& musicFontPat
   return AskFontconfig(face);
 }
 
-}  // namespace quavel::pdf
+}  // namespace quavel

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace quavel::pdf {
+namespace quavel {
 
 class SfntFont {
  public:
@@ -73,4 +73,4 @@ class SfntFont {
   uint16_t latin_[256] = {};  // the glyphs of U+0000..U+00FF, looked up once
 };
 
-}  // namespace quavel::pdf
+}  // namespace quavel
