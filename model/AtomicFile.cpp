@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -71,9 +72,31 @@ extern "C" void RemoveTemporariesAndEnd(int signal) {
   ::raise(signal);
 }
 
+// Six letters or digits that make a temporary file's name unique.
+std::string UniqueTail() {
+  static std::atomic<uint64_t> counter{0};
+  uint64_t x =
+      counter.fetch_add(1) +
+      0x9E3779B97F4A7C15u *
+          static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  // splitmix64: neighbouring counts give unrelated names.
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9u;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBu;
+  x ^= x >> 31;
+  static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string tail(6, 'X');
+  for (char& c : tail) {
+    c = kChars[x % 62];
+    x /= 62;
+  }
+  return tail;
+}
+
 // A new temporary file for `path`'s final target, made with the target's permissions (or the
-// usual ones); -1 with errno set when there is none.
-int MakeTemporary(const std::string& path, std::string& target, std::string& temp) {
+// usual ones); -1 with errno set when there is none. The file is known to the signal handlers
+// (`slot`) before it exists, so that a signal arriving as it is made never leaves it behind.
+int MakeTemporary(const std::string& path, std::string& target, std::string& temp, int& slot) {
+  slot = -1;
   if (!FinalTarget(path, target)) return -1;
   struct stat old {};
   const bool exists = ::stat(target.c_str(), &old) == 0;
@@ -81,12 +104,22 @@ int MakeTemporary(const std::string& path, std::string& target, std::string& tem
     errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
     return -1;
   }
-  temp = TemporaryStem(target) + std::to_string(::getpid()) + "-XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return -1;
-  // mkstemp makes the file 0600: keep the permissions of the file we replace, or the usual.
-  fchmod(fd, exists ? (old.st_mode & 07777) : 0644);
-  return fd;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = TemporaryStem(target) + std::to_string(::getpid()) + "-" + UniqueTail();
+    slot = TrackTemporary(temp);
+    const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      // Made 0600 like mkstemp's: keep the permissions of the file we replace, or the usual.
+      fchmod(fd, exists ? (old.st_mode & 07777) : 0644);
+      return fd;
+    }
+    const int saved = errno;
+    UntrackTemporary(slot);
+    slot = -1;
+    errno = saved;
+    if (saved != EEXIST) return -1;
+  }
+  return -1;
 }
 
 void SyncDirectory(const std::string& dir) {
@@ -173,8 +206,8 @@ void RemoveTemporariesOnSignals() {
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error,
                          const WriteFunction& write) {
   std::string target, temp;
-  const int fd = MakeTemporary(path, target, temp);
-  const int slot = fd >= 0 ? TrackTemporary(temp) : -1;
+  int slot = -1;
+  const int fd = MakeTemporary(path, target, temp, slot);
   auto fail = [&](bool removeTemp) {
     const int saved = errno;
     if (error) *error = std::strerror(saved);
@@ -199,14 +232,13 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
 
 AtomicReplacement::AtomicReplacement(const std::string& path) {
   std::string temp;
-  const int fd = MakeTemporary(path, path_, temp);
+  const int fd = MakeTemporary(path, path_, temp, slot_);
   if (fd < 0) {
     error_ = std::strerror(errno);
     return;
   }
   close(fd);
   temp_ = std::move(temp);
-  slot_ = TrackTemporary(temp_);
 }
 
 AtomicReplacement::~AtomicReplacement() {
