@@ -381,7 +381,8 @@ MidiImportResult ImportParts(Song& song, const std::vector<std::string_view>& ch
     ImportedPartInfo info;
     info.name = part.name;
     info.channel = part.channel + 1;
-    info.instrument = InstrumentNames[part.instrument];
+    // The drum track plays the kits of the percussion channel, not an instrument of the list.
+    info.instrument = part.drums ? "Schlagzeug" : InstrumentNames[part.instrument];
     info.notes = part.track >= 0 ? part.placed.notes : static_cast<int>(part.notes.size());
     info.track = part.track;
     info.clef = part.track >= 0 ? part.clef : ClefForRange({});
