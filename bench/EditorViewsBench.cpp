@@ -10,7 +10,7 @@
 #include "editor/BarView.h"
 #include "editor/EditorGeometry.h"
 #include "editor/TrackView.h"
-#include "surface/PainterSurface.h"
+#include "screen/PainterSurface.h"
 #include "surface/RecordingSurface.h"
 
 namespace quavel {

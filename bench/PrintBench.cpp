@@ -7,8 +7,8 @@
 
 #include "bench/BenchSongs.h"
 #include "score/ScoreLayout.h"
+#include "screen/MusicFont.h"
 #include "shell/PrintJob.h"
-#include "surface/MusicFont.h"
 
 namespace quavel::bench {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "score/ScoreLayout.h"
 #include "score/ScorePage.h"
-#include "surface/MusicFont.h"
-#include "surface/PainterSurface.h"
+#include "screen/MusicFont.h"
+#include "screen/PainterSurface.h"
 #include "surface/RecordingSurface.h"
 
 namespace quavel {

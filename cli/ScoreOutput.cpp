@@ -14,8 +14,8 @@
 #include "cli/ScorePages.h"
 #include "score/ScoreLayout.h"
 #include "score/ScorePage.h"
-#include "surface/MusicFont.h"
-#include "surface/PainterSurface.h"
+#include "screen/MusicFont.h"
+#include "screen/PainterSurface.h"
 
 namespace quavel::cli {
 namespace {

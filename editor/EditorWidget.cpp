@@ -24,7 +24,7 @@
 #include "model/Commands.h"
 #include "score/PageTextWidths.h"
 #include "score/ScorePage.h"
-#include "surface/PainterSurface.h"
+#include "screen/PainterSurface.h"
 
 namespace quavel {
 namespace {

@@ -10,7 +10,7 @@
 #include "installer/DlgSelect.h"
 #include "installer/InstallMessage.h"
 #include "installer/WorkerThread.h"
-#include "surface/PainterSurface.h"
+#include "screen/PainterSurface.h"
 
 namespace quavel {
 

@@ -16,7 +16,7 @@
 
 #include "score/MusicGlyphs.h"
 #include "score/NotebookPages.h"
-#include "surface/MusicFont.h"
+#include "screen/MusicFont.h"
 
 namespace quavel {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "surface/PainterSurface.h"
+#include "screen/PainterSurface.h"
 
 namespace quavel {
 namespace {

@@ -6,8 +6,8 @@
 #include <QPointer>
 
 #include "model/Commands.h"
+#include "screen/PainterSurface.h"
 #include "shell/Bubble.h"
-#include "surface/PainterSurface.h"
 
 namespace quavel {
 namespace {

@@ -21,7 +21,7 @@
 #include "score/ScoreGeometry.h"
 #include "score/ScoreLayout.h"
 #include "score/ScorePage.h"
-#include "surface/PainterSurface.h"
+#include "screen/PainterSurface.h"
 
 namespace quavel {
 namespace {

@@ -5,10 +5,10 @@
 #include <QPainter>
 #include <QTimerEvent>
 
+#include "screen/PainterSurface.h"
 #include "shell/Bubble.h"
 #include "shell/ButtonBar.h"
 #include "surface/FitText.h"
-#include "surface/PainterSurface.h"
 
 namespace quavel {
 namespace {

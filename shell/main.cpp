@@ -13,12 +13,12 @@
 #include "midi/MciSequencer.h"
 #include "midi/PlaybackFile.h"
 #include "model/Commands.h"
+#include "screen/MusicFont.h"
 #include "shell/DocumentWindows.h"
 #include "shell/HelpWindow.h"
 #include "shell/InfoDialog.h"
 #include "shell/MainWindow.h"
 #include "shell/Profile.h"
-#include "surface/MusicFont.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "installer/InstallMessage.h"
 #include "installer/ProgObj.h"
 #include "installer/WorkerThread.h"
-#include "surface/PainterSurface.h"
+#include "screen/PainterSurface.h"
 #include "tests/installer/InstallerTest.h"
 #include "tests/installer/ModalDriver.h"
 

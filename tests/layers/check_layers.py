@@ -21,19 +21,22 @@ ALLOWED = {
     "widgets": {"widgets"},
     # Font files without Qt: the one measure of text for the layout, the PDF pages and the screen.
     "fonts": {"model", "surface", "fonts"},
+    # The drawing surface over QPainter, which sets texts by the measure of fonts/.
+    "screen": {"surface", "fonts", "screen"},
     # PDF pages without Qt: the drawing surface over a PDF document and its fonts.
     "pdf": {"model", "surface", "fonts", "pdf"},
-    "score": {"model", "surface", "fonts", "widgets", "score"},
-    "editor": {"model", "midi", "surface", "score", "editor"},
-    "shell": {"model", "midi", "surface", "widgets", "score", "editor", "resources", "shell"},
-    "cli": {"model", "midi", "surface", "score", "pdf", "cli"},
-    "installer": {"surface", "widgets", "installer"},
+    "score": {"model", "surface", "fonts", "screen", "widgets", "score"},
+    "editor": {"model", "midi", "surface", "screen", "score", "editor"},
+    "shell": {"model", "midi", "surface", "screen", "widgets", "score", "editor", "resources",
+              "shell"},
+    "cli": {"model", "midi", "surface", "screen", "score", "pdf", "cli"},
+    "installer": {"surface", "screen", "widgets", "installer"},
     # The menu tables: plain data over the model's command numbers.
     "resources": {"model", "resources"},
     "examples": {"model", "examples"},
     "fuzz": {"model", "midi", "surface", "score", "examples", "fuzz"},
     # The shell benchmarks time the main window, the editor's the song window's views.
-    "bench": {"model", "midi", "surface", "score", "editor", "shell", "bench"},
+    "bench": {"model", "midi", "surface", "screen", "score", "editor", "shell", "bench"},
     "tests": None,
 }
 # Folders that build without Qt.

@@ -16,20 +16,20 @@
 #include <string>
 #include <vector>
 
+#include "fonts/FontFiles.h"
+#include "fonts/SfntFont.h"
 #include "midi/MidiFileReader.h"
 #include "model/AtomicFile.h"
 #include "model/Codepage850.h"
 #include "model/EditorUi.h"
 #include "model/SongFile.h"
-#include "fonts/FontFiles.h"
 #include "pdf/PdfDocument.h"
 #include "pdf/PdfSurface.h"
-#include "fonts/SfntFont.h"
 #include "score/ScoreGeometry.h"
 #include "score/ScoreLayout.h"
 #include "score/ScorePage.h"
-#include "surface/MusicFont.h"
-#include "surface/PainterSurface.h"
+#include "screen/MusicFont.h"
+#include "screen/PainterSurface.h"
 #include "tests/support/MissingTool.h"
 
 namespace quavel {

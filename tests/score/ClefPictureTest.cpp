@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "score/NotebookPages.h"
-#include "surface/MusicFont.h"
+#include "screen/MusicFont.h"
 #include "tests/support/SongBuilder.h"
 
 namespace quavel::test {

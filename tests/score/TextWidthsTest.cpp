@@ -7,7 +7,7 @@
 #include <string>
 
 #include "score/TextWidths.h"
-#include "surface/PainterSurface.h"
+#include "screen/PainterSurface.h"
 
 namespace quavel {
 namespace {

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "surface/MusicFont.h"
-#include "surface/PainterSurface.h"
+#include "screen/MusicFont.h"
+#include "screen/PainterSurface.h"
 
 namespace quavel {
 namespace {

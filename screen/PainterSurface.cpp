@@ -1,4 +1,4 @@
-#include "surface/PainterSurface.h"
+#include "screen/PainterSurface.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -15,8 +15,8 @@
 #include <set>
 #include <tuple>
 
+#include "screen/MusicFont.h"
 #include "surface/FontFaces.h"
-#include "surface/MusicFont.h"
 
 namespace quavel {
 namespace {
@@ -284,7 +284,7 @@ QFont PainterSurface::ScaledFont(double* scaleX, double* scaleY) const {
       const int pixels = std::clamp(static_cast<int>(std::lround(h)), 1, MaxFontPixels);
       font.setPixelSize(pixels);
       ScaledFontCache entry{font, w / pixels, h / pixels, w == h, QFontMetricsF(font).ascent(),
-                            {}, {}, {}, {}};
+                            {},   {},         {},         {}};
       it = scaledFonts_.emplace(key, std::move(entry)).first;
     }
     scaled_ = &it->second;

@@ -15,7 +15,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "surface/PainterSurface.h"
+#include "screen/PainterSurface.h"
 #include "tests/support/MissingTool.h"
 
 namespace quavel {

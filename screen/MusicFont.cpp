@@ -1,4 +1,4 @@
-#include "surface/MusicFont.h"
+#include "screen/MusicFont.h"
 
 #include <QCoreApplication>
 #include <QFontDatabase>
