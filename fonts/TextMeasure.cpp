@@ -101,18 +101,19 @@ const SfntFont* TextMeasure::Fallback() const {
   return fallback_;
 }
 
-double TextMeasure::FileEms(char32_t c) const {
-  if (c < 0x20) return 0.0;
-  const SfntFont* font = file_;
-  uint16_t glyph = file_->GlyphFor(c);
+std::pair<const SfntFont*, uint16_t> TextMeasure::FileGlyph(char32_t c) const {
+  const uint16_t glyph = file_->GlyphFor(c);
   // A character the face lacks comes from the system's fallback face, as the font engine
   // takes it; without one the face's empty-box glyph stands.
   if (glyph == 0 && Fallback()) {
-    if (const uint16_t g = fallback_->GlyphFor(c)) {
-      font = fallback_;
-      glyph = g;
-    }
+    if (const uint16_t g = fallback_->GlyphFor(c)) return {fallback_, g};
   }
+  return {file_, glyph};
+}
+
+double TextMeasure::FileEms(char32_t c) const {
+  if (c < 0x20) return 0.0;
+  const auto [font, glyph] = FileGlyph(c);
   return static_cast<double>(font->Advance(glyph)) / font->unitsPerEm();
 }
 
@@ -133,6 +134,21 @@ double TextMeasure::Ems(std::string_view text) const {
     }
   }
   return ems;
+}
+
+void TextMeasure::Glyphs(std::string_view text, std::vector<Glyph>& glyphs) const {
+  glyphs.clear();
+  for (size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const char32_t c = byte < 0x80 ? (++i, byte) : NextCodePoint(text, i);
+    if (c < 0x20) continue;
+    if (!file_) {
+      glyphs.push_back({c, nullptr, 0, CharacterEms(c)});
+      continue;
+    }
+    const auto [font, id] = FileGlyph(c);
+    glyphs.push_back({c, font, id, static_cast<double>(font->Advance(id)) / font->unitsPerEm()});
+  }
 }
 
 double TextMeasure::Ems(const char* text) const {

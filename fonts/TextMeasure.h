@@ -7,9 +7,12 @@
 // of characters a face lacks is looked up once, on first need).
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "fonts/SfntFont.h"
 #include "surface/DrawingSurface.h"
@@ -37,6 +40,19 @@ class TextMeasure {
   // The advance of one character in ems.
   double CharacterEms(char32_t c) const;
 
+  // A character as the measure sets it: the font file its glyph comes from (null when the
+  // advances come from the built-in tables, `id` then 0) and its advance in ems.
+  struct Glyph {
+    char32_t character;
+    const SfntFont* font;
+    uint16_t id;
+    double ems;
+  };
+  // The glyphs of a UTF-8 text, replacing `glyphs`; the characters that show nothing are left
+  // out. Their advances add up to Ems(text), so a surface that sets them one after another
+  // draws the text as wide as it is measured.
+  void Glyphs(std::string_view text, std::vector<Glyph>& glyphs) const;
+
   // True when the advances come from a font file rather than the built-in tables.
   bool fromFontFile() const { return file_ != nullptr; }
 
@@ -47,6 +63,8 @@ class TextMeasure {
  private:
   TextMeasure(const FaceChoice& face, const std::string& musicFontPath);
   double FileEms(char32_t c) const;
+  // The font and glyph of a character from the face's file, or the fallback face's.
+  std::pair<const SfntFont*, uint16_t> FileGlyph(char32_t c) const;
 
   const SfntFont* Fallback() const;
 

@@ -50,4 +50,9 @@ std::string LoadedMusicFamily() {
   return loadedFamily.empty() ? std::string(MusicFamilyName) : loadedFamily;
 }
 
+std::string LoadedMusicFontPath() {
+  std::lock_guard lock(fontMutex);
+  return loadedPath;
+}
+
 }  // namespace quavel

@@ -17,5 +17,7 @@ bool LoadMusicFont(const std::string& dataDir = {});
 
 // The family of the loaded music font, "Quavel Classic" until one is loaded.
 std::string LoadedMusicFamily();
+// The file of the loaded music font, "" until one is loaded.
+std::string LoadedMusicFontPath();
 
 }  // namespace quavel

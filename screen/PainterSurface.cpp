@@ -1,5 +1,6 @@
 #include "screen/PainterSurface.h"
 
+#include <QByteArray>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
@@ -7,9 +8,9 @@
 #include <QPen>
 #include <QRawFont>
 #include <QSvgRenderer>
-#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <set>
@@ -23,17 +24,13 @@ namespace {
 
 // The largest pixel size asked of Qt; larger character boxes scale the painter instead.
 constexpr int MaxFontPixels = 4096;
-// Characters measured at a time: at MaxFontPixels their advances stay inside Qt's 26.6 sums.
-constexpr qsizetype MeasuredPiece = 1024;
-// Texts up to this length keep their measured advance while the font and the box stay.
-constexpr qsizetype KeptAdvanceLength = 16;
+// Texts up to this many bytes keep their glyphs while the font and the box stay.
+constexpr size_t KeptTextLength = 16;
+// Longer texts are set in pieces of about this many bytes, each only where it reaches the
+// device (a damaged song's lyric of a million characters).
+constexpr size_t LongTextPiece = 4096;
 // Fonts at distinct character boxes kept at once.
 constexpr size_t MaxScaledFonts = 256;
-
-// Line breaks and tabs, which drawText handles on its own.
-bool HasControlCharacters(const QString& text) {
-  return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20; });
-}
 
 QFont FontForFace(const FontAttributes& attributes) {
   const FaceChoice face = ResolveFaceName(attributes.faceName, LoadedMusicFamily());
@@ -41,10 +38,32 @@ QFont FontForFace(const FontAttributes& attributes) {
   font.setBold(face.bold || (attributes.selection & FattrSelBold));
   font.setItalic(face.italic || (attributes.selection & FattrSelItalic));
   // Outline fonts scaled to the box, as the old outline fonts were: no hinting, so that the
-  // measured text box and the drawn text agree at every size.
+  // glyphs keep the shapes and places the measure gives them at every size.
   font.setHintingPreference(QFont::PreferNoHinting);
   font.setKerning(false);
   return font;
+}
+
+// True when Qt's font engine reads the same font file: the same "head" table (its checksum
+// and dates tell one file from another).
+bool SameFontFile(const QRawFont& engine, const SfntFont& file) {
+  const std::string_view head = file.Table("head");
+  return engine.isValid() && !head.empty() &&
+         engine.fontTable("head") ==
+             QByteArray::fromRawData(head.data(), static_cast<qsizetype>(head.size()));
+}
+
+// Where a text piece of a long text may end: before a character, not inside one.
+size_t PieceEnd(std::string_view text, size_t from) {
+  size_t end = std::min(text.size(), from + LongTextPiece);
+  while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+  return end;
+}
+
+// The measure of a logical font's face; the music face's is read from the music font file Qt
+// draws it from.
+const TextMeasure& MeasureOf(const FontAttributes& attributes) {
+  return TextMeasure::ForFont(attributes, LoadedMusicFontPath());
 }
 
 // Asking the font database costs more than drawing a page, so the families found are kept
@@ -93,7 +112,8 @@ PainterSurface::PainterSurface(QPainter& painter, int deviceHeight, TextMode tex
       color_(QColor::fromRgb(0xFF000000u | SystemColorRgb(ClrNeutral))) {
   painter_.setRenderHint(QPainter::Antialiasing, true);
   painter_.setRenderHint(QPainter::TextAntialiasing, true);
-  fonts_[0] = FontForFace({"Helvetica", 0});
+  const FontAttributes standard{"Helvetica", 0};
+  fonts_[0] = {FontForFace(standard), &MeasureOf(standard)};
 }
 
 PainterSurface::~PainterSurface() {
@@ -243,10 +263,10 @@ void PainterSurface::GpiFillPath(int32_t, int32_t options) {
 
 bool PainterSurface::GpiCreateLogFont(int32_t id, const FontAttributes& attributes) {
   if (id <= 0 || id > 254) return false;
-  fonts_[id] = FontForFace(attributes);
+  fonts_[id] = {FontForFace(attributes), &MeasureOf(attributes)};
   scaled_ = nullptr;
   // Like a font match: false when the face is not installed and a substitute will be used.
-  return FamilyInstalled(fonts_[id].family());
+  return FamilyInstalled(fonts_[id].font.family());
 }
 
 void PainterSurface::GpiSetCharSet(int32_t id) {
@@ -269,151 +289,189 @@ void PainterSurface::GpiDeleteSetId(int32_t id) {
   scaled_ = nullptr;
 }
 
-QFont PainterSurface::ScaledFont(double* scaleX, double* scaleY) const {
-  if (!scaled_) {
-    const QFont& face = fonts_.at(charSet_);
-    const ScaledFontKey key{face.family(), face.bold(), face.italic(), boxWidth_, boxHeight_};
-    auto it = scaledFonts_.find(key);
-    if (it == scaledFonts_.end()) {
-      // A view that zooms through many sizes would otherwise keep every one of them.
-      if (scaledFonts_.size() >= MaxScaledFonts) scaledFonts_.clear();
-      QFont font = face;
-      const double h = std::abs(boxHeight_ / 65536.0), w = std::abs(boxWidth_ / 65536.0);
-      // Qt takes whole pixel sizes; the painter's scale makes up the rest, so the em square is
-      // exactly the box. Qt's metrics overflow at giant sizes, so those are scaled up as well.
-      const int pixels = std::clamp(static_cast<int>(std::lround(h)), 1, MaxFontPixels);
-      font.setPixelSize(pixels);
-      ScaledFontCache entry{font, w / pixels, h / pixels, w == h, QFontMetricsF(font).ascent(),
-                            {},   {},         {},         {}};
-      it = scaledFonts_.emplace(key, std::move(entry)).first;
-    }
-    scaled_ = &it->second;
+PainterSurface::ScaledFontCache& PainterSurface::Scaled() const {
+  if (scaled_) return *scaled_;
+  const LogicalFont& face = fonts_.at(charSet_);
+  const ScaledFontKey key{face.font.family(), face.font.bold(), face.font.italic(), boxWidth_,
+                          boxHeight_};
+  auto it = scaledFonts_.find(key);
+  if (it == scaledFonts_.end()) {
+    // A view that zooms through many sizes would otherwise keep every one of them.
+    if (scaledFonts_.size() >= MaxScaledFonts) scaledFonts_.clear();
+    QFont font = face.font;
+    const double h = std::abs(boxHeight_ / 65536.0), w = std::abs(boxWidth_ / 65536.0);
+    // Qt takes whole pixel sizes; the painter's scale makes up the rest, so the em square is
+    // exactly the box. Qt's metrics overflow at giant sizes, so those are scaled up as well.
+    const int pixels = std::clamp(static_cast<int>(std::lround(h)), 1, MaxFontPixels);
+    font.setPixelSize(pixels);
+    const QFontMetricsF metrics(font);
+    ScaledFontCache entry;
+    entry.font = font;
+    entry.measure = face.measure;
+    entry.pixels = pixels;
+    entry.scaleX = w / pixels;
+    entry.scaleY = h / pixels;
+    entry.uniform = w == h;
+    entry.ascent = metrics.ascent();
+    entry.descent = metrics.descent();
+    it = scaledFonts_.emplace(key, std::move(entry)).first;
   }
-  *scaleX = scaled_->scaleX;
-  *scaleY = scaled_->scaleY;
-  return scaled_->font;
+  scaled_ = &it->second;
+  return *scaled_;
 }
 
-QRawFont PainterSurface::AtBoxSize(const QRawFont& font) const {
+QRawFont PainterSurface::GlyphFontOf(const SfntFont* file, bool atBoxSize) const {
+  ScaledFontCache& scaled = *scaled_;
+  auto it = std::find_if(scaled.glyphFonts.begin(), scaled.glyphFonts.end(),
+                         [file](const GlyphFont& f) { return f.file == file; });
+  if (it == scaled.glyphFonts.end()) {
+    // Qt's engine of the face keeps its rendered glyphs from one paint to the next; a file it
+    // does not read (a fallback face's) is loaded from the bytes the measure read.
+    QRawFont font = QRawFont::fromFont(scaled.font);
+    if (file && !SameFontFile(font, *file)) {
+      auto bytes = fromBytes_.find(file);
+      if (bytes == fromBytes_.end()) {
+        const std::string& data = file->bytes();
+        const QByteArray copy(data.data(), static_cast<qsizetype>(data.size()));
+        bytes =
+            fromBytes_.emplace(file, QRawFont(copy, scaled.pixels, QFont::PreferNoHinting)).first;
+      }
+      font = bytes->second;
+      font.setPixelSize(scaled.pixels);
+    }
+    scaled.glyphFonts.push_back({file, font, {}});
+    it = std::prev(scaled.glyphFonts.end());
+  }
+  if (!atBoxSize) return it->font;
   // One copy per font and box, so that the glyphs of successive texts can share a run.
-  for (const auto& [shaped, sized] : scaled_->boxSized)
-    if (shaped == font) return sized;
-  QRawFont sized = font;
-  sized.setPixelSize(font.pixelSize() * scaled_->scaleY);
-  scaled_->boxSized.append({font, sized});
-  return sized;
+  if (!it->boxSized.isValid()) {
+    it->boxSized = it->font;
+    it->boxSized.setPixelSize(scaled.pixels * scaled.scaleY);
+  }
+  return it->boxSized;
 }
 
-const QList<QGlyphRun>& PainterSurface::Shaped(const QString& text) const {
-  auto it = scaled_->shaped.constFind(text);
-  if (it != scaled_->shaped.cend()) return *it;
-  // One line, as drawText would set it: the same shaping, fallback fonts included.
-  QTextLayout layout(text, scaled_->font);
-  layout.setCacheEnabled(true);
-  QTextOption option;
-  option.setWrapMode(QTextOption::NoWrap);
-  layout.setTextOption(option);
-  layout.beginLayout();
-  QTextLine line = layout.createLine();
-  line.setPosition(QPointF(0, 0));
-  layout.endLayout();
-  QList<QGlyphRun> runs = layout.glyphRuns();
-  // A box as wide as high scales the glyphs evenly: the font is taken at the box's own size.
-  const double scale = scaled_->uniform ? scaled_->scaleY : 1.0;
-  for (QGlyphRun& run : runs) {
-    QList<QPointF> positions = run.positions();
-    for (QPointF& p : positions) p = QPointF(p.x(), p.y() - line.ascent()) * scale;
+QList<QGlyphRun> PainterSurface::SetGlyphs(std::string_view text, bool atBoxSize, double from,
+                                           double to, double* start) const {
+  const ScaledFontCache& scaled = *scaled_;
+  const double unit = atBoxSize ? scaled.pixels * scaled.scaleY : scaled.pixels;
+  QList<QGlyphRun> runs;
+  QList<quint32> ids;
+  QList<QPointF> positions;
+  const SfntFont* runFile = nullptr;
+  auto endRun = [&] {
+    if (ids.isEmpty()) return;
+    QGlyphRun run;
+    run.setRawFont(GlyphFontOf(runFile, atBoxSize));
+    run.setGlyphIndexes(ids);
     run.setPositions(positions);
-    if (scaled_->uniform) run.setRawFont(AtBoxSize(run.rawFont()));
+    runs.append(run);
+    ids.clear();
+    positions.clear();
+  };
+  double x = 0.0, first = 0.0;
+  for (size_t at = 0; at < text.size() && x <= to;) {
+    const size_t end = PieceEnd(text, at);
+    scaled.measure->Glyphs(text.substr(at, end - at), glyphs_);
+    at = end;
+    for (const TextMeasure::Glyph& glyph : glyphs_) {
+      const double advance = glyph.ems * unit;
+      if (x + advance >= from && x <= to) {
+        if (runs.isEmpty() && ids.isEmpty()) first = x;
+        if (glyph.font != runFile) endRun();
+        runFile = glyph.font;
+        quint32 id = glyph.id;
+        if (!glyph.font) {
+          // Measured by the built-in tables: the glyph comes from Qt's font of the face.
+          const QList<quint32> found =
+              GlyphFontOf(nullptr, atBoxSize)
+                  .glyphIndexesForString(QString::fromUcs4(&glyph.character, 1));
+          id = found.isEmpty() ? 0 : found.front();
+        }
+        ids.append(id);
+        positions.append(QPointF(x - first, 0.0));
+      }
+      x += advance;
+    }
   }
-  return *scaled_->shaped.insert(text, runs);
+  endRun();
+  if (start) *start = first;
+  return runs;
 }
 
-QString PainterSurface::VisiblePart(const QString& text, const QFont& font, double scaleX,
-                                    GpiPoint point, double* offset) const {
-  *offset = 0.0;
+const QList<QGlyphRun>& PainterSurface::KeptGlyphs(std::string_view text, bool atBoxSize) const {
+  auto& kept = atBoxSize ? scaled_->boxRuns : scaled_->runs;
+  std::string key(text);
+  auto it = kept.find(key);
+  if (it == kept.end()) it = kept.emplace(std::move(key), SetGlyphs(text, atBoxSize)).first;
+  return it->second;
+}
+
+QRectF PainterSurface::DeviceArea() const {
   const QPaintDevice* device = painter_.device();
-  if (!device) return text;
-  const QRectF area =
-      painter_.worldTransform().inverted().mapRect(QRectF(0, 0, device->width(), device->height()));
-  // Glyphs may reach about an em beyond their advance and above or below the baseline.
-  const double margin = std::abs(boxWidth_ / 65536.0) + std::abs(boxHeight_ / 65536.0);
-  const double baseline = height_ - point.y;
-  if (baseline + margin < area.top() || baseline - margin > area.bottom()) return {};
-  const QFontMetricsF metrics(font);
-  qsizetype first = -1, end = text.size();
-  double at = point.x;
-  for (qsizetype i = 0; i < text.size(); i += MeasuredPiece) {
-    if (at > area.right() + margin) {
-      end = i;
-      break;
-    }
-    const double pieceEnd = at + metrics.horizontalAdvance(text.mid(i, MeasuredPiece)) * scaleX;
-    if (first < 0 && pieceEnd + margin >= area.left()) {
-      first = i;
-      *offset = at - point.x;
-    }
-    at = pieceEnd;
-  }
-  if (first < 0) return {};
-  return text.mid(first, end - first);
+  if (!device)
+    return QRectF(-TextExtentLimit, -TextExtentLimit, 2 * TextExtentLimit, 2 * TextExtentLimit);
+  return painter_.worldTransform().inverted().mapRect(
+      QRectF(0, 0, device->width(), device->height()));
 }
 
 void PainterSurface::GpiCharStringAt(GpiPoint point, std::string_view text) {
-  double sx = 1.0, sy = 1.0;
-  const QFont font = ScaledFont(&sx, &sy);
-  const QString whole = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  QString s = whole;
-  // A long text (a damaged song's lyric of a million characters) is drawn only where it can
-  // reach the device: outlining all of it would take minutes and gigabytes.
-  double offset = 0.0;
-  if (s.size() > MeasuredPiece) s = VisiblePart(s, font, sx, point, &offset);
-  if (sx > 0 && sy > 0 && !s.isEmpty()) {
-    // The baseline is the lower edge of the pixel row `point.y`.
-    const QPointF origin(point.x + offset, height_ - point.y);
-    const bool shaped = textMode_ == TextMode::Glyphs && painter_.paintEngine() &&
-                        painter_.paintEngine()->type() == QPaintEngine::Pdf &&
-                        s.size() <= KeptAdvanceLength && !HasControlCharacters(s);
-    if (shaped && scaled_->uniform) {
-      // Shaping costs more than writing the glyphs into a PDF page: shaped once per font and
-      // box, at the box's size, and set in place without a transform of their own. The glyphs
+  const ScaledFontCache& scaled = Scaled();
+  const double sx = scaled.scaleX, sy = scaled.scaleY;
+  // The baseline is the lower edge of the pixel row `point.y`.
+  const QPointF origin(point.x, height_ - point.y);
+  const bool kept = text.size() <= KeptTextLength;
+  const bool pdf = textMode_ == TextMode::Glyphs && painter_.paintEngine() &&
+                   painter_.paintEngine()->type() == QPaintEngine::Pdf;
+  if (sx > 0 && sy > 0 && !text.empty()) {
+    if (pdf && kept && scaled.uniform) {
+      // Setting glyphs costs more than writing them into a PDF page: set once per font and
+      // box, at the box's size, and put in place without a transform of their own. The glyphs
       // of texts that follow each other in one font go to the page as one run.
-      for (const QGlyphRun& run : Shaped(s)) Hold(run, origin);
+      for (const QGlyphRun& run : KeptGlyphs(text, true)) Hold(run, origin);
     } else {
       Flush();
-      // The pen of the lines: a text between two lines then changes no drawing state.
-      painter_.setPen(LinePen());
-      const bool raster =
-          painter_.paintEngine() && painter_.paintEngine()->type() == QPaintEngine::Raster;
-      // Only the transform changes for the text; pen and font stay for the next text, which is
-      // usually drawn in the same ones (saving and restoring the whole state costs more than
-      // the glyphs of a short text).
-      const QTransform world = painter_.worldTransform();
-      painter_.setFont(font);
-      painter_.translate(origin);
-      if (std::abs(sx - 1.0) > 1e-6 || std::abs(sy - 1.0) > 1e-6) painter_.scale(sx, sy);
-      if (textMode_ == TextMode::Outlines) {
-        QPainterPath outline;
-        outline.addText(QPointF(0, 0), font, s);
-        painter_.fillPath(outline, color_);
-      } else if (raster && s.size() <= KeptAdvanceLength) {
-        auto it = scaled_->laidOut.find(s);
-        if (it == scaled_->laidOut.end()) {
-          QStaticText laid(s);
-          laid.setTextFormat(Qt::PlainText);
-          laid.prepare(painter_.worldTransform(), font);
-          it = scaled_->laidOut.insert(s, laid);
+      QList<QGlyphRun> visible;
+      double start = 0.0;  // where the first glyph set starts, right of `origin`
+      if (!kept) {
+        // A long text (a damaged song's lyric of a million characters) is set only where it
+        // can reach the device: outlining all of it would take minutes and gigabytes. Glyphs
+        // may reach about an em beyond their advance and above or below the baseline.
+        const QRectF area = DeviceArea();
+        const double margin = std::abs(boxWidth_ / 65536.0) + std::abs(boxHeight_ / 65536.0);
+        if (origin.y() + margin >= area.top() && origin.y() - margin <= area.bottom()) {
+          visible = SetGlyphs(text, false, (area.left() - margin - origin.x()) / sx,
+                              (area.right() + margin - origin.x()) / sx, &start);
         }
-        painter_.drawStaticText(QPointF(0, -scaled_->ascent), *it);
-      } else if (shaped) {
-        for (const QGlyphRun& run : Shaped(s)) painter_.drawGlyphRun(QPointF(0, 0), run);
-      } else {
-        painter_.drawText(QPointF(0, 0), s);
       }
-      painter_.setWorldTransform(world);
+      const QList<QGlyphRun>& runs = kept ? KeptGlyphs(text, false) : visible;
+      if (!runs.isEmpty()) {
+        // The pen of the lines: a text between two lines then changes no drawing state. Only
+        // the transform changes for the text (saving and restoring the whole state costs more
+        // than the glyphs of a short text).
+        painter_.setPen(LinePen());
+        const QTransform world = painter_.worldTransform();
+        painter_.translate(origin.x() + start * sx, origin.y());
+        if (std::abs(sx - 1.0) > 1e-6 || std::abs(sy - 1.0) > 1e-6) painter_.scale(sx, sy);
+        if (textMode_ == TextMode::Outlines) {
+          QPainterPath outline;
+          for (const QGlyphRun& run : runs) {
+            const QRawFont font = run.rawFont();
+            const QList<quint32> ids = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype i = 0; i < ids.size(); ++i)
+              outline.addPath(font.pathForGlyph(ids[i]).translated(positions[i]));
+          }
+          painter_.fillPath(outline, color_);
+        } else {
+          for (const QGlyphRun& run : runs) painter_.drawGlyphRun(QPointF(0, 0), run);
+        }
+        painter_.setWorldTransform(world);
+      }
     }
   }
-  current_ = {point.x + TextExtent(Advance(font, whole) * sx), point.y};
+  const double width = scaled.measure->Ems(text) * std::abs(boxWidth_ / 65536.0);
+  current_ = {point.x + TextExtent(width), point.y};
 }
 
 void PainterSurface::GpiBitBlt(const GpiBitmap& bitmap, GpiRect target) {
@@ -432,31 +490,13 @@ void PainterSurface::GpiBitBlt(const GpiBitmap& bitmap, GpiRect target) {
   painter_.drawImage(area, image);
 }
 
-double PainterSurface::Advance(const QFont& font, const QString& text) const {
-  // Short texts repeat (a view's symbols, labels and numbers): their advances are kept with the
-  // scaled font they were measured in.
-  const bool keep = scaled_ && text.size() <= KeptAdvanceLength;
-  if (keep) {
-    if (auto it = scaled_->advances.constFind(text); it != scaled_->advances.cend()) return *it;
-  }
-  const QFontMetricsF metrics(font);
-  // Qt sums advances in 26.6 fixed point, which overflows for a very long text: long texts are
-  // measured in pieces (kerning is off, so the pieces add up exactly).
-  double advance = 0.0;
-  for (qsizetype at = 0; at < text.size(); at += MeasuredPiece)
-    advance += metrics.horizontalAdvance(text.mid(at, MeasuredPiece));
-  if (keep) scaled_->advances.insert(text, advance);
-  return advance;
-}
-
 TextBox PainterSurface::GpiQueryTextBox(std::string_view text) {
-  double sx = 1.0, sy = 1.0;
-  const QFont font = ScaledFont(&sx, &sy);
-  const QFontMetricsF metrics(font);
-  const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  const int32_t width = TextExtent(Advance(font, s) * sx);
-  const int32_t top = TextExtent(metrics.ascent() * sy);
-  const int32_t bottom = -TextExtent(metrics.descent() * sy);
+  const ScaledFontCache& scaled = Scaled();
+  // As wide as the layout and the PDF pages measure the text; as high as Qt's font engine
+  // gives the face.
+  const int32_t width = TextExtent(scaled.measure->Ems(text) * std::abs(boxWidth_ / 65536.0));
+  const int32_t top = TextExtent(scaled.ascent * scaled.scaleY);
+  const int32_t bottom = -TextExtent(scaled.descent * scaled.scaleY);
   return {GpiPoint{0, top}, GpiPoint{0, bottom}, GpiPoint{width, top}, GpiPoint{width, bottom},
           GpiPoint{width, 0}};
 }

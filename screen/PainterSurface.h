@@ -4,26 +4,31 @@
 // the painter's y-down ones. A device unit is one pixel of the painter's device; lines are one
 // unit wide, boxes include both corners.
 //
+// Texts are measured by the text measure of fonts/, as the layout and the PDF pages measure
+// them, and their glyphs are set one after another by its advances: a text drawn here is as
+// wide as the layout made room for.
+//
 // Used on the thread that owns the painter.
 #pragma once
 
 #include <QColor>
 #include <QFont>
 #include <QGlyphRun>
-#include <QHash>
 #include <QList>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
 #include <QRawFont>
 #include <QRect>
-#include <QStaticText>
 #include <QString>
 #include <map>
+#include <string>
+#include <string_view>
 #include <tuple>
-#include <utility>
+#include <unordered_map>
 #include <vector>
 
+#include "fonts/TextMeasure.h"
 #include "surface/ColorTable.h"
 #include "surface/DrawingSurface.h"
 
@@ -81,21 +86,53 @@ class PainterSurface final : public DrawingSurface {
   QPointF Center(GpiPoint p) const;  // the middle of the device pixel p
   // One device unit wide in the current colour: lines, outlines and the colour of texts.
   QPen LinePen() const;
-  // The current font at an integral pixel size and the scale that stretches its em square onto
-  // the character box.
-  QFont ScaledFont(double* scaleX, double* scaleY) const;
+
+  // A logical font: the Qt font of its face and the measure of the same face.
+  struct LogicalFont {
+    QFont font;
+    const TextMeasure* measure;
+  };
+  // The font of a font file at one size, as Qt's font engine holds it when the face's own
+  // engine reads that file, else made from the file's bytes; and its copy at the box's size.
+  struct GlyphFont {
+    const SfntFont* file;
+    QRawFont font;
+    QRawFont boxSized;  // null until needed
+  };
+  // A font at one character box: its pixel size, the scale that stretches its em square onto
+  // the box, and the glyphs of texts set in it. Kept for every face and box the surface has
+  // used, since a score page switches between a few of them for almost every symbol.
+  struct ScaledFontCache {
+    QFont font;
+    const TextMeasure* measure = nullptr;
+    int pixels = 1;
+    double scaleX = 1.0, scaleY = 1.0;
+    bool uniform = true;  // as wide as high
+    double ascent = 0.0, descent = 0.0;
+    std::vector<GlyphFont> glyphFonts;
+    // Short texts set once (a view writes the same few symbols hundreds of times): their glyph
+    // positions are relative to the start of the baseline, in the font's pixels; and for PDF
+    // pages, when the box is uniform, at the box's scale.
+    std::unordered_map<std::string, QList<QGlyphRun>> runs, boxRuns;
+  };
+
+  // The current font and box (kept until either changes).
+  ScaledFontCache& Scaled() const;
+  // The font the glyphs of `file` are drawn in, at the current box's pixel size or at the box's
+  // own size; `file` null stands for Qt's font of the face (the measure has no font file).
+  QRawFont GlyphFontOf(const SfntFont* file, bool atBoxSize) const;
+  // The glyphs of `text` set by the measure's advances, in the font's pixels or at the box's
+  // size. Of a long text only the glyphs that reach from `from` to `to` (in the same units,
+  // from the start of the text) are set; their positions count from the first of them, which
+  // starts `*start` after the start of the text.
+  QList<QGlyphRun> SetGlyphs(std::string_view text, bool atBoxSize, double from = -1e300,
+                             double to = 1e300, double* start = nullptr) const;
+  // The glyphs of a short text, set once per font and box.
+  const QList<QGlyphRun>& KeptGlyphs(std::string_view text, bool atBoxSize) const;
   // Adds the glyphs of `run`, moved by `origin`, to those waiting in the same font.
   void Hold(const QGlyphRun& run, QPointF origin);
-  // `font` at the current box's size, when the box is uniform.
-  QRawFont AtBoxSize(const QRawFont& font) const;
-  // `text` shaped in the current scaled font, kept with it.
-  const QList<QGlyphRun>& Shaped(const QString& text) const;
-  // The advance of `text` in `font` before the character box's scale.
-  double Advance(const QFont& font, const QString& text) const;
-  // Of a long text starting at device x, the pieces that can reach the device, and in `offset`
-  // how far right of x the first of them starts; empty when none can.
-  QString VisiblePart(const QString& text, const QFont& font, double scaleX, GpiPoint point,
-                      double* offset) const;
+  // The part of the device the painter can reach, in the painter's coordinates.
+  QRectF DeviceArea() const;
 
   QPainter& painter_;
   int height_;
@@ -105,32 +142,17 @@ class PainterSurface final : public DrawingSurface {
   ColorTable colors_;
   bool inPath_ = false;
   QPainterPath path_;
-  std::map<int32_t, QFont> fonts_;
+  std::map<int32_t, LogicalFont> fonts_;
   int32_t charSet_ = 0;
   Fixed boxWidth_ = MakeFixed(12), boxHeight_ = MakeFixed(12);
-  // A font at one character box: its pixel size, the scale that stretches its em square onto
-  // the box, and what was measured and laid out in it. Kept for every face and box the surface
-  // has used, since a score page switches between a few of them for almost every symbol.
-  struct ScaledFontCache {
-    QFont font;
-    double scaleX, scaleY;
-    bool uniform;  // as wide as high
-    double ascent = 0.0;
-    QHash<QString, double> advances;  // of short texts in this font
-    // Short texts laid out once for a screen or an image (a view writes the same few symbols
-    // hundreds of times), with the font's ascent that puts their baseline in place.
-    QHash<QString, QStaticText> laidOut;
-    // Short texts shaped once into glyphs for other devices (PDF, printer): their positions
-    // are relative to the baseline at the text's start; when the box is uniform, they and the
-    // glyphs are already at the box's scale.
-    QHash<QString, QList<QGlyphRun>> shaped;
-    // The fonts of those glyphs (the face and any fallback) and their copies at the box's size.
-    QList<std::pair<QRawFont, QRawFont>> boxSized;
-  };
   using ScaledFontKey = std::tuple<QString, bool, bool, Fixed, Fixed>;
   mutable std::map<ScaledFontKey, ScaledFontCache> scaledFonts_;
   // The entry of the current font and box; null after either changed.
   mutable ScaledFontCache* scaled_ = nullptr;
+  // Font files whose glyphs Qt's engine of the face does not hold, read from their bytes.
+  mutable std::map<const SfntFont*, QRawFont> fromBytes_;
+  // The glyphs of the text being set (reused).
+  mutable std::vector<TextMeasure::Glyph> glyphs_;
   // Glyphs waiting to be drawn, all in one font and in the current colour.
   QRawFont heldFont_;
   QList<quint32> heldGlyphs_;

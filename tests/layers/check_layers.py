@@ -40,7 +40,7 @@ ALLOWED = {
     "tests": None,
 }
 # Folders that build without Qt.
-WITHOUT_QT = {"model", "fonts", "pdf"}
+WITHOUT_QT = {"model", "surface", "fonts", "pdf"}
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".cxx")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]*)[>"]')

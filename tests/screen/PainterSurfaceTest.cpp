@@ -288,10 +288,11 @@ TEST(PainterSurface, LongTextsDrawOnlyWhatReachesTheDevice) {
       painter.end();
       return image;
     };
-    // Up to 1024 characters a text is drawn whole.
-    EXPECT_EQ(paint(300000, false), paint(1000, false));
-    const QImage tail = paint(300000, true);
-    EXPECT_EQ(tail, paint(1000, true));
+    // An H is 1479/2048 em wide: 256 of them in the 40-unit box take a whole number of units,
+    // so the text ending at 150 ends there exactly, its glyphs in the same places either way.
+    EXPECT_EQ(paint(300032, false), paint(1024, false));
+    const QImage tail = paint(300032, true);
+    EXPECT_EQ(tail, paint(1024, true));
     const Extent e = InkExtent(tail);
     EXPECT_EQ(e.left, 0);
     EXPECT_NEAR(e.right, 150, 4);
