@@ -77,6 +77,10 @@ double DrawnAdvance(const DrawnText& drawn, double measured) {
                 InkCentre(drawn, drawn.text, left, width, height));
 }
 
+Fixed FixedFromDouble(double v) {
+  return static_cast<Fixed>(std::lround(v * 65536.0));
+}
+
 // The texts of the page that must be drawn, with their kind; `titled`: on the page with the
 // title block (else on the page without it, which shows its page number).
 struct ShownText {
@@ -129,6 +133,30 @@ TEST(ScreenTextBoxes, EveryTextIsDrawnAsWideAsTheLayoutMeasuresIt) {
       }
       EXPECT_GT(checked, 20u);
     }
+  }
+}
+
+// Characters the face lacks are measured, and drawn, from the system's fallback face; the
+// screen sets them by those advances as well.
+TEST(ScreenTextBoxes, CharactersTheFaceLacksComeFromTheFallbackFaceAsMeasured) {
+  struct Case {
+    const char* face;
+    double box;
+    const char* text;
+  };
+  for (const Case& c : {Case{"Times New Roman", 16.0, "⅓ ✓ ∴"}, Case{"Helvetica", 40.0, "Grüße ✓"},
+                        Case{"Times New Roman Bold Italic", 25.6, "∴ Ende ⅓"}}) {
+    SCOPED_TRACE(testing::Message() << c.face << " " << c.box << " \"" << c.text << '"');
+    const DrawnText drawn{c.text, {c.face, 0}, FixedFromDouble(c.box), FixedFromDouble(c.box), 0};
+    const double measured = TextMeasure::ForFont(drawn.font).Ems(c.text) * c.box;
+    QImage image(10, 10, QImage::Format_RGB32);
+    QPainter painter(&image);
+    PainterSurface surface(painter, 10);
+    surface.GpiCreateLogFont(1, drawn.font);
+    surface.GpiSetCharSet(1);
+    surface.GpiSetCharBox(drawn.boxWidth, drawn.boxHeight);
+    EXPECT_NEAR(surface.GpiQueryTextBox(c.text)[TxtboxConcat].x, measured, 0.501);
+    EXPECT_NEAR(DrawnAdvance(drawn, measured), measured, 0.5);
   }
 }
 
