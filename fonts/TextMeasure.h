@@ -1,5 +1,5 @@
 // The one measure of text: the advances of a face read from the font file the PDF writer embeds
-// (found the same way), so the layout and the PDF pages set a text equally wide.
+// (found the same way), so the layout, the PDF pages and the screen set a text equally wide.
 // When a face has no font file on the machine, built-in advance tables of the Liberation Serif
 // and Liberation Sans faces stand in, so the layout stays the same everywhere.
 //
