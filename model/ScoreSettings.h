@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/LayoutValues.h"
 #include "model/SongRecords.h"
 
 namespace quavel {
@@ -17,8 +18,6 @@ struct StoredColor {
   uint8_t blue = 0, green = 0, red = 0, zero = 0;
   friend bool operator==(const StoredColor&, const StoredColor&) = default;
 };
-
-inline constexpr int MaxStaves = 16;
 
 struct ScoreSettings {
   Cp850String title;  // at most 79 bytes each
@@ -86,5 +85,10 @@ struct ScoreSettings {
 // The settings of a new song (titles "Titel des Stückes", "Untertitel", "Komponist",
 // text face "Times New Roman", A4 with margins 10/15/25/15 mm, no brackets).
 ScoreSettings DefaultScoreSettings();
+
+// While readers still take the layout values from the settings, the layout keeps a copy of its
+// values there; these two move them between the settings and the layout result.
+LayoutValues LayoutValuesOf(const ScoreSettings& settings);
+void SetLayoutValues(ScoreSettings& settings, const LayoutValues& values);
 
 }  // namespace quavel

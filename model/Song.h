@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "model/LayoutValues.h"
 #include "model/PageTexts.h"
 #include "model/ScoreSettings.h"
 #include "model/SongRecords.h"
@@ -20,9 +21,12 @@
 
 namespace quavel {
 
-// Base of the score layout results that hang from a song (owned by the score library).
+// Base of the score layout results that hang from a song (owned by the score library). A song
+// read from a file and not laid out since holds a bare one with the file's values, so that it
+// is written back as it was read.
 struct ScoreLayoutData {
   virtual ~ScoreLayoutData() = default;
+  LayoutValues values;  // what the song file stores of the layout
 };
 
 // Whether a song has unsaved changes, with a count of the changes made: a save that wrote the

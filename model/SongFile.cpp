@@ -204,7 +204,8 @@ std::string EncodeSongFile(const Song& song) {
   out.U8(1);
   out.U8(0);
   out.FixedText("File-Info", 512);
-  WriteScoreSettingsBlock(out, song.settings);
+  static const LayoutValues kNoLayout;
+  WriteScoreSettingsBlock(out, song.settings, song.layout ? song.layout->values : kNoLayout);
   out.I16(song.info.key);
   out.FixedText(song.info.text, 512);
   int written = 0;
@@ -276,7 +277,8 @@ SongFileResult DecodeSongFile(Song& song, std::string_view bytes) {
   in.Skip(kHeaderSize);
   ScoreSettings& s = song.settings;
   const size_t blockStart = in.position();
-  ReadScoreSettingsBlock(in, s);
+  LayoutValues stored;
+  ReadScoreSettingsBlock(in, s, stored);
   const uint8_t bracketCount = in.failed() ? 0 : static_cast<uint8_t>(bytes[blockStart + 281]);
   song.info.key = in.I16();
   song.info.text = in.FixedText(512);
@@ -284,9 +286,11 @@ SongFileResult DecodeSongFile(Song& song, std::string_view bytes) {
   s.systemsLink = 0;
   s.bracketsLink = 0;
   s.brackets.clear();
-  s.layoutBuilt = 0;
-  s.staffCount = 0;
-  song.layout.reset();
+  stored.layoutBuilt = 0;
+  stored.staffCount = 0;
+  SetLayoutValues(s, stored);
+  song.layout = std::make_unique<ScoreLayoutData>();
+  song.layout->values = stored;
   song.fontsReady = 0;
   for (int i = 0; i < bracketCount && in.Has(kBracketRecordSize); ++i) {
     Bracket b;

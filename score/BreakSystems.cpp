@@ -100,6 +100,7 @@ void BreakSystemsLocked(Song& song, EventSem* layoutDone) {
   const NoteArea area = NoteAreaOf(settings, song.info.key);
   settings.notesLeft = area.left;
   settings.noteAreaWidth = area.width;
+  layout.values = LayoutValuesOf(settings);
 
   if (layoutDone) layoutDone->Post();
   song.layoutBusy = 0;

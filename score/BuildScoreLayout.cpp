@@ -192,20 +192,7 @@ void TakeLayoutValues(const Song& from, Song& to, const ScoreView& viewAtCopy) {
   } else {
     t.currentPage = std::clamp(t.currentPage, 1, std::max(f.pageCount, 1));
   }
-  t.columnCount = f.columnCount;
-  t.pageCount = f.pageCount;
-  t.staffCount = f.staffCount;
-  t.layoutBuilt = f.layoutBuilt;
-  t.staffClef = f.staffClef;
-  t.staffTop = f.staffTop;
-  t.staffHeight = f.staffHeight;
-  t.staffSpace = f.staffSpace;
-  t.noteAreaWidth = f.noteAreaWidth;
-  t.systemHeight = f.systemHeight;
-  t.notesLeft = f.notesLeft;
-  t.maxStaffHeight = f.maxStaffHeight;
-  t.labelWidth = f.labelWidth;
-  t.labelChars = f.labelChars;
+  SetLayoutValues(t, LayoutOf(from)->values);
   for (int i = 0; i < TrackCount; ++i) to.tracks[i].staffIndex = from.tracks[i].staffIndex;
 }
 

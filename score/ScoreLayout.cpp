@@ -68,6 +68,7 @@ void FreeScoreLayout(Song& song) {
     layout->unitsCountedFor = 0.0f;
   }
   song.settings.layoutBuilt = 0;
+  if (song.layout) song.layout->values.layoutBuilt = 0;
 }
 
 TimeSlot* SlotArena::New() {
@@ -84,7 +85,7 @@ TimeSlot& FindSlot(BarColumn& column, int position) {
   const auto index = at - positions.begin();
   if (at != positions.end() && *at == position) return *column.slots[index];
   SlotPointer slot = column.arena ? SlotPointer(column.arena->New(), SlotDeleter{true})
-                                   : SlotPointer(new TimeSlot(), SlotDeleter{false});
+                                  : SlotPointer(new TimeSlot(), SlotDeleter{false});
   slot->position = static_cast<int16_t>(position);
   TimeSlot& added = *slot;
   positions.insert(at, static_cast<int16_t>(position));

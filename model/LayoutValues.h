@@ -1,0 +1,31 @@
+// The values a layout run leaves for the song file: how many staves, bar columns and pages it
+// made and where the staves of a system lie. The file keeps them in the score block; nothing
+// reads them back from a file except to write the same bytes again.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace quavel {
+
+inline constexpr int MaxStaves = 16;
+
+struct LayoutValues {
+  int32_t columnCount = 0;
+  int32_t pageCount = 0;
+  uint8_t staffCount = 0;
+  int32_t layoutBuilt = 0;  // 1 while the bar columns of the run exist
+  std::array<uint8_t, MaxStaves> staffClef{};
+  std::array<float, MaxStaves> staffTop{};
+  std::array<float, MaxStaves> staffHeight{};
+  std::array<float, MaxStaves> staffSpace{};
+  float noteAreaWidth = 0.0f;
+  float systemHeight = 0.0f;
+  float notesLeft = 0.0f;
+  float maxStaffHeight = 0.0f;
+  float labelWidth = 0.0f;
+  int32_t labelChars = 0;
+  friend bool operator==(const LayoutValues&, const LayoutValues&) = default;
+};
+
+}  // namespace quavel
