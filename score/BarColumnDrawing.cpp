@@ -8,6 +8,7 @@
 #include "score/MusicGlyphs.h"
 #include "score/ScoreLayout.h"
 #include "score/ScorePen.h"
+#include "score/SlotChords.h"
 
 namespace quavel {
 namespace {
@@ -187,11 +188,10 @@ char ChordNoteGlyph(const ScoreNote& note, const ChordHead& head, RunStem run) {
   return head.carriesStem ? NoteGlyph(note.duration, head.stemUp) : HeadGlyph(note.duration);
 }
 
-void DrawNotes(const BarFrame& frame, const PieceList& pieces, float x, RunStem run) {
-  const ForcedStem forced = run == RunStem::Up     ? ForcedStem::Up
-                            : run == RunStem::Down ? ForcedStem::Down
-                                                   : ForcedStem::None;
-  const SlotChord chord = ChordOf(pieces, forced);
+void DrawNotes(const BarFrame& frame, const PieceList& pieces, float x,
+               const StaffChord& staffChord) {
+  const SlotChord& chord = staffChord.chord;
+  const RunStem run = staffChord.run;
   const float H = frame.height, L = frame.space, T = frame.top, half = L / 2.0f;
   // The stem that joins the heads of a chord, where the stems of the note glyphs stand.
   for (const ChordStem& stem : chord.stems) {
@@ -248,7 +248,6 @@ void DrawBarColumn(const Song& song, const ScoreSettings& s, DrawingSurface& sur
   for (int t = 0; t < s.staffCount; ++t) {
     const BarFrame frame = FrameOf(pen, bar, systemTop, left, unit, t, offsets);
     pen.MusicBox(frame.height);
-    const std::vector<RunStem> runs = BindingRunsOf(frame);
     for (int j = 0; j < static_cast<int>(bar.slots.size()); ++j) {
       const TimeSlot& slot = *bar.slots[j];
       const float x = frame.SlotX(j);
@@ -256,7 +255,8 @@ void DrawBarColumn(const Song& song, const ScoreSettings& s, DrawingSurface& sur
       for (const ScoreNote& piece : slot.staffNotes[t]) {
         if (piece.attributes & NoteRest) DrawRest(frame, piece, x);
       }
-      DrawNotes(frame, slot.staffNotes[t], x, runs[j]);
+      if (const StaffChord* chord = ChordAt(slot, t))
+        DrawNotes(frame, slot.staffNotes[t], x, *chord);
       if (slot.triplet[t] > 0) DrawTriplet(frame, j, slot.triplet[t]);
       if (slot.binding[t][BindingCount] > 0) DrawBindingRun(frame, j);
       if (slot.legato[t][LegatoCount] > 0) DrawLegatoSlur(frame, j);

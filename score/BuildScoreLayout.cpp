@@ -8,6 +8,7 @@
 #include "model/SongCopy.h"
 #include "score/LayoutPasses.h"
 #include "score/ScoreLayout.h"
+#include "score/SlotChords.h"
 #include "score/SlotWidths.h"
 #include "score/SystemBreaking.h"
 #include "score/TextWidths.h"
@@ -281,7 +282,10 @@ bool BuildScoreLayout(Song& song, const LayoutSignals& signals) {
 
     if (settings.showLyrics) AttachLyrics(song, layout.columns);
     const TextMeasure& text = ScoreTextMeasure(settings);
-    for (BarColumn& column : layout.columns) CollectWidthNeeds(column, settings, text);
+    for (BarColumn& column : layout.columns) {
+      WorkOutChords(column, staffCount);
+      CollectWidthNeeds(column, settings, text);
+    }
     BreakSystemsLocked(song, signals.layoutDone);
     inScoreMode = song.editMode == ScoreMode;
   }

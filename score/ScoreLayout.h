@@ -106,6 +106,43 @@ class SlotLyrics {
   std::unique_ptr<Table> table_;
 };
 
+// A stem direction forced on every note of the slot (a beamed run), or none.
+enum class ForcedStem : uint8_t { None, Up, Down };
+
+struct ChordHead {
+  int index = 0;             // the piece's index in the slot's list of the staff
+  int voice = 0;             // the notes of one value; voice 0 is the highest
+  bool stemUp = true;        // the direction of its voice
+  bool carriesStem = false;  // drawn with the glyph of its value (stem and flags); else the head
+  float headShift = 0.0f;    // right of the slot x (negative: left), in staff heights
+  float accidentalShift = 0.0f;  // further left than a lone note's accidental, in staff heights
+};
+
+// A stem line that joins the heads of a chord: from the head of `farStep` to that of the
+// carrying note, whose own glyph draws the rest of the stem and the flags.
+struct ChordStem {
+  bool up = true;
+  int farStep = 0;
+  int carrierStep = 0;
+};
+
+struct SlotChord {
+  std::vector<ChordHead> heads;  // one per note (rests are left out)
+  std::vector<ChordStem> stems;
+  float leftReach = 0.0f;   // how far accidentals and heads reach left of the slot x
+  float rightReach = 0.0f;  // and heads, dots and flags to the right, in staff heights
+};
+
+// Direction of the binding run a slot belongs to on a staff.
+enum class RunStem : uint8_t { None, Up, Down };
+
+// The chord of one staff in one slot, worked out by the layout (see SlotChords.h).
+struct StaffChord {
+  uint8_t staff = 0;
+  RunStem run = RunStem::None;  // the beamed run the slot belongs to on this staff
+  SlotChord chord;
+};
+
 // One position inside a bar column, shared by all staves. A whole number of units wide: one,
 // or more when its notes, accidentals, flags or syllables need the room.
 struct TimeSlot {
@@ -117,6 +154,7 @@ struct TimeSlot {
   std::array<std::array<uint8_t, 3>, MaxStaves> binding{};  // count, end step, extreme step
   std::array<uint8_t, MaxStaves> triplet{};  // consecutive triplet slots beginning here
   uint8_t units = 1;                         // width in units
+  std::vector<StaffChord> chords;            // of the staves that have a note here
 };
 
 // What a bar needs in width, in mm on the sheet, kept from the layout run so that the units can
@@ -169,13 +207,13 @@ using SlotPointer = std::unique_ptr<TimeSlot, SlotDeleter>;
 
 // One bar index across all staves.
 struct BarColumn {
-  std::vector<SlotPointer> slots;  // sorted by position ascending
-  SlotArena* arena = nullptr;      // where new slots come from (none: one allocation each)
-  std::vector<int16_t> slotPositions;            // the slots' positions, for a quick search
-  int32_t slotCount = 0;                         // slots.size(); each slot at least a unit wide
-  uint8_t length = 0;                            // bar length in 64ths
-  std::array<uint8_t, MaxStaves> dynamics{};     // per staff: 1..7 ("ppp".."fff"), 0 none
-  uint8_t tempoMark = 0;                         // tempo word 1..11, 0 none
+  std::vector<SlotPointer> slots;      // sorted by position ascending
+  SlotArena* arena = nullptr;          // where new slots come from (none: one allocation each)
+  std::vector<int16_t> slotPositions;  // the slots' positions, for a quick search
+  int32_t slotCount = 0;               // slots.size(); each slot at least a unit wide
+  uint8_t length = 0;                  // bar length in 64ths
+  std::array<uint8_t, MaxStaves> dynamics{};  // per staff: 1..7 ("ppp".."fff"), 0 none
+  uint8_t tempoMark = 0;                      // tempo word 1..11, 0 none
   uint8_t numerator = 0;
   uint8_t denominator = 0;
   uint8_t showTimeSignature = 0;  // 1: the time signature is printed here (one unit of width)
