@@ -277,6 +277,22 @@ TEST_F(EditorWindowTest, BarModeGoesBackWhenACommandRemovesItsBar) {
   EXPECT_EQ(song->cursorBar, 4);
 }
 
+TEST_F(EditorWindowTest, APaintLeavesABarThatWentToACommandOfItsOwn) {
+  Key(Qt::Key_End);
+  Key(Qt::Key_Return);
+  ASSERT_EQ(song->editMode, BarMode);
+  {
+    // The bar goes without the window being told (as a worker would change the song).
+    auto lock = song->Lock();
+    song->tracks[0].bars.pop_back();
+  }
+  editor().repaint();
+  EXPECT_EQ(song->editMode, BarMode);  // the paint itself changed nothing
+  Settle();
+  EXPECT_EQ(song->editMode, TrackMode);
+  EXPECT_EQ(song->cursorBar, 4);
+}
+
 TEST_F(EditorWindowTest, ADroppedSongFileOpensInItsOwnWindow) {
   const std::string path = P("Dropped.mus");
   ASSERT_TRUE(WriteSongFile(*NewTestSong(), path).ok);
