@@ -92,6 +92,25 @@ bool StemUpFor(int lowStep, int highStep) {
 
 SlotChord ChordOf(const PieceList& pieces, ForcedStem forced) {
   SlotChord chord;
+  // A lone note, by far the most common case, needs none of the voice and column work below
+  // (the layout works out a chord for every note of the song).
+  if (pieces.size() == 1 && !(pieces[0].attributes & NoteRest)) {
+    const ScoreNote& note = pieces[0];
+    ChordHead head;
+    head.stemUp =
+        forced != ForcedStem::None ? forced == ForcedStem::Up : StemUpFor(note.step, note.step);
+    head.carriesStem = true;
+    chord.heads.push_back(head);
+    const bool flags = note.duration < 16 && head.stemUp && forced == ForcedStem::None;
+    float right = flags ? kFlagRight : kHeadRight;
+    if (Dotted(note.duration))
+      right = std::max(right + 0.18f, flags ? kDotAfterFlagRight : kDotRight);
+    chord.rightReach = right;
+    if (note.accidental >= AccidentalSharp && note.accidental <= AccidentalFlat) {
+      chord.leftReach = AccidentalOffset + kAccidentalOverhang;
+    }
+    return chord;
+  }
   // Voices: the notes of one written value, in order of their highest note, highest first.
   std::vector<std::vector<int>> voices;
   for (int i = 0; i < static_cast<int>(pieces.size()); ++i) {

@@ -126,8 +126,36 @@ struct ChordStem {
   int carrierStep = 0;
 };
 
+// The heads of a chord, read like a vector. One or two heads, the usual case, need no
+// allocation of their own: the layout keeps a chord for every note of the song.
+class HeadList {
+ public:
+  bool empty() const { return size() == 0; }
+  size_t size() const { return heap_.empty() ? count_ : heap_.size(); }
+  const ChordHead* begin() const { return heap_.empty() ? inline_ : heap_.data(); }
+  const ChordHead* end() const { return begin() + size(); }
+  ChordHead* begin() { return heap_.empty() ? inline_ : heap_.data(); }
+  ChordHead* end() { return begin() + size(); }
+  const ChordHead& operator[](size_t i) const { return begin()[i]; }
+  ChordHead& operator[](size_t i) { return begin()[i]; }
+  void push_back(const ChordHead& head) {
+    if (heap_.empty() && count_ < kInlineHeads) {
+      inline_[count_++] = head;
+      return;
+    }
+    if (heap_.empty()) heap_.assign(inline_, inline_ + count_);
+    heap_.push_back(head);
+  }
+
+ private:
+  static constexpr uint32_t kInlineHeads = 1;
+  ChordHead inline_[kInlineHeads]{};
+  uint32_t count_ = 0;
+  std::vector<ChordHead> heap_;  // all heads once there are more than fit inline
+};
+
 struct SlotChord {
-  std::vector<ChordHead> heads;  // one per note (rests are left out)
+  HeadList heads;  // one per note (rests are left out)
   std::vector<ChordStem> stems;
   float leftReach = 0.0f;   // how far accidentals and heads reach left of the slot x
   float rightReach = 0.0f;  // and heads, dots and flags to the right, in staff heights

@@ -27,6 +27,7 @@ std::vector<RunStem> BindingRunsOf(const BarColumn& column, int staff) {
   std::vector<RunStem> runs(column.slots.size(), RunStem::None);
   for (int j = 0; j < static_cast<int>(column.slots.size()); ++j) {
     const TimeSlot& slot = *column.slots[j];
+    if (slot.binding[staff][BindingCount] == 0) continue;  // no run starts here
     const int m = BindingReach(column, staff, j);
     if (m <= 0) continue;
     const int f = slot.legato[staff][LegatoStart], l = slot.binding[staff][BindingEnd];
@@ -36,21 +37,36 @@ std::vector<RunStem> BindingRunsOf(const BarColumn& column, int staff) {
   return runs;
 }
 
+namespace {
+
+bool HasNote(const PieceList& pieces) {
+  return std::any_of(pieces.begin(), pieces.end(),
+                     [](const ScoreNote& piece) { return !(piece.attributes & NoteRest); });
+}
+
+ForcedStem ForcedBy(RunStem run) {
+  return run == RunStem::Up     ? ForcedStem::Up
+         : run == RunStem::Down ? ForcedStem::Down
+                                : ForcedStem::None;
+}
+
+}  // namespace
+
 void WorkOutChords(BarColumn& column, int staffCount) {
-  for (const auto& slot : column.slots) slot->chords.clear();
-  for (int staff = 0; staff < staffCount; ++staff) {
-    const std::vector<RunStem> runs = BindingRunsOf(column, staff);
-    for (size_t j = 0; j < column.slots.size(); ++j) {
-      TimeSlot& slot = *column.slots[j];
+  std::vector<std::vector<RunStem>> runs(staffCount);
+  for (int staff = 0; staff < staffCount; ++staff) runs[staff] = BindingRunsOf(column, staff);
+  for (size_t j = 0; j < column.slots.size(); ++j) {
+    TimeSlot& slot = *column.slots[j];
+    slot.chords.clear();
+    // One allocation for the slot's chords: most slots have notes on many staves.
+    int withNotes = 0;
+    for (int staff = 0; staff < staffCount; ++staff) withNotes += HasNote(slot.staffNotes[staff]);
+    slot.chords.reserve(withNotes);
+    for (int staff = 0; staff < staffCount; ++staff) {
       const PieceList& pieces = slot.staffNotes[staff];
-      const bool notes = std::any_of(pieces.begin(), pieces.end(), [](const ScoreNote& piece) {
-        return !(piece.attributes & NoteRest);
-      });
-      if (!notes) continue;
-      const ForcedStem forced = runs[j] == RunStem::Up     ? ForcedStem::Up
-                                : runs[j] == RunStem::Down ? ForcedStem::Down
-                                                           : ForcedStem::None;
-      slot.chords.push_back({static_cast<uint8_t>(staff), runs[j], ChordOf(pieces, forced)});
+      if (!HasNote(pieces)) continue;
+      const RunStem run = runs[staff][j];
+      slot.chords.push_back({static_cast<uint8_t>(staff), run, ChordOf(pieces, ForcedBy(run))});
     }
   }
 }
