@@ -23,17 +23,8 @@
 #include "model/AtomicFile.h"
 
 namespace quavel {
-namespace {
 
 using namespace midi_chunk;
-
-std::string FormatCount(const char* text, int count) {
-  char buffer[256];
-  std::snprintf(buffer, sizeof buffer, text, count);
-  return buffer;
-}
-
-}  // namespace
 
 namespace {
 

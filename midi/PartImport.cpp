@@ -81,12 +81,6 @@ std::string Utf8Of(const std::string& bytes, LegacyText legacy) {
   return utf8;
 }
 
-std::string FormatCount(const char* text, int count) {
-  char buffer[256];
-  std::snprintf(buffer, sizeof buffer, text, count);
-  return buffer;
-}
-
 // Splits the notes of a chunk into parts: one per channel when asked (else one), the drums of
 // channel 10 apart when asked.
 void SplitChunk(size_t chunk, PlayedNotes&& notes, const MidiImportOptions& options,
@@ -236,7 +230,6 @@ MidiImportResult ImportParts(Song& song, const std::vector<std::string_view>& ch
     }
     parts.push_back(std::move(part));
   }
-  int drumPart = -1;
   if (hasDrums) {
     SortByStart(drumNotes);  // drums of several chunks come together
     Part drums;
@@ -244,7 +237,6 @@ MidiImportResult ImportParts(Song& song, const std::vector<std::string_view>& ch
     drums.channel = kDrumChannel;
     drums.drums = true;
     drums.notes = RoundRhythm(drumNotes, division, meters, options);
-    drumPart = static_cast<int>(parts.size());
     parts.push_back(std::move(drums));
   }
 
@@ -381,7 +373,8 @@ MidiImportResult ImportParts(Song& song, const std::vector<std::string_view>& ch
     ImportedPartInfo info;
     info.name = part.name;
     info.channel = part.channel + 1;
-    info.instrument = InstrumentNames[part.instrument];
+    // The drum track plays the kits of the percussion channel, not an instrument of the list.
+    info.instrument = part.drums ? "Schlagzeug" : InstrumentNames[part.instrument];
     info.notes = part.track >= 0 ? part.placed.notes : static_cast<int>(part.notes.size());
     info.track = part.track;
     info.clef = part.track >= 0 ? part.clef : ClefForRange({});
@@ -389,7 +382,6 @@ MidiImportResult ImportParts(Song& song, const std::vector<std::string_view>& ch
     result.parts.push_back(std::move(info));
     if (part.track < 0) leftOut += "\n" + part.name;
   }
-  (void)drumPart;
 
   {
     auto lock = song.Lock();

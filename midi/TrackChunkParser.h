@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +23,13 @@
 #include "model/SongRecords.h"
 
 namespace quavel::midi_chunk {
+
+// A message of the import with its one number filled in ("%d").
+inline std::string FormatCount(const char* text, int count) {
+  char buffer[256];
+  std::snprintf(buffer, sizeof buffer, text, count);
+  return buffer;
+}
 
 constexpr int32_t kMaxTime = INT32_MAX / 4;
 

@@ -88,7 +88,13 @@ TEST(PartImport, ChannelsAndDrumsGoOntoTracksAsChosen) {
       EXPECT_EQ(in.track(t).visible != 0, shown) << t;
       EXPECT_GT(in.track(t).barCount(), 0) << t;
     }
-    EXPECT_EQ(in.result.parts.size(), c.tracks.size());
+    ASSERT_EQ(in.result.parts.size(), c.tracks.size());
+    for (const ImportedPartInfo& part : in.result.parts) {
+      EXPECT_EQ(part.hidden, part.track == DrumTrack && c.options.drums) << part.name;
+      if (part.hidden) {
+        EXPECT_EQ(part.instrument, "Schlagzeug");
+      }
+    }
     EXPECT_TRUE(in.ui.messages.empty());
   }
 }
