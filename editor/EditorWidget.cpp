@@ -22,7 +22,6 @@
 #include "editor/TextPointer.h"
 #include "editor/TrackView.h"
 #include "model/Commands.h"
-#include "score/PageTextWidths.h"
 #include "score/ScorePage.h"
 #include "surface/PainterSurface.h"
 
@@ -256,7 +255,6 @@ void EditorWidget::PaintEditor(const QRect& rect) {
       ScoreTarget target = ScreenTarget(song, height());
       target.caret = this;
       DrawScorePage(song, surface, update, target);
-      MeasurePageTexts(*song_, surface, target);
       break;
     }
   }

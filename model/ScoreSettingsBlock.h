@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/BinaryIO.h"
+#include "model/LayoutValues.h"
 #include "model/ScoreSettings.h"
 
 namespace quavel {

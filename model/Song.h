@@ -77,7 +77,6 @@ struct Song {
   int32_t grid = 8;
   ScoreSettings settings;
   SongInfo info;
-  int32_t fontsReady = 0;
   int32_t textInsertArmed = 0;
   std::atomic<int32_t> layoutBusy{0};  // read without the lock for the wait pointer
   PageTextList pageTexts;
@@ -105,6 +104,9 @@ struct Song {
  private:
   mutable std::recursive_mutex mutex_;
 };
+
+// The values of the song's last layout (or those its file stored); a new song's when it has none.
+const LayoutValues& LayoutValuesOf(const Song& song);
 
 // Gives a song the values of a new song created as window `number` ("Unbenannt %d").
 void NewSong(Song& song, int32_t number);

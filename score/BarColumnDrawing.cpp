@@ -19,7 +19,7 @@ std::string Glyph(char c) {
 
 BarFrame FrameOf(ScorePen& pen, const BarColumn& column, float systemTop, float left, float unit,
                  int staff, const std::vector<int>& offsets) {
-  const ScoreSettings& s = pen.settings;
+  const LayoutValues& s = pen.geometry;
   return {pen,
           column,
           systemTop,
@@ -48,7 +48,7 @@ std::vector<int> SlotOffsets(const BarColumn& column) {
 // and a repeat end adds only its dots, which make the final bar a final repeat sign.
 void DrawBarSigns(ScorePen& pen, const BarColumn& column, float systemTop, float c, float u,
                   bool finalBar) {
-  const ScoreSettings& s = pen.settings;
+  const LayoutValues& s = pen.geometry;
   const float X = c + static_cast<float>(column.units()) * u, a = 0.35f * u;
   auto eachStaff = [&](auto draw) {
     for (int t = 0; t < s.staffCount; ++t) draw(systemTop + s.staffTop[t], s.staffHeight[t]);
@@ -86,7 +86,7 @@ void DrawBarSigns(ScorePen& pen, const BarColumn& column, float systemTop, float
 }
 
 void DrawTimeSignature(ScorePen& pen, const BarColumn& column, float systemTop, float c) {
-  const ScoreSettings& s = pen.settings;
+  const LayoutValues& s = pen.geometry;
   for (int t = 0; t < s.staffCount; ++t) {
     const float T = systemTop + s.staffTop[t], H = s.staffHeight[t], L = s.staffSpace[t];
     pen.MusicBox(H);
@@ -116,7 +116,7 @@ void DrawLyrics(const BarFrame& frame, const TimeSlot& slot, float x) {
     surface.GpiSetCharSet(ScoreTextFontId);
     surface.GpiSetCharBox(FixedFromFloat(0.6f * H * pen.k), FixedFromFloat(0.7f * H * pen.k));
     const float y = frame.systemTop + s.lyricFirstLine +
-                    static_cast<float>(v) * s.lyricLineSpacing + s.staffTop[frame.staff];
+                    static_cast<float>(v) * s.lyricLineSpacing + pen.geometry.staffTop[frame.staff];
     GpiPoint p;
     if (s.lyricAlign == 1) {
       p = pen.Map(x + 0.2f * H, y);
@@ -230,22 +230,24 @@ void DrawNotes(const BarFrame& frame, const PieceList& pieces, float x,
 
 void DrawBarColumn(const Song& song, DrawingSurface& surface, int column, float systemTop,
                    float left, float unit, const ScoreTarget& target) {
-  DrawBarColumn(song, song.settings, surface, column, systemTop, left, unit, target);
+  DrawBarColumn(song, song.settings, LayoutValuesOf(song), surface, column, systemTop, left, unit,
+                target);
 }
 
-void DrawBarColumn(const Song& song, const ScoreSettings& s, DrawingSurface& surface, int column,
-                   float systemTop, float left, float unit, const ScoreTarget& target) {
+void DrawBarColumn(const Song& song, const ScoreSettings& s, const LayoutValues& geometry,
+                   DrawingSurface& surface, int column, float systemTop, float left, float unit,
+                   const ScoreTarget& target) {
   const ScoreLayout* layout = LayoutOf(song);
   if (!layout || column < 0 || column >= static_cast<int>(layout->columns.size())) return;
   const BarColumn& bar = layout->columns[column];
-  ScorePen pen(surface, s, target);
+  ScorePen pen(surface, s, geometry, target);
 
   const bool finalBar = column + 1 == static_cast<int>(layout->columns.size());
   DrawBarSigns(pen, bar, systemTop, left, unit, finalBar);
   if (bar.showTimeSignature) DrawTimeSignature(pen, bar, systemTop, left);
 
   const std::vector<int> offsets = SlotOffsets(bar);
-  for (int t = 0; t < s.staffCount; ++t) {
+  for (int t = 0; t < geometry.staffCount; ++t) {
     const BarFrame frame = FrameOf(pen, bar, systemTop, left, unit, t, offsets);
     pen.MusicBox(frame.height);
     for (int j = 0; j < static_cast<int>(bar.slots.size()); ++j) {

@@ -53,10 +53,10 @@ ScoreLayout* LayoutOf(Song& song) {
   return dynamic_cast<ScoreLayout*>(song.layout.get());
 }
 
-NoteArea NoteAreaOf(const ScoreSettings& settings, int key) {
+NoteArea NoteAreaOf(const ScoreSettings& settings, float maxStaffHeight, int key) {
   const float signs = static_cast<float>(KeySignatureOf(key).size());
   NoteArea area;
-  area.left = settings.marginLeft + 1.5f * settings.maxStaffHeight + 1.8f * signs;
+  area.left = settings.marginLeft + 1.5f * maxStaffHeight + 1.8f * signs;
   area.width = settings.pageWidth - area.left - settings.marginRight;
   return area;
 }
@@ -67,7 +67,6 @@ void FreeScoreLayout(Song& song) {
     layout->slots.Reset();
     layout->unitsCountedFor = 0.0f;
   }
-  song.settings.layoutBuilt = 0;
   if (song.layout) song.layout->values.layoutBuilt = 0;
 }
 
@@ -94,8 +93,8 @@ TimeSlot& FindSlot(BarColumn& column, int position) {
   return added;
 }
 
-void SplitNote(const ScoreSettings& settings, BarColumn& column, int staff, const Note& note) {
-  if (staff < 0 || staff >= settings.staffCount) return;
+void SplitNote(int staffCount, BarColumn& column, int staff, const Note& note) {
+  if (staff < 0 || staff >= staffCount) return;
   const PitchStep pitch = PitchToStep(note.pitch);
   int position = note.position;
   int remaining = note.duration;

@@ -1,16 +1,17 @@
-// The score layout: a song's shown tracks turned into bar columns, time slots and note pieces
-// (`BuildScoreLayout`), broken into systems and pages (`BreakSystems`). The page drawing reads
-// these records; it never changes them.
+// The score layout: a song's shown tracks turned into bar columns, time slots and note pieces,
+// broken into systems and pages. `LayOutSong` reads the song and returns the result; it writes
+// nothing into the song. The page drawing reads the result; it never changes it.
 //
-// Ownership: the records hang from `Song::layout` as a `ScoreLayout`; a layout run replaces them.
-// Threads: a run holds `Song::Lock()` while it reads the song and writes the records. It resets
+// Ownership: the result hangs from `Song::layout` as a `ScoreLayout`; putting a new one in place
+// is one swap under the song's lock, which also shows the score from page 1 again.
+// Threads: `BuildScoreLayout` holds `Song::Lock()` while it lays out and swaps. It resets
 // the layout-done semaphore it is given at its start and posts it at its end, and
 // `Song::layoutBusy` is 1 in between, so a drawing on another thread waits on the semaphore
 // before it reads the records. The semaphore belongs to whoever runs layouts (the shell's
 // workers); a caller that lays out and draws on one thread needs none.
 // A worker lays out with `BuildScoreLayoutFromCopy` instead: it holds the lock only to copy the
-// song and, at the end, to put the finished records and layout values in place, so the window
-// can draw and edit the song meanwhile (showing the previous layout until then).
+// song and, at the end, to put the finished result in place, so the window can draw and edit
+// the song meanwhile (showing the previous layout until then).
 #pragma once
 
 #include <array>
@@ -279,10 +280,10 @@ struct ScoreSystem {
 // The layout results of a song, kept in `Song::layout`.
 struct ScoreLayout : ScoreLayoutData {
   SlotArena slots;                   // declared first: it outlives the columns' slots
-  std::vector<BarColumn> columns;    // `settings.columnCount` entries while `layoutBuilt` is 1
+  std::vector<BarColumn> columns;    // `values.columnCount` entries while `values.layoutBuilt` is 1
   std::vector<ScoreSystem> systems;  // in order of bars
   // The staves are drawn this much smaller than their written size so that the tallest
-  // system fits the page; the settings keep the written sizes.
+  // system fits the page; `values` keeps the written sizes.
   float staffScale = 1.0f;
   float unitsCountedFor = 0.0f;  // the unit width the slots' units were counted for
   // Counts the runs and re-breaks made on these records: a run on a copy of the song tells by
@@ -300,7 +301,7 @@ struct NoteArea {
   float left = 0.0f;
   float width = 0.0f;
 };
-NoteArea NoteAreaOf(const ScoreSettings& settings, int key);
+NoteArea NoteAreaOf(const ScoreSettings& settings, float maxStaffHeight, int key);
 
 // Whom a layout run tells: `layoutDone` is reset while the run works and posted when it has
 // finished; `ui` is asked at the end to redraw the window (score mode) and refresh the status
@@ -310,31 +311,36 @@ struct LayoutSignals {
   EditorUi* ui = nullptr;
 };
 
-// The full layout run: staves, bar columns, slots and pieces, then `BreakSystems`. Waits while
-// the song is loading; false when the song stayed in loading and nothing was built.
+// The layout of `song` as it stands: staves (each track's staff), bar columns, slots, pieces and
+// chords, systems and pages. Starts from the song's stored layout values, so the values of
+// staves it does not use stay as they were. The caller keeps the song from changing meanwhile
+// (holds its lock, or lays out a copy of its own).
+std::unique_ptr<ScoreLayout> LayOutSong(const Song& song);
+// The full layout run: `LayOutSong` under the song's lock, and the result put in place. Waits
+// while the song is loading; false when the song stayed in loading and nothing was built.
 bool BuildScoreLayout(Song& song, const LayoutSignals& signals = {});
 // The full run for a song other threads use: the song is copied under its lock and laid out
-// without it; the records, the layout values of the settings and the tracks' staff indices then
-// go into the song under the lock. When the song was laid out meanwhile by someone else (the
-// settings notebook lays out on the GUI thread), that newer result is not overwritten: the run
-// starts again from a new copy, a few times at most. A page the user turned to meanwhile stays
-// shown. False when the song stayed in loading.
+// without it; the result then goes into the song under the lock. When the song was laid out
+// meanwhile by someone else (the settings notebook lays out on the GUI thread), that newer
+// result is not overwritten: the run starts again from a new copy, a few times at most. A page
+// the user turned to meanwhile stays shown. False when the song stayed in loading.
 bool BuildScoreLayoutFromCopy(Song& song);
 // Places the staves, breaks the bar columns into systems and the systems into pages, spreads
-// the systems over every full page, and stores where the notes start. Keeps the bar columns;
-// a song whose layout was never built gets the full run.
+// the systems over every full page, and stores where the notes start, in the song's layout
+// (for new page settings); the score is shown from page 1 again. Keeps the bar columns; a song
+// whose layout was never built gets the full run.
 void BreakSystems(Song& song, const LayoutSignals& signals = {});
 // Counts every slot's units (and the room before a bar's first slot) from the widths its bar
 // needs, for the unit a full system gets: the note area's width over `maxNotesPerLine`.
-void AssignSlotUnits(Song& song);
-// Frees every column with its slots and pieces; `layoutBuilt` becomes 0.
+void AssignSlotUnits(const Song& song, ScoreLayout& layout);
+// Frees every column with its slots and pieces; the stored `layoutBuilt` becomes 0.
 void FreeScoreLayout(Song& song);
 
 // The slot of `column` at `position`; a new empty slot in sorted order when there is none.
 TimeSlot& FindSlot(BarColumn& column, int position);
 // Adds the pieces of one note (split into written values) to `column` on `staff`.
-// Does nothing when `staff` is not below `settings.staffCount`.
-void SplitNote(const ScoreSettings& settings, BarColumn& column, int staff, const Note& note);
+// Does nothing when `staff` is not below `staffCount`.
+void SplitNote(int staffCount, BarColumn& column, int staff, const Note& note);
 
 struct PitchStep {
   int step = 0;   // diatonic step, before any clef offset

@@ -174,8 +174,8 @@ TEST_F(EditorWindowTest, ScoreModeLaysOutThenTurnsPagesAndPlacesTexts) {
   window->DispatchCommand(CmdScoreMode);
   Settle();
   EXPECT_EQ(song->editMode, ScoreMode);
-  EXPECT_GE(song->settings.pageCount, 1);
-  EXPECT_EQ(Field(0), "Seite 1/" + std::to_string(song->settings.pageCount));
+  EXPECT_GE(LayoutValuesOf(*song).pageCount, 1);
+  EXPECT_EQ(Field(0), "Seite 1/" + std::to_string(LayoutValuesOf(*song).pageCount));
   EXPECT_EQ(Field(1), "100%");
   Type("t");
   QTest::mouseClick(&editor(), Qt::LeftButton, {}, QPoint(200, 200));
