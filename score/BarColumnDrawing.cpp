@@ -247,6 +247,7 @@ void DrawBarColumn(const Song& song, const ScoreSettings& s, const LayoutValues&
   if (bar.showTimeSignature) DrawTimeSignature(pen, bar, systemTop, left);
 
   const std::vector<int> offsets = SlotOffsets(bar);
+  StaffChord lone;
   for (int t = 0; t < geometry.staffCount; ++t) {
     const BarFrame frame = FrameOf(pen, bar, systemTop, left, unit, t, offsets);
     pen.MusicBox(frame.height);
@@ -257,7 +258,7 @@ void DrawBarColumn(const Song& song, const ScoreSettings& s, const LayoutValues&
       for (const ScoreNote& piece : slot.staffNotes[t]) {
         if (piece.attributes & NoteRest) DrawRest(frame, piece, x);
       }
-      if (const StaffChord* chord = ChordAt(slot, t))
+      if (const StaffChord* chord = ChordAt(slot, t, lone))
         DrawNotes(frame, slot.staffNotes[t], x, *chord);
       if (slot.triplet[t] > 0) DrawTriplet(frame, j, slot.triplet[t]);
       if (slot.binding[t][BindingCount] > 0) DrawBindingRun(frame, j);

@@ -128,7 +128,7 @@ struct ChordStem {
 };
 
 // The heads of a chord, read like a vector. One or two heads, the usual case, need no
-// allocation of their own: the layout keeps a chord for every note of the song.
+// allocation of their own.
 class HeadList {
  public:
   bool empty() const { return size() == 0; }
@@ -149,7 +149,7 @@ class HeadList {
   }
 
  private:
-  static constexpr uint32_t kInlineHeads = 1;
+  static constexpr uint32_t kInlineHeads = 2;
   ChordHead inline_[kInlineHeads]{};
   uint32_t count_ = 0;
   std::vector<ChordHead> heap_;  // all heads once there are more than fit inline
@@ -165,7 +165,8 @@ struct SlotChord {
 // Direction of the binding run a slot belongs to on a staff.
 enum class RunStem : uint8_t { None, Up, Down };
 
-// The chord of one staff in one slot, worked out by the layout (see SlotChords.h).
+// The chord of one staff in one slot, worked out by the layout (see SlotChords.h); stored for
+// the staves with more than one piece in the slot.
 struct StaffChord {
   uint8_t staff = 0;
   RunStem run = RunStem::None;  // the beamed run the slot belongs to on this staff
@@ -183,7 +184,8 @@ struct TimeSlot {
   std::array<std::array<uint8_t, 3>, MaxStaves> binding{};  // count, end step, extreme step
   std::array<uint8_t, MaxStaves> triplet{};  // consecutive triplet slots beginning here
   uint8_t units = 1;                         // width in units
-  std::vector<StaffChord> chords;            // of the staves that have a note here
+  std::array<RunStem, MaxStaves> runs{};     // the beamed run each staff's piece belongs to
+  std::vector<StaffChord> chords;            // of the staves with a note and another piece here
 };
 
 // What a bar needs in width, in mm on the sheet, kept from the layout run so that the units can

@@ -19,13 +19,14 @@ std::vector<int> OwnRunSlots(const BarColumn& column, int staff, int j, int coun
 // The number of own slots after `j` that a binding run starting there covers, within the bar.
 int BindingReach(const BarColumn& column, int staff, int j);
 
-// The run direction of every slot of the column on `staff`.
-std::vector<RunStem> BindingRunsOf(const BarColumn& column, int staff);
-
-// Gives every slot of `column` the chord of each staff below `staffCount` that has a note there.
+// Gives every slot of `column` the run direction of each staff below `staffCount`, and the
+// chord of each staff with a note and another piece there. A lone note, by far the most common
+// case, keeps no chord: it has one head, whose stem follows from the note and the run. Run once
+// per layout, on new slots.
 void WorkOutChords(BarColumn& column, int staffCount);
 
-// The chord of `staff` in `slot`, or nullptr when the staff has no note there.
-const StaffChord* ChordAt(const TimeSlot& slot, int staff);
+// The chord of `staff` in `slot`, or nullptr when the staff has no note there. The chord of a
+// lone note is made in `lone` (no allocation) and returned from there.
+const StaffChord* ChordAt(const TimeSlot& slot, int staff, StaffChord& lone);
 
 }  // namespace quavel

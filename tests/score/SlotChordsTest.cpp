@@ -23,24 +23,29 @@ TEST(SlotChords, EveryStaffWithNotesGetsItsChordAndTheRunsStem) {
   ASSERT_TRUE(BuildScoreLayout(*song));
   const BarColumn& column = ColumnOf(*song, 0);
 
+  StaffChord lone;  // where the chord of a lone note is made
   for (int position : {0, 8, 16}) {
-    const StaffChord* chord = ChordAt(SlotAt(column, position), 0);
+    const StaffChord* chord = ChordAt(SlotAt(column, position), 0, lone);
     ASSERT_NE(chord, nullptr) << position;
     EXPECT_EQ(chord->run, RunStem::Down) << position;
     ASSERT_EQ(chord->chord.heads.size(), 1u) << position;
     EXPECT_FALSE(chord->chord.heads[0].stemUp) << position;
   }
-  const StaffChord* third = ChordAt(SlotAt(column, 32), 0);
+  const StaffChord* third = ChordAt(SlotAt(column, 32), 0, lone);
   ASSERT_NE(third, nullptr);
   EXPECT_EQ(third->run, RunStem::None);
   EXPECT_EQ(third->chord.heads.size(), 2u);
   EXPECT_EQ(third->chord.stems.size(), 1u);
 
   // The second staff has its note at the start only; rests and empty slots have no chord.
-  EXPECT_NE(ChordAt(SlotAt(column, 0), 1), nullptr);
-  EXPECT_EQ(ChordAt(SlotAt(column, 8), 1), nullptr);
-  EXPECT_EQ(ChordAt(SlotAt(column, 48), 0), nullptr);
-  EXPECT_EQ(ChordAt(SlotAt(column, 0), 2), nullptr);
+  const StaffChord* single = ChordAt(SlotAt(column, 0), 1, lone);
+  ASSERT_NE(single, nullptr);
+  EXPECT_EQ(single->run, RunStem::None);
+  ASSERT_EQ(single->chord.heads.size(), 1u);
+  EXPECT_TRUE(single->chord.heads[0].stemUp);
+  EXPECT_EQ(ChordAt(SlotAt(column, 8), 1, lone), nullptr);
+  EXPECT_EQ(ChordAt(SlotAt(column, 48), 0, lone), nullptr);
+  EXPECT_EQ(ChordAt(SlotAt(column, 0), 2, lone), nullptr);
 }
 
 }  // namespace
