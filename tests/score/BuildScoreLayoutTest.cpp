@@ -534,6 +534,25 @@ TEST(BuildScoreLayout, RunStateAndRepeatedRuns) {
   EXPECT_TRUE(LayoutOf(*song)->columns.empty());
 }
 
+// The song file keeps the values of all sixteen staves: those a run does not use stay as a
+// file or an earlier run left them, whether the run lays out the song or a copy of it.
+TEST(BuildScoreLayout, StavesTheRunDoesNotUseKeepTheirStoredValues) {
+  for (bool fromCopy : {false, true}) {
+    SCOPED_TRACE(fromCopy ? "copy" : "song");
+    auto song = NewTestSong();
+    AddBar(*song, 0);
+    StoredLayoutValues(*song).staffHeight[5] = 9.0f;
+    StoredLayoutValues(*song).staffClef[5] = 3;
+    ASSERT_TRUE(fromCopy ? BuildScoreLayoutFromCopy(*song) : BuildScoreLayout(*song));
+    const LayoutValues& values = LayoutValuesOf(*song);
+    EXPECT_EQ(values.staffCount, 1);
+    EXPECT_EQ(values.trackStaff[0], 0);
+    EXPECT_EQ(values.trackStaff[1], StaffNotShown);
+    EXPECT_FLOAT_EQ(values.staffHeight[5], 9.0f);
+    EXPECT_EQ(values.staffClef[5], 3);
+  }
+}
+
 TEST(BuildScoreLayout, EmptySongHasOnePageAndNoSystems) {
   auto song = NewTestSong();
   AddBar(*song, 0);
