@@ -289,6 +289,9 @@ bool BuildScoreLayout(Song& song, const LayoutSignals& signals) {
     if (!WaitWhileLoading(song, lock)) return false;
     song.layoutBusy = 1;
     if (signals.layoutDone) signals.layoutDone->Reset();
+    // Nothing reads the old records while the lock is held: their memory goes back before the
+    // new ones are made, for these to take its place.
+    FreeScoreLayout(song);
     replaced = PutLayoutInPlace(song, LayOutSong(song), nullptr);
     inScoreMode = song.editMode == ScoreMode;
     if (signals.layoutDone) signals.layoutDone->Post();
