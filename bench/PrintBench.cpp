@@ -16,7 +16,7 @@ namespace {
 void BM_PrintSongToPdf(benchmark::State& state) {
   std::shared_ptr<Song> song = SixteenthsSong();
   BuildScoreLayout(*song);
-  const int pages = song->settings.pageCount;
+  const int pages = LayoutValuesOf(*song).pageCount;
   PrintJob job;
   job.queue.description = QStringLiteral("PDF-Datei");
   job.queue.pdfFile = true;

@@ -75,7 +75,7 @@ BENCHMARK(BM_DrawPageIntoRecorder)->Unit(benchmark::kMillisecond);
 
 void BM_WritePdf50Pages(benchmark::State& state) {
   auto song = BusySong(1200);
-  const int pages = std::min(50, song->settings.pageCount);
+  const int pages = std::min(50, LayoutValuesOf(*song).pageCount);
   for (auto _ : state) {
     QByteArray bytes;
     QBuffer buffer(&bytes);

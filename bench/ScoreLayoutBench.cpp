@@ -49,12 +49,12 @@ std::unique_ptr<Song> DenseSong() {
 void Run(benchmark::State& state, Song& song) {
   for (auto _ : state) {
     BuildScoreLayout(song);
-    benchmark::DoNotOptimize(song.settings.pageCount);
+    benchmark::DoNotOptimize(LayoutValuesOf(song).pageCount);
   }
   size_t slots = 0;
   for (const BarColumn& column : LayoutOf(song)->columns) slots += column.slots.size();
   state.counters["slots"] = static_cast<double>(slots);
-  state.counters["pages"] = song.settings.pageCount;
+  state.counters["pages"] = LayoutValuesOf(song).pageCount;
 }
 
 void BM_BuildScoreLayoutMixed(benchmark::State& state) {
@@ -75,7 +75,7 @@ void BM_BreakSystems(benchmark::State& state) {
   BuildScoreLayout(*song);
   for (auto _ : state) {
     BreakSystems(*song);
-    benchmark::DoNotOptimize(song->settings.pageCount);
+    benchmark::DoNotOptimize(LayoutValuesOf(*song).pageCount);
   }
 }
 BENCHMARK(BM_BreakSystems)->Unit(benchmark::kMicrosecond);

@@ -290,7 +290,7 @@ void BM_PrintLargeSongToPdf(benchmark::State& state) {
     QCoreApplication::processEvents();
     gap = std::max(gap, beat.LongestMs());
   }
-  state.counters["pages"] = w.song->settings.pageCount;
+  state.counters["pages"] = LayoutValuesOf(*w.song).pageCount;
   state.counters["longest_gui_gap_ms"] = gap;
 }
 BENCHMARK(BM_PrintLargeSongToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);

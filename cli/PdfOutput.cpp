@@ -38,7 +38,7 @@ std::string MusicFontPath() {
 ConvertResult WritePdfOutput(const ConvertOptions& options, Song& song) {
   ConvertResult result;
   BuildScoreLayout(song);
-  const int pages = song.settings.pageCount;
+  const int pages = LayoutValuesOf(song).pageCount;
   const int from = PageInScore(options.fromPage, pages, result);
   int to = options.toPage == 0 ? std::max(pages, 1) : PageInScore(options.toPage, pages, result);
   to = std::max(to, from);

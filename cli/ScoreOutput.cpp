@@ -75,7 +75,7 @@ void DrawPrintedPage(const Song& song, PainterSurface& surface, int width, int h
 }
 
 void WriteSvg(const ConvertOptions& options, const Song& song, ConvertResult& result) {
-  const int page = PageInScore(options.page, song.settings.pageCount, result);
+  const int page = PageInScore(options.page, LayoutValuesOf(song).pageCount, result);
   const int width = static_cast<int>(std::lround(210.0 / 25.4 * SvgResolution));
   const int height = static_cast<int>(std::lround(297.0 / 25.4 * SvgResolution));
   QByteArray bytes;
@@ -100,7 +100,7 @@ void WriteSvg(const ConvertOptions& options, const Song& song, ConvertResult& re
 
 void WritePng(const ConvertOptions& options, const Song& song, ConvertResult& result) {
   const ScoreSettings& s = song.settings;
-  const int page = PageInScore(options.page, s.pageCount, result);
+  const int page = PageInScore(options.page, LayoutValuesOf(song).pageCount, result);
   const float zoom = static_cast<float>(options.zoom);
   // The sheet 30 pixels from the top left corner, its shadow and as much room on the far sides.
   const double width = std::ceil(s.pageWidth * zoom) + 70.0;

@@ -43,7 +43,6 @@ void SetEditMode(Song& song, EditorWindow& window, int mode) {
   auto lock = song.Lock();
   if (mode == song.editMode) return;
   if (mode == BarMode && !song.CursorBar()) return;
-  song.fontsReady = 0;
   if (mode == ScoreMode) {
     song.editMode = ScoreMode;
     window.UpdateStatus();

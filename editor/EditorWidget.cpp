@@ -22,7 +22,6 @@
 #include "editor/TextPointer.h"
 #include "editor/TrackView.h"
 #include "model/Commands.h"
-#include "score/PageTextWidths.h"
 #include "score/ScorePage.h"
 #include "screen/PainterSurface.h"
 
@@ -212,7 +211,7 @@ bool EditorWidget::EditWndProc(QEvent* event) {
 
 void EditorWidget::PaintEditor(const QRect& rect) {
   pending_ -= rect;
-  Song& song = *song_;
+  const Song& song = *song_;
   QPainter painter(this);
   PainterSurface painterSurface(painter, height());
   DrawingSurface& surface = painterSurface;
@@ -234,16 +233,13 @@ void EditorWidget::PaintEditor(const QRect& rect) {
     QTimer::singleShot(15, this, [this, rect] { QWidget::update(rect); });
     return;
   }
-  if (LeaveMissingBar(song, *this)) {
+  // The cursor's bar went by a change that did not come through this window: the track view
+  // comes back by a command of its own, right after this paint, and paints the whole window.
+  if (song.editMode == BarMode && !CursorBarOf(song)) {
     painter.end();
-    return;  // the whole window is painted again in track mode
-  }
-  if (!song.fontsReady) {
-    viewFont_ = {"Helvetica Bold", FattrSelBold};
-    musicFont_ = {"Quavel Classic Normal", 0};
-    textFont_ = {song.settings.textFace.ToUtf8(), 0};
-    boldItalicFont_ = {"Times New Roman Bold Italic", FattrSelBold | FattrSelItalic};
-    song.fontsReady = 1;
+    QMetaObject::invokeMethod(
+        this, [this] { SongChanged(); }, Qt::QueuedConnection);
+    return;
   }
   switch (song.editMode) {
     case TrackMode:
@@ -259,7 +255,6 @@ void EditorWidget::PaintEditor(const QRect& rect) {
       ScoreTarget target = ScreenTarget(song, height());
       target.caret = this;
       DrawScorePage(song, surface, update, target);
-      MeasurePageTexts(song, surface, target);
       break;
     }
   }

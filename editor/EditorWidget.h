@@ -77,7 +77,7 @@ class EditorWidget final : public QWidget, public EditorWindow, public PageTextC
 
   std::shared_ptr<Song> song_;
   EditorHost& host_;
-  FontAttributes viewFont_, musicFont_, textFont_, boldItalicFont_;
+  const FontAttributes viewFont_{"Helvetica Bold", FattrSelBold};  // the track and bar views
   QCursor textPointer_;
   QRegion pending_;  // invalidated, not yet painted
   QTimer caretBlink_;

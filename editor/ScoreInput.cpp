@@ -7,6 +7,7 @@
 
 #include "editor/EditModes.h"
 #include "score/ScoreGeometry.h"
+#include "score/TextWidths.h"
 
 namespace quavel {
 namespace {
@@ -60,8 +61,8 @@ void ScoreModeKey(Song& song, EditorWindow& window, const KeyInput& key) {
       }
       break;
     case VkPageDown:
-      if (settings.currentPage < settings.pageCount) {
-        settings.currentPage = ctrl ? settings.pageCount : settings.currentPage + 1;
+      if (const int pages = LayoutValuesOf(song).pageCount; settings.currentPage < pages) {
+        settings.currentPage = ctrl ? pages : settings.currentPage + 1;
         window.InvalidateAll();
       }
       break;
@@ -93,6 +94,7 @@ void ScoreModeButton1(Song& song, EditorWindow& window, int x, int y) {
   if (song.textInsertArmed) {
     song.textInsertArmed = 0;
     PageText& text = song.pageTexts.AddPageText(song.settings.currentPage, p.x, p.y);
+    text.width = PageTextWidth(song.settings, text.text);
     window.Invalidate(PageTextBox(song, text, window.Top()));
     return;
   }
@@ -121,7 +123,7 @@ void EditPageText(PageText& text, Song& song, EditorWindow& window, const KeyInp
       if (text.caret > 0) {
         bytes.erase(static_cast<size_t>(text.caret - 1), 1);
         --text.caret;
-        text.width = -1.0f;
+        text.width = PageTextWidth(song.settings, text.text);
       }
       break;
     case VkLeft:
@@ -133,7 +135,7 @@ void EditPageText(PageText& text, Song& song, EditorWindow& window, const KeyInp
     case VkDelete:
       if (text.caret < length) {
         bytes.erase(static_cast<size_t>(text.caret), 1);
-        text.width = -1.0f;
+        text.width = PageTextWidth(song.settings, text.text);
       }
       break;
     default:
@@ -145,7 +147,7 @@ void EditPageText(PageText& text, Song& song, EditorWindow& window, const KeyInp
         }
         bytes.insert(bytes.begin() + text.caret, static_cast<char>(byte));
         ++text.caret;
-        text.width = -1.0f;
+        text.width = PageTextWidth(song.settings, text.text);
       }
       break;
   }

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const quavel::ScoreTarget printer =
       quavel::PrinterTarget(storedPage, song.settings.deviceScale, 3000);
 
-  const int pages = std::clamp(song.settings.pageCount, 0, kPagesDrawn);
+  const int pages = std::clamp(LayoutValuesOf(song).pageCount, 0, kPagesDrawn);
   for (const quavel::ScoreTarget& target : {screen, printer}) {
     DrawPage(song, storedPage, target);
     for (int page = 1; page <= pages; ++page) DrawPage(song, page, target);

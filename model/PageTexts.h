@@ -14,7 +14,7 @@ struct PageText {
   int16_t caret = 0;
   Cp850String text;
   float x = 0.0f, y = 0.0f;  // page mm: left end and baseline
-  float width = -1.0f;       // mm; -1 until the page drawing has measured it
+  float width = -1.0f;       // mm, in the score's text measure; -1 until measured
 };
 
 struct TextPage {
@@ -33,6 +33,7 @@ class PageTextList {
   PageText* ActivePageText(int32_t page);
   void FreePageTexts() { pages_.clear(); }
   const std::list<TextPage>& pages() const { return pages_; }
+  std::list<TextPage>& pages() { return pages_; }
 
  private:
   std::list<TextPage> pages_;

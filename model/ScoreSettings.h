@@ -1,9 +1,8 @@
 // The score block of a song: titles, page geometry, spacing, switches, colours, text font,
-// lyric layout, print range, and the values the last layout run and print job left behind.
-// Stored as one 690-byte block in the song file (see ScoreSettingsBlock.h).
+// lyric layout, print range, the view and what the last print job left behind. Stored as one
+// 690-byte block in the song file together with the layout's values (see ScoreSettingsBlock.h).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,8 +17,6 @@ struct StoredColor {
   friend bool operator==(const StoredColor&, const StoredColor&) = default;
 };
 
-inline constexpr int MaxStaves = 16;
-
 struct ScoreSettings {
   Cp850String title;  // at most 79 bytes each
   Cp850String subtitle;
@@ -32,42 +29,28 @@ struct ScoreSettings {
   uint8_t showTempo = 1;
   int16_t barNumberInterval = 5;
   uint8_t barNumbersAtLineStart = 1;
-  float viewOriginX = 0.0f;       // layout
-  float viewOriginY = 0.0f;       // layout
+  float viewOriginX = 0.0f;  // the score view's scroll position
+  float viewOriginY = 0.0f;
   uint32_t columnsLink = 0;       // stored link value; the layout itself hangs from Song::layout
-  int32_t columnCount = 0;        // layout
   int32_t currentPage = 1;        // the page the score view shows
-  int32_t pageCount = 0;          // layout
   uint32_t systemsLink = 0;       // stored link value
   uint32_t bracketsLink = 0;      // stored link value
   std::vector<Bracket> brackets;  // back() is the list head; bracketCount() is its size
-  uint8_t staffCount = 0;         // layout
-  int32_t layoutBuilt = 0;        // layout
   float zoom = 3.2f;              // the score view's pixels per mm
-  std::array<uint8_t, MaxStaves> staffClef{};  // layout
-  std::array<float, MaxStaves> staffTop{};     // layout
-  std::array<float, MaxStaves> staffHeight{};  // layout
-  std::array<float, MaxStaves> staffSpace{};   // layout
-  float noteAreaWidth = 0.0f;                  // layout
-  float systemHeight = 0.0f;                   // layout
   float pageWidth = 210.0f;
   float pageHeight = 297.0f;
   float marginLeft = 10.0f;
   float marginRight = 15.0f;
   float marginBottom = 25.0f;
   float marginTop = 15.0f;
-  float notesLeft = 0.0f;  // layout
   float staffGapBracketed = 8.7f;
   float staffGap = 13.0f;
   int32_t maxNotesPerLine = 30;
-  float maxStaffHeight = 0.0f;  // layout
   StoredColor shadowColor{0, 0, 0, 0};
   StoredColor backgroundColor{192, 192, 192, 0};
   StoredColor inkColor{0, 0, 0, 0};
   StoredColor paperColor{255, 255, 255, 0};
-  Cp850String textFace;     // at most 79 bytes
-  float labelWidth = 0.0f;  // layout
-  int32_t labelChars = 0;   // layout
+  Cp850String textFace;  // at most 79 bytes
   uint8_t showLyrics = 1;
   uint8_t lyricAlign = 0;
   float lyricLineSpacing = 3.4375f;

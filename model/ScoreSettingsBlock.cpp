@@ -23,7 +23,7 @@ StoredColor ReadColor(ByteReader& in) {
 
 }  // namespace
 
-void WriteScoreSettingsBlock(ByteWriter& out, const ScoreSettings& s) {
+void WriteScoreSettingsBlock(ByteWriter& out, const ScoreSettings& s, const LayoutValues& v) {
   out.FixedText(s.title, 80);
   out.FixedText(s.subtitle, 80);
   out.FixedText(s.composer, 80);
@@ -38,39 +38,39 @@ void WriteScoreSettingsBlock(ByteWriter& out, const ScoreSettings& s) {
   out.F32(s.viewOriginX);
   out.F32(s.viewOriginY);
   out.U32(s.columnsLink);
-  out.I32(s.columnCount);
+  out.I32(v.columnCount);
   out.I32(s.currentPage);
-  out.I32(s.pageCount);
+  out.I32(v.pageCount);
   out.U32(s.systemsLink);
   out.U32(s.bracketsLink);
   out.U8(static_cast<uint8_t>(std::min(s.bracketCount(), 255)));
-  out.U8(s.staffCount);
-  out.I32(s.layoutBuilt);
+  out.U8(v.staffCount);
+  out.I32(v.layoutBuilt);
   out.F32(s.zoom);
-  for (uint8_t v : s.staffClef) out.U8(v);
-  for (float v : s.staffTop) out.F32(v);
-  for (float v : s.staffHeight) out.F32(v);
-  for (float v : s.staffSpace) out.F32(v);
-  out.F32(s.noteAreaWidth);
-  out.F32(s.systemHeight);
+  for (uint8_t x : v.staffClef) out.U8(x);
+  for (float x : v.staffTop) out.F32(x);
+  for (float x : v.staffHeight) out.F32(x);
+  for (float x : v.staffSpace) out.F32(x);
+  out.F32(v.noteAreaWidth);
+  out.F32(v.systemHeight);
   out.F32(s.pageWidth);
   out.F32(s.pageHeight);
   out.F32(s.marginLeft);
   out.F32(s.marginRight);
   out.F32(s.marginBottom);
   out.F32(s.marginTop);
-  out.F32(s.notesLeft);
+  out.F32(v.notesLeft);
   out.F32(s.staffGapBracketed);
   out.F32(s.staffGap);
   out.I32(s.maxNotesPerLine);
-  out.F32(s.maxStaffHeight);
+  out.F32(v.maxStaffHeight);
   WriteColor(out, s.shadowColor);
   WriteColor(out, s.backgroundColor);
   WriteColor(out, s.inkColor);
   WriteColor(out, s.paperColor);
   out.FixedText(s.textFace, 80);
-  out.F32(s.labelWidth);
-  out.I32(s.labelChars);
+  out.F32(v.labelWidth);
+  out.I32(v.labelChars);
   out.U8(s.showLyrics);
   out.U8(s.lyricAlign);
   out.F32(s.lyricLineSpacing);
@@ -85,7 +85,7 @@ void WriteScoreSettingsBlock(ByteWriter& out, const ScoreSettings& s) {
   out.F32(s.deviceScale);
 }
 
-void ReadScoreSettingsBlock(ByteReader& in, ScoreSettings& s) {
+void ReadScoreSettingsBlock(ByteReader& in, ScoreSettings& s, LayoutValues& v) {
   s.title = in.FixedText(80);
   s.subtitle = in.FixedText(80);
   s.composer = in.FixedText(80);
@@ -100,39 +100,39 @@ void ReadScoreSettingsBlock(ByteReader& in, ScoreSettings& s) {
   s.viewOriginX = in.F32();
   s.viewOriginY = in.F32();
   s.columnsLink = in.U32();
-  s.columnCount = in.I32();
+  v.columnCount = in.I32();
   s.currentPage = in.I32();
-  s.pageCount = in.I32();
+  v.pageCount = in.I32();
   s.systemsLink = in.U32();
   s.bracketsLink = in.U32();
   in.U8();  // bracketCount: the caller reads it from the block to know how many follow
-  s.staffCount = in.U8();
-  s.layoutBuilt = in.I32();
+  v.staffCount = in.U8();
+  v.layoutBuilt = in.I32();
   s.zoom = in.F32();
-  for (uint8_t& v : s.staffClef) v = in.U8();
-  for (float& v : s.staffTop) v = in.F32();
-  for (float& v : s.staffHeight) v = in.F32();
-  for (float& v : s.staffSpace) v = in.F32();
-  s.noteAreaWidth = in.F32();
-  s.systemHeight = in.F32();
+  for (uint8_t& x : v.staffClef) x = in.U8();
+  for (float& x : v.staffTop) x = in.F32();
+  for (float& x : v.staffHeight) x = in.F32();
+  for (float& x : v.staffSpace) x = in.F32();
+  v.noteAreaWidth = in.F32();
+  v.systemHeight = in.F32();
   s.pageWidth = in.F32();
   s.pageHeight = in.F32();
   s.marginLeft = in.F32();
   s.marginRight = in.F32();
   s.marginBottom = in.F32();
   s.marginTop = in.F32();
-  s.notesLeft = in.F32();
+  v.notesLeft = in.F32();
   s.staffGapBracketed = in.F32();
   s.staffGap = in.F32();
   s.maxNotesPerLine = in.I32();
-  s.maxStaffHeight = in.F32();
+  v.maxStaffHeight = in.F32();
   s.shadowColor = ReadColor(in);
   s.backgroundColor = ReadColor(in);
   s.inkColor = ReadColor(in);
   s.paperColor = ReadColor(in);
   s.textFace = in.FixedText(80);
-  s.labelWidth = in.F32();
-  s.labelChars = in.I32();
+  v.labelWidth = in.F32();
+  v.labelChars = in.I32();
   s.showLyrics = in.U8();
   s.lyricAlign = in.U8();
   s.lyricLineSpacing = in.F32();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/BinaryIO.h"
+#include "model/LayoutValues.h"
 #include "model/ScoreSettings.h"
 
 namespace quavel {
@@ -9,9 +10,10 @@ namespace quavel {
 inline constexpr size_t ScoreSettingsBlockSize = 690;
 inline constexpr size_t ScoreSettingsFirstBlockSize = 665;
 
-void WriteScoreSettingsBlock(ByteWriter& out, const ScoreSettings& s);
-// Reads the 690 bytes into `s` (every field, links and counts as stored); the brackets are
-// not touched.
-void ReadScoreSettingsBlock(ByteReader& in, ScoreSettings& s);
+// The block holds the settings and, between them, the values of the last layout run.
+void WriteScoreSettingsBlock(ByteWriter& out, const ScoreSettings& s, const LayoutValues& v);
+// Reads the 690 bytes into `s` and `v` (every field, links and counts as stored); the brackets
+// are not touched.
+void ReadScoreSettingsBlock(ByteReader& in, ScoreSettings& s, LayoutValues& v);
 
 }  // namespace quavel

@@ -26,13 +26,17 @@ void NewSong(Song& song, int32_t number) {
   song.grid = 8;
   song.settings = DefaultScoreSettings();
   song.info = SongInfo{};
-  song.fontsReady = 0;
   song.textInsertArmed = 0;
   song.layoutBusy = 0;
   song.pageTexts.FreePageTexts();
   song.dragStart[0] = song.dragStart[1] = -333.0f;
   song.dragEnd[0] = song.dragEnd[1] = -333.0f;
   song.layout.reset();
+}
+
+const LayoutValues& LayoutValuesOf(const Song& song) {
+  static const LayoutValues kNone;
+  return song.layout ? song.layout->values : kNone;
 }
 
 void PushUndo(Song& song, UndoRecord record) {

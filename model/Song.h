@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "model/LayoutValues.h"
 #include "model/PageTexts.h"
 #include "model/ScoreSettings.h"
 #include "model/SongRecords.h"
@@ -20,9 +21,12 @@
 
 namespace quavel {
 
-// Base of the score layout results that hang from a song (owned by the score library).
+// Base of the score layout results that hang from a song (owned by the score library). A song
+// read from a file and not laid out since holds a bare one with the file's values, so that it
+// is written back as it was read.
 struct ScoreLayoutData {
   virtual ~ScoreLayoutData() = default;
+  LayoutValues values;  // what the song file stores of the layout
 };
 
 // Whether a song has unsaved changes, with a count of the changes made: a save that wrote the
@@ -73,7 +77,6 @@ struct Song {
   int32_t grid = 8;
   ScoreSettings settings;
   SongInfo info;
-  int32_t fontsReady = 0;
   int32_t textInsertArmed = 0;
   std::atomic<int32_t> layoutBusy{0};  // read without the lock for the wait pointer
   PageTextList pageTexts;
@@ -101,6 +104,9 @@ struct Song {
  private:
   mutable std::recursive_mutex mutex_;
 };
+
+// The values of the song's last layout (or those its file stored); a new song's when it has none.
+const LayoutValues& LayoutValuesOf(const Song& song);
 
 // Gives a song the values of a new song created as window `number` ("Unbenannt %d").
 void NewSong(Song& song, int32_t number);

@@ -8,7 +8,6 @@ void CopySongContent(const Song& from, Song& to) {
     Track& track = to.tracks[t];
     track.name = source.name;
     track.instrument = source.instrument;
-    track.staffIndex = source.staffIndex;
     track.clef = source.clef;
     track.staffSize = source.staffSize;
     track.visible = source.visible;
@@ -24,6 +23,10 @@ void CopySongContent(const Song& from, Song& to) {
   to.editMode = from.editMode;
   to.name = from.name;
   to.path = from.path;
+  // The values the song file keeps of the last layout travel with the content; a layout run on
+  // the copy starts from them as it would on the song.
+  to.layout = std::make_unique<ScoreLayoutData>();
+  to.layout->values = LayoutValuesOf(from);
 }
 
 }  // namespace quavel

@@ -10,8 +10,9 @@
 namespace quavel {
 
 // Gives `to` the tracks with every bar, note and lyric entry (in their list order), the score
-// settings, the song info, the page texts, the edit mode, the name and the path of `from`.
-// Undo records, cursor and layout stay as `to` had them.
+// settings, the song info, the page texts, the edit mode, the name and the path of `from`, and
+// the layout values its file would store (without the layout's records: `to` is not laid out).
+// Undo records and cursor stay as `to` had them.
 void CopySongContent(const Song& from, Song& to);
 
 }  // namespace quavel

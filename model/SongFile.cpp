@@ -19,12 +19,12 @@ constexpr size_t kLyricRecordSize = 38;
 constexpr size_t kNoteRecordSize = 9;
 constexpr size_t kBracketRecordSize = 13;
 
-void WriteTrack(ByteWriter& out, const Track& track) {
+void WriteTrack(ByteWriter& out, const Track& track, uint8_t staff) {
   out.FixedText(track.name, 80);
   out.U32(0);
   out.I32(track.barCount());
   out.U8(track.instrument);
-  out.U8(track.staffIndex);
+  out.U8(staff);
   out.U8(track.clef);
   out.F32(track.staffSize);
   out.U8(track.visible);
@@ -149,7 +149,7 @@ void ReadBarBody(ByteReader& in, Bar& bar, NotePool& pool) {
   ReadNotes(raw, static_cast<size_t>(noteCount), bar, pool);
 }
 
-void ReadTrack(ByteReader& in, Track& track, NotePool& pool) {
+void ReadTrack(ByteReader& in, Track& track, uint8_t& staff, NotePool& pool) {
   if (!in.Has(kTrackRecordSize)) {
     in.Fail();
     return;
@@ -158,7 +158,7 @@ void ReadTrack(ByteReader& in, Track& track, NotePool& pool) {
   in.Skip(4);
   const int32_t barCount = in.I32();
   track.instrument = in.U8();
-  track.staffIndex = in.U8();
+  staff = in.U8();
   track.clef = in.U8();
   track.staffSize = in.F32();
   track.visible = in.U8();
@@ -204,7 +204,8 @@ std::string EncodeSongFile(const Song& song) {
   out.U8(1);
   out.U8(0);
   out.FixedText("File-Info", 512);
-  WriteScoreSettingsBlock(out, song.settings);
+  const LayoutValues& layout = LayoutValuesOf(song);
+  WriteScoreSettingsBlock(out, song.settings, layout);
   out.I16(song.info.key);
   out.FixedText(song.info.text, 512);
   int written = 0;
@@ -215,8 +216,9 @@ std::string EncodeSongFile(const Song& song) {
     out.I32(bracket.lastStaff);
     out.U8(bracket.isBrace);
   }
-  for (const Track& track : song.tracks) {
-    WriteTrack(out, track);
+  for (int t = 0; t < TrackCount; ++t) {
+    const Track& track = song.tracks[t];
+    WriteTrack(out, track, layout.trackStaff[t]);
     for (const auto& bar : track.bars) WriteBar(out, *bar);
   }
   return bytes;
@@ -276,7 +278,10 @@ SongFileResult DecodeSongFile(Song& song, std::string_view bytes) {
   in.Skip(kHeaderSize);
   ScoreSettings& s = song.settings;
   const size_t blockStart = in.position();
-  ReadScoreSettingsBlock(in, s);
+  // A song read and not laid out since is written back with the values its file held.
+  song.layout = std::make_unique<ScoreLayoutData>();
+  LayoutValues& stored = song.layout->values;
+  ReadScoreSettingsBlock(in, s, stored);
   const uint8_t bracketCount = in.failed() ? 0 : static_cast<uint8_t>(bytes[blockStart + 281]);
   song.info.key = in.I16();
   song.info.text = in.FixedText(512);
@@ -284,10 +289,8 @@ SongFileResult DecodeSongFile(Song& song, std::string_view bytes) {
   s.systemsLink = 0;
   s.bracketsLink = 0;
   s.brackets.clear();
-  s.layoutBuilt = 0;
-  s.staffCount = 0;
-  song.layout.reset();
-  song.fontsReady = 0;
+  stored.layoutBuilt = 0;
+  stored.staffCount = 0;
   for (int i = 0; i < bracketCount && in.Has(kBracketRecordSize); ++i) {
     Bracket b;
     in.Skip(4);
@@ -299,9 +302,9 @@ SongFileResult DecodeSongFile(Song& song, std::string_view bytes) {
   if (s.bracketCount() < bracketCount) in.Fail();
   // The notes of all bars share a few blocks; the file cannot hold more notes than records.
   NotePool pool(in.remaining() / kNoteRecordSize);
-  for (Track& track : song.tracks) {
+  for (int t = 0; t < TrackCount; ++t) {
     if (in.failed()) break;
-    ReadTrack(in, track, pool);
+    ReadTrack(in, song.tracks[t], stored.trackStaff[t], pool);
   }
   song.loading = 0;
   if (in.failed()) return {false, MsgTruncated};

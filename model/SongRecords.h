@@ -72,7 +72,6 @@ struct Track {
   Cp850String name;                        // at most 79 bytes
   std::vector<std::unique_ptr<Bar>> bars;  // in order of time; index = bar number
   uint8_t instrument = 0;
-  uint8_t staffIndex = StaffNotShown;
   uint8_t clef = 0;
   float staffSize = 5.5f;
   uint8_t visible = 1;

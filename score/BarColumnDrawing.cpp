@@ -8,6 +8,7 @@
 #include "score/MusicGlyphs.h"
 #include "score/ScoreLayout.h"
 #include "score/ScorePen.h"
+#include "score/SlotChords.h"
 
 namespace quavel {
 namespace {
@@ -18,7 +19,7 @@ std::string Glyph(char c) {
 
 BarFrame FrameOf(ScorePen& pen, const BarColumn& column, float systemTop, float left, float unit,
                  int staff, const std::vector<int>& offsets) {
-  const ScoreSettings& s = pen.settings;
+  const LayoutValues& s = pen.geometry;
   return {pen,
           column,
           systemTop,
@@ -47,7 +48,7 @@ std::vector<int> SlotOffsets(const BarColumn& column) {
 // and a repeat end adds only its dots, which make the final bar a final repeat sign.
 void DrawBarSigns(ScorePen& pen, const BarColumn& column, float systemTop, float c, float u,
                   bool finalBar) {
-  const ScoreSettings& s = pen.settings;
+  const LayoutValues& s = pen.geometry;
   const float X = c + static_cast<float>(column.units()) * u, a = 0.35f * u;
   auto eachStaff = [&](auto draw) {
     for (int t = 0; t < s.staffCount; ++t) draw(systemTop + s.staffTop[t], s.staffHeight[t]);
@@ -85,7 +86,7 @@ void DrawBarSigns(ScorePen& pen, const BarColumn& column, float systemTop, float
 }
 
 void DrawTimeSignature(ScorePen& pen, const BarColumn& column, float systemTop, float c) {
-  const ScoreSettings& s = pen.settings;
+  const LayoutValues& s = pen.geometry;
   for (int t = 0; t < s.staffCount; ++t) {
     const float T = systemTop + s.staffTop[t], H = s.staffHeight[t], L = s.staffSpace[t];
     pen.MusicBox(H);
@@ -115,7 +116,7 @@ void DrawLyrics(const BarFrame& frame, const TimeSlot& slot, float x) {
     surface.GpiSetCharSet(ScoreTextFontId);
     surface.GpiSetCharBox(FixedFromFloat(0.6f * H * pen.k), FixedFromFloat(0.7f * H * pen.k));
     const float y = frame.systemTop + s.lyricFirstLine +
-                    static_cast<float>(v) * s.lyricLineSpacing + s.staffTop[frame.staff];
+                    static_cast<float>(v) * s.lyricLineSpacing + pen.geometry.staffTop[frame.staff];
     GpiPoint p;
     if (s.lyricAlign == 1) {
       p = pen.Map(x + 0.2f * H, y);
@@ -187,11 +188,10 @@ char ChordNoteGlyph(const ScoreNote& note, const ChordHead& head, RunStem run) {
   return head.carriesStem ? NoteGlyph(note.duration, head.stemUp) : HeadGlyph(note.duration);
 }
 
-void DrawNotes(const BarFrame& frame, const PieceList& pieces, float x, RunStem run) {
-  const ForcedStem forced = run == RunStem::Up     ? ForcedStem::Up
-                            : run == RunStem::Down ? ForcedStem::Down
-                                                   : ForcedStem::None;
-  const SlotChord chord = ChordOf(pieces, forced);
+void DrawNotes(const BarFrame& frame, const PieceList& pieces, float x,
+               const StaffChord& staffChord) {
+  const SlotChord& chord = staffChord.chord;
+  const RunStem run = staffChord.run;
   const float H = frame.height, L = frame.space, T = frame.top, half = L / 2.0f;
   // The stem that joins the heads of a chord, where the stems of the note glyphs stand.
   for (const ChordStem& stem : chord.stems) {
@@ -230,25 +230,27 @@ void DrawNotes(const BarFrame& frame, const PieceList& pieces, float x, RunStem 
 
 void DrawBarColumn(const Song& song, DrawingSurface& surface, int column, float systemTop,
                    float left, float unit, const ScoreTarget& target) {
-  DrawBarColumn(song, song.settings, surface, column, systemTop, left, unit, target);
+  DrawBarColumn(song, song.settings, LayoutValuesOf(song), surface, column, systemTop, left, unit,
+                target);
 }
 
-void DrawBarColumn(const Song& song, const ScoreSettings& s, DrawingSurface& surface, int column,
-                   float systemTop, float left, float unit, const ScoreTarget& target) {
+void DrawBarColumn(const Song& song, const ScoreSettings& s, const LayoutValues& geometry,
+                   DrawingSurface& surface, int column, float systemTop, float left, float unit,
+                   const ScoreTarget& target) {
   const ScoreLayout* layout = LayoutOf(song);
   if (!layout || column < 0 || column >= static_cast<int>(layout->columns.size())) return;
   const BarColumn& bar = layout->columns[column];
-  ScorePen pen(surface, s, target);
+  ScorePen pen(surface, s, geometry, target);
 
   const bool finalBar = column + 1 == static_cast<int>(layout->columns.size());
   DrawBarSigns(pen, bar, systemTop, left, unit, finalBar);
   if (bar.showTimeSignature) DrawTimeSignature(pen, bar, systemTop, left);
 
   const std::vector<int> offsets = SlotOffsets(bar);
-  for (int t = 0; t < s.staffCount; ++t) {
+  StaffChord lone;
+  for (int t = 0; t < geometry.staffCount; ++t) {
     const BarFrame frame = FrameOf(pen, bar, systemTop, left, unit, t, offsets);
     pen.MusicBox(frame.height);
-    const std::vector<RunStem> runs = BindingRunsOf(frame);
     for (int j = 0; j < static_cast<int>(bar.slots.size()); ++j) {
       const TimeSlot& slot = *bar.slots[j];
       const float x = frame.SlotX(j);
@@ -256,7 +258,8 @@ void DrawBarColumn(const Song& song, const ScoreSettings& s, DrawingSurface& sur
       for (const ScoreNote& piece : slot.staffNotes[t]) {
         if (piece.attributes & NoteRest) DrawRest(frame, piece, x);
       }
-      DrawNotes(frame, slot.staffNotes[t], x, runs[j]);
+      if (const StaffChord* chord = ChordAt(slot, t, lone))
+        DrawNotes(frame, slot.staffNotes[t], x, *chord);
       if (slot.triplet[t] > 0) DrawTriplet(frame, j, slot.triplet[t]);
       if (slot.binding[t][BindingCount] > 0) DrawBindingRun(frame, j);
       if (slot.legato[t][LegatoCount] > 0) DrawLegatoSlur(frame, j);

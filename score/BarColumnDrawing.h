@@ -14,8 +14,10 @@ namespace quavel {
 // leaves font 53 selected with the music box of the last staff.
 void DrawBarColumn(const Song& song, DrawingSurface& surface, int column, float systemTop,
                    float left, float unit, const ScoreTarget& target);
-// The same with the staff places and sizes of `settings` (a system's staff geometry).
-void DrawBarColumn(const Song& song, const ScoreSettings& settings, DrawingSurface& surface,
-                   int column, float systemTop, float left, float unit, const ScoreTarget& target);
+// The same with `settings` and the staff places and sizes of `geometry` (a system's staves as
+// drawn, at the staff scale).
+void DrawBarColumn(const Song& song, const ScoreSettings& settings, const LayoutValues& geometry,
+                   DrawingSurface& surface, int column, float systemTop, float left, float unit,
+                   const ScoreTarget& target);
 
 }  // namespace quavel

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "score/MusicGlyphs.h"
+#include "score/SlotChords.h"
 
 namespace quavel {
 namespace {
@@ -44,33 +45,11 @@ int BeamValue(const ScoreNote* piece) {
 }  // namespace
 
 std::vector<int> RunSlots(const BarFrame& frame, int j, int count) {
-  std::vector<int> slots{j};
-  const int n = static_cast<int>(frame.column.slots.size());
-  for (int b = j + 1; b < n && static_cast<int>(slots.size()) <= count; ++b) {
-    if (!frame.column.slots[b]->staffNotes[frame.staff].empty()) slots.push_back(b);
-  }
-  if (static_cast<int>(slots.size()) <= count) slots.push_back(n);
-  return slots;
+  return OwnRunSlots(frame.column, frame.staff, j, count);
 }
 
 int BindingReach(const BarFrame& frame, int j) {
-  const int m = frame.column.slots[j]->binding[frame.staff][BindingCount];
-  std::vector<int> slots = RunSlots(frame, j, m);
-  if (slots.back() >= static_cast<int>(frame.column.slots.size())) slots.pop_back();
-  return static_cast<int>(slots.size()) - 1;
-}
-
-std::vector<RunStem> BindingRunsOf(const BarFrame& frame) {
-  std::vector<RunStem> runs(frame.column.slots.size(), RunStem::None);
-  for (int j = 0; j < static_cast<int>(frame.column.slots.size()); ++j) {
-    const TimeSlot& slot = *frame.column.slots[j];
-    const int m = BindingReach(frame, j);
-    if (m <= 0) continue;
-    const int f = slot.legato[frame.staff][LegatoStart], l = slot.binding[frame.staff][BindingEnd];
-    const RunStem stem = (f + l) / 2 > 40 ? RunStem::Down : RunStem::Up;
-    for (int b : RunSlots(frame, j, m)) runs[b] = stem;
-  }
-  return runs;
+  return BindingReach(frame.column, frame.staff, j);
 }
 
 void DrawTriplet(const BarFrame& frame, int j, int count) {

@@ -31,12 +31,6 @@ struct BarFrame {
   }
 };
 
-// Direction of the binding run a slot belongs to on the staff being drawn.
-enum class RunStem : uint8_t { None, Up, Down };
-
-// The run direction of every slot of the bar on the frame's staff.
-std::vector<RunStem> BindingRunsOf(const BarFrame& frame);
-
 // A run's count (legato, binding, triplet) counts the staff's own slots: those where it has a
 // piece. Slots that only other staves use lie inside a run without belonging to it. Returns the
 // column indices of slot `j` and of the `count` own slots after it; when the bar holds fewer,

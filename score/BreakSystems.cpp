@@ -10,30 +10,29 @@ namespace {
 
 // Staves are `staffGap` apart, `staffGapBracketed` inside a bracket; overlapping brackets close
 // the gap twice. A bracket that names no shown staff range is left out.
-void PlaceStaves(ScoreSettings& settings) {
+void PlaceStaves(const ScoreSettings& settings, LayoutValues& values) {
   float y = 0.0f;
   for (int s = 0; s < MaxStaves; ++s) {
-    settings.staffTop[s] = y;
-    y = y + settings.staffGap + settings.staffHeight[s];
+    values.staffTop[s] = y;
+    y = y + settings.staffGap + values.staffHeight[s];
   }
   const float closer = settings.staffGap - settings.staffGapBracketed;
   for (const Bracket& bracket : ListOrder(settings.brackets)) {
-    if (bracket.firstStaff < 0 || bracket.lastStaff >= settings.staffCount ||
+    if (bracket.firstStaff < 0 || bracket.lastStaff >= values.staffCount ||
         bracket.firstStaff > bracket.lastStaff) {
       continue;
     }
     for (int t = bracket.firstStaff + 1; t <= bracket.lastStaff; ++t) {
-      for (int u = t; u < MaxStaves; ++u) settings.staffTop[u] -= closer;
+      for (int u = t; u < MaxStaves; ++u) values.staffTop[u] -= closer;
     }
   }
-  const int n = settings.staffCount;
-  settings.systemHeight = n >= 2 ? settings.staffTop[n - 1] + settings.staffHeight[n - 1]
-                                 : (n == 1 ? settings.staffHeight[0] : 0.0f);
+  const int n = values.staffCount;
+  values.systemHeight = n >= 2 ? values.staffTop[n - 1] + values.staffHeight[n - 1]
+                               : (n == 1 ? values.staffHeight[0] : 0.0f);
 }
 
 // The label column in front of the first system holds the longest shown track name.
-bool MeasureLabels(Song& song) {
-  ScoreSettings& settings = song.settings;
+bool MeasureLabels(const Song& song, LayoutValues& values) {
   bool present = false;
   int longest = 0;
   for (const Track& track : song.tracks) {
@@ -41,18 +40,18 @@ bool MeasureLabels(Song& song) {
     present = true;
     longest = std::max(longest, static_cast<int>(track.name.size()));
   }
-  settings.labelChars = longest;
-  settings.labelWidth = static_cast<float>(longest) * LabelCharWidth;
+  values.labelChars = longest;
+  values.labelWidth = static_cast<float>(longest) * LabelCharWidth;
   return present;
 }
 
-void BreakIntoSystems(Song& song, const std::vector<BarColumn>& columns, bool labels) {
-  ScoreSettings& settings = song.settings;
-  std::vector<ScoreSystem>& systems = LayoutOf(song)->systems;
+void BreakIntoSystems(const ScoreSettings& settings, ScoreLayout& layout, bool labels) {
+  const std::vector<BarColumn>& columns = layout.columns;
+  std::vector<ScoreSystem>& systems = layout.systems;
   // More units than the byte of a system holds would not fit its width; a capacity below 0
   // (damaged file) puts every bar on its own line like 0 does.
   const int capacity = std::clamp(settings.maxNotesPerLine, 0, MaxSystemUnits);
-  const int labelCapacity = capacity - settings.labelChars / 2;
+  const int labelCapacity = capacity - layout.values.labelChars / 2;
 
   ScoreSystem open;
   int openUnits = 0;
@@ -76,33 +75,24 @@ void BreakIntoSystems(Song& song, const std::vector<BarColumn>& columns, bool la
     }
   }
   if (!columns.empty()) close();
-  settings.pageCount = 1;
-  settings.currentPage = 1;
+  layout.values.pageCount = 1;
 }
 
 }  // namespace
 
-void BreakSystemsLocked(Song& song, EventSem* layoutDone) {
-  if (layoutDone) layoutDone->Reset();
-  song.layoutBusy = 1;
-  if (!LayoutOf(song)) song.layout = std::make_unique<ScoreLayout>();
-  ScoreLayout& layout = *LayoutOf(song);
-  ++layout.runs;
+void BreakLayout(const Song& song, ScoreLayout& layout) {
   layout.systems.clear();
-
-  ScoreSettings& settings = song.settings;
-  AssignSlotUnits(song);
-  PlaceStaves(settings);
-  const bool labels = MeasureLabels(song);
+  const ScoreSettings& settings = song.settings;
+  LayoutValues& values = layout.values;
+  AssignSlotUnits(song, layout);
+  PlaceStaves(settings, values);
+  const bool labels = MeasureLabels(song, values);
   const bool titleBand = settings.showTitle || settings.showSubtitle;
-  BreakIntoSystems(song, layout.columns, labels);
-  PlaceSystems(song, titleBand, labels);
-  const NoteArea area = NoteAreaOf(settings, song.info.key);
-  settings.notesLeft = area.left;
-  settings.noteAreaWidth = area.width;
-
-  if (layoutDone) layoutDone->Post();
-  song.layoutBusy = 0;
+  BreakIntoSystems(settings, layout, labels);
+  PlaceSystems(song, layout, titleBand, labels);
+  const NoteArea area = NoteAreaOf(settings, values.maxStaffHeight, song.info.key);
+  values.notesLeft = area.left;
+  values.noteAreaWidth = area.width;
 }
 
 void BreakSystems(Song& song, const LayoutSignals& signals) {
@@ -110,12 +100,19 @@ void BreakSystems(Song& song, const LayoutSignals& signals) {
     auto lock = song.Lock();
     // Without bar columns there would be nothing to break: a layout never built (or freed)
     // runs in full instead. The lock goes first, since the full run waits out a loader.
-    if (!song.settings.layoutBuilt || !LayoutOf(song)) {
+    ScoreLayout* layout = LayoutOf(song);
+    if (!layout || !layout->values.layoutBuilt) {
       lock.unlock();
       BuildScoreLayout(song, signals);
       return;
     }
-    BreakSystemsLocked(song, signals.layoutDone);
+    if (signals.layoutDone) signals.layoutDone->Reset();
+    song.layoutBusy = 1;
+    ++layout->runs;
+    BreakLayout(song, *layout);
+    song.settings.currentPage = 1;
+    if (signals.layoutDone) signals.layoutDone->Post();
+    song.layoutBusy = 0;
   }
   if (signals.ui) signals.ui->RefreshStatus();
 }

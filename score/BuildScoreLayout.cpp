@@ -8,6 +8,7 @@
 #include "model/SongCopy.h"
 #include "score/LayoutPasses.h"
 #include "score/ScoreLayout.h"
+#include "score/SlotChords.h"
 #include "score/SlotWidths.h"
 #include "score/SystemBreaking.h"
 #include "score/TextWidths.h"
@@ -35,27 +36,25 @@ bool WaitWhileLoading(Song& song, std::unique_lock<std::recursive_mutex>& lock) 
 }
 
 // A track gets a staff when it is visible and has bars; staves count in track order.
-void AssignStaves(Song& song) {
-  ScoreSettings& settings = song.settings;
-  settings.staffCount = 0;
-  for (Track& track : song.tracks) {
-    if (track.barCount() > 0 && track.visible) {
-      track.staffIndex = settings.staffCount++;
-    } else {
-      track.staffIndex = StaffNotShown;
-    }
+void AssignStaves(const Song& song, LayoutValues& values) {
+  values.staffCount = 0;
+  for (int t = 0; t < TrackCount; ++t) {
+    const Track& track = song.tracks[t];
+    values.trackStaff[t] =
+        track.barCount() > 0 && track.visible ? values.staffCount++ : StaffNotShown;
   }
-  for (const Track& track : song.tracks) {
-    const int s = track.staffIndex;
-    if (s >= settings.staffCount) continue;
-    settings.staffClef[s] = track.clef;
-    settings.staffHeight[s] = track.staffSize;
-    settings.staffSpace[s] = track.staffSize / 4.0f;
+  for (int t = 0; t < TrackCount; ++t) {
+    const int s = values.trackStaff[t];
+    if (s >= values.staffCount) continue;
+    const Track& track = song.tracks[t];
+    values.staffClef[s] = track.clef;
+    values.staffHeight[s] = track.staffSize;
+    values.staffSpace[s] = track.staffSize / 4.0f;
   }
   // Without staves the stored per-staff values are leftovers from a file: use none of them.
-  settings.maxStaffHeight = settings.staffCount > 0 ? settings.staffHeight[0] : 0.0f;
-  for (int s = 1; s < settings.staffCount; ++s) {
-    settings.maxStaffHeight = std::max(settings.maxStaffHeight, settings.staffHeight[s]);
+  values.maxStaffHeight = values.staffCount > 0 ? values.staffHeight[0] : 0.0f;
+  for (int s = 1; s < values.staffCount; ++s) {
+    values.maxStaffHeight = std::max(values.maxStaffHeight, values.staffHeight[s]);
   }
 }
 
@@ -63,12 +62,12 @@ void AssignStaves(Song& song) {
 // next bar, which takes the rest from its start (and passes on what still runs over). Only the
 // score reads it so: the song keeps the note as it is, for playback and export. Without a next
 // bar the note ends with its bar. A note that starts outside the bar is split as it is.
-void SplitWithinBar(const ScoreSettings& settings, BarColumn& column, int staff, const Note& note,
-                    bool nextBar, std::vector<Note>& carried) {
+void SplitWithinBar(int staffCount, BarColumn& column, int staff, const Note& note, bool nextBar,
+                    std::vector<Note>& carried) {
   const int length = column.length;
   const int end = note.position + note.duration;
   if (note.position < 0 || note.position >= length || end <= length) {
-    SplitNote(settings, column, staff, note);
+    SplitNote(staffCount, column, staff, note);
     return;
   }
   Note part = note;
@@ -82,15 +81,16 @@ void SplitWithinBar(const ScoreSettings& settings, BarColumn& column, int staff,
     rest.attributes = note.attributes & (NoteLegato | NoteRest);
     carried.push_back(rest);
   }
-  SplitNote(settings, column, staff, part);
+  SplitNote(staffCount, column, staff, part);
 }
 
 // Bar values, tempo words, dynamics and the note pieces of every shown bar.
-void FillColumns(Song& song, std::vector<BarColumn>& columns) {
-  const ScoreSettings& settings = song.settings;
-  for (const Track& track : song.tracks) {
+void FillColumns(const Song& song, const LayoutValues& values, std::vector<BarColumn>& columns) {
+  const int staffCount = values.staffCount;
+  for (int t = 0; t < TrackCount; ++t) {
+    const Track& track = song.tracks[t];
     if (!track.visible) continue;
-    const int staff = track.staffIndex;
+    const int staff = values.trackStaff[t];
     std::vector<Note> carried;  // the parts of notes that run on into the next bar
     int previousTempo = -1;     // no bar yet: the first bar shows its word
     int shownWord = 0;
@@ -112,7 +112,7 @@ void FillColumns(Song& song, std::vector<BarColumn>& columns) {
       if (newWord) shownWord = word;
       previousTempo = bar.tempo;
       const int dynamic = DynamicClass(bar.volume);
-      if (staff < settings.staffCount) {
+      if (staff < staffCount) {
         column.dynamics[staff] = static_cast<uint8_t>(dynamic != previousDynamic ? dynamic : 0);
       }
       previousDynamic = dynamic;
@@ -120,9 +120,10 @@ void FillColumns(Song& song, std::vector<BarColumn>& columns) {
       std::vector<Note> held = std::move(carried);
       carried.clear();
       const bool nextBar = c + 1 < track.barCount();
-      for (const Note& note : held) SplitWithinBar(settings, column, staff, note, nextBar, carried);
+      for (const Note& note : held)
+        SplitWithinBar(staffCount, column, staff, note, nextBar, carried);
       for (const Note& note : ListOrder(bar.notes)) {
-        SplitWithinBar(settings, column, staff, note, nextBar, carried);
+        SplitWithinBar(staffCount, column, staff, note, nextBar, carried);
       }
     }
   }
@@ -143,16 +144,17 @@ void SpellForFlatKey(std::vector<BarColumn>& columns, int staffCount) {
   }
 }
 
-void AttachLyrics(Song& song, std::vector<BarColumn>& columns) {
-  const int staffCount = song.settings.staffCount;
-  for (const Track& track : song.tracks) {
-    if (!track.visible || track.staffIndex >= staffCount) continue;
+void AttachLyrics(const Song& song, const LayoutValues& values, std::vector<BarColumn>& columns) {
+  for (int t = 0; t < TrackCount; ++t) {
+    const Track& track = song.tracks[t];
+    const int staff = values.trackStaff[t];
+    if (!track.visible || staff >= values.staffCount) continue;
     for (int c = 0; c < track.barCount(); ++c) {
       for (const LyricEntry& entry : ListOrder(track.bars[c]->lyrics)) {
         for (int v = 0; v < VerseCount; ++v) {
           if (entry.verses[v].empty()) continue;
           // A syllable where no note starts gets a slot of its own.
-          FindSlot(columns[c], entry.position).lyrics.Set(track.staffIndex, v, entry.verses[v]);
+          FindSlot(columns[c], entry.position).lyrics.Set(staff, v, entry.verses[v]);
         }
       }
     }
@@ -167,7 +169,7 @@ uint64_t RunsOf(const Song& song) {
   return layout ? layout->runs : 0;
 }
 
-// The part of the score the window shows; a run starts it again at page 1.
+// The part of the score the window shows; a new layout shows it from page 1 again.
 struct ScoreView {
   int32_t page = 1;
   float x = 0.0f;
@@ -179,37 +181,77 @@ ScoreView ViewOf(const ScoreSettings& settings) {
   return {settings.currentPage, settings.viewOriginX, settings.viewOriginY};
 }
 
-// What a run writes besides the records: the layout values of the settings and each track's
-// staff. A view the user moved while the run worked stays, as it would had the move come after
-// the run (on a page the new layout has).
-void TakeLayoutValues(const Song& from, Song& to, const ScoreView& viewAtCopy) {
-  const ScoreSettings& f = from.settings;
-  ScoreSettings& t = to.settings;
-  if (ViewOf(t) == viewAtCopy) {
-    t.viewOriginX = f.viewOriginX;
-    t.viewOriginY = f.viewOriginY;
-    t.currentPage = f.currentPage;
+// Swaps `result` in as the song's layout (the caller holds the lock) and shows the score from
+// page 1 again. A view the user moved since `viewAtCopy` (the view when the song was copied for
+// the run) stays, as it would had the move come after the run, on a page the new layout has.
+// Returns the layout it replaced, for the caller to free after giving back the lock.
+std::unique_ptr<ScoreLayoutData> PutLayoutInPlace(Song& song, std::unique_ptr<ScoreLayout> result,
+                                                  const ScoreView* viewAtCopy) {
+  ScoreSettings& settings = song.settings;
+  result->runs = RunsOf(song) + 1;
+  if (!viewAtCopy || ViewOf(settings) == *viewAtCopy) {
+    settings.viewOriginX = 0.0f;
+    settings.viewOriginY = 0.0f;
+    settings.currentPage = 1;
   } else {
-    t.currentPage = std::clamp(t.currentPage, 1, std::max(f.pageCount, 1));
+    settings.currentPage =
+        std::clamp(settings.currentPage, 1, std::max(result->values.pageCount, 1));
   }
-  t.columnCount = f.columnCount;
-  t.pageCount = f.pageCount;
-  t.staffCount = f.staffCount;
-  t.layoutBuilt = f.layoutBuilt;
-  t.staffClef = f.staffClef;
-  t.staffTop = f.staffTop;
-  t.staffHeight = f.staffHeight;
-  t.staffSpace = f.staffSpace;
-  t.noteAreaWidth = f.noteAreaWidth;
-  t.systemHeight = f.systemHeight;
-  t.notesLeft = f.notesLeft;
-  t.maxStaffHeight = f.maxStaffHeight;
-  t.labelWidth = f.labelWidth;
-  t.labelChars = f.labelChars;
-  for (int i = 0; i < TrackCount; ++i) to.tracks[i].staffIndex = from.tracks[i].staffIndex;
+  return std::exchange(song.layout, std::move(result));
 }
 
 }  // namespace
+
+std::unique_ptr<ScoreLayout> LayOutSong(const Song& song) {
+  const ScoreSettings& settings = song.settings;
+  auto result = std::make_unique<ScoreLayout>();
+  ScoreLayout& layout = *result;
+  LayoutValues& values = layout.values;
+  values = LayoutValuesOf(song);
+  values.layoutBuilt = 1;
+
+  AssignStaves(song, values);
+  int columnCount = 0;
+  for (const Track& track : song.tracks) {
+    if (track.visible) columnCount = std::max(columnCount, track.barCount());
+  }
+  values.columnCount = columnCount;
+  layout.columns.resize(columnCount);
+  for (BarColumn& column : layout.columns) column.arena = &layout.slots;
+
+  FillColumns(song, values, layout.columns);
+  const int staffCount = values.staffCount;
+  const int key = song.info.key;
+  if (IsFlatKey(key)) SpellForFlatKey(layout.columns, staffCount);
+  const std::vector<KeySignatureEntry> keySignature = KeySignatureOf(key);
+
+  // Per bar, in this order: printed signs (before the clefs move the steps), rests in the
+  // gaps, clefs, the time signature where it changes, runs, and room for repeat signs.
+  int previousNumerator = 0;
+  int previousDenominator = 0;
+  for (BarColumn& column : layout.columns) {
+    MarkAccidentals(column, staffCount, keySignature);
+    FillRests(column, staffCount);
+    ApplyClefs(column, values);
+    column.showTimeSignature =
+        (column.numerator != previousNumerator || column.denominator != previousDenominator) ? 1
+                                                                                             : 0;
+    previousNumerator = column.numerator;
+    previousDenominator = column.denominator;
+    MeasureArcRuns(column, staffCount);
+    CountTripletRuns(column, staffCount);
+    AddRepeatRoom(column);
+  }
+
+  if (settings.showLyrics) AttachLyrics(song, values, layout.columns);
+  const TextMeasure& text = ScoreTextMeasure(settings);
+  for (BarColumn& column : layout.columns) {
+    WorkOutChords(column, staffCount);
+    CollectWidthNeeds(column, settings, values, text);
+  }
+  BreakLayout(song, layout);
+  return result;
+}
 
 bool BuildScoreLayoutFromCopy(Song& song) {
   for (int round = 1;; ++round) {
@@ -227,14 +269,12 @@ bool BuildScoreLayoutFromCopy(Song& song) {
       viewAtCopy = ViewOf(song.settings);
       song.layoutBusy = 1;
     }
-    BuildScoreLayout(copy);
+    std::unique_ptr<ScoreLayout> result = LayOutSong(copy);
     std::unique_ptr<ScoreLayoutData> replaced;  // freed after the lock is given back
     {
       auto lock = song.Lock();
       if (RunsOf(song) != runsBefore && round < kCopyRounds) continue;
-      LayoutOf(copy)->runs = RunsOf(song) + 1;
-      TakeLayoutValues(copy, song, viewAtCopy);
-      replaced = std::exchange(song.layout, std::move(copy.layout));
+      replaced = PutLayoutInPlace(song, std::move(result), &viewAtCopy);
       song.layoutBusy = 0;
     }
     return true;
@@ -243,60 +283,19 @@ bool BuildScoreLayoutFromCopy(Song& song) {
 
 bool BuildScoreLayout(Song& song, const LayoutSignals& signals) {
   bool inScoreMode = false;
+  std::unique_ptr<ScoreLayoutData> replaced;  // freed after the lock is given back
   {
     auto lock = song.Lock();
     if (!WaitWhileLoading(song, lock)) return false;
     song.layoutBusy = 1;
     if (signals.layoutDone) signals.layoutDone->Reset();
-
-    ScoreSettings& settings = song.settings;
-    if (!LayoutOf(song)) song.layout = std::make_unique<ScoreLayout>();
-    ScoreLayout& layout = *LayoutOf(song);
-    ++layout.runs;
+    // Nothing reads the old records while the lock is held: their memory goes back before the
+    // new ones are made, for these to take its place.
     FreeScoreLayout(song);
-    settings.layoutBuilt = 1;
-
-    AssignStaves(song);
-    int columnCount = 0;
-    for (const Track& track : song.tracks) {
-      if (track.visible) columnCount = std::max(columnCount, track.barCount());
-    }
-    settings.columnCount = columnCount;
-    settings.viewOriginX = 0.0f;
-    settings.viewOriginY = 0.0f;
-    settings.currentPage = 1;
-    layout.columns.resize(columnCount);
-    for (BarColumn& column : layout.columns) column.arena = &layout.slots;
-
-    FillColumns(song, layout.columns);
-    const int staffCount = settings.staffCount;
-    const int key = song.info.key;
-    if (IsFlatKey(key)) SpellForFlatKey(layout.columns, staffCount);
-    const std::vector<KeySignatureEntry> keySignature = KeySignatureOf(key);
-
-    // Per bar, in this order: printed signs (before the clefs move the steps), rests in the
-    // gaps, clefs, the time signature where it changes, runs, and room for repeat signs.
-    int previousNumerator = 0;
-    int previousDenominator = 0;
-    for (BarColumn& column : layout.columns) {
-      MarkAccidentals(column, staffCount, keySignature);
-      FillRests(column, staffCount);
-      ApplyClefs(column, settings);
-      column.showTimeSignature =
-          (column.numerator != previousNumerator || column.denominator != previousDenominator) ? 1
-                                                                                               : 0;
-      previousNumerator = column.numerator;
-      previousDenominator = column.denominator;
-      MeasureArcRuns(column, staffCount);
-      CountTripletRuns(column, staffCount);
-      AddRepeatRoom(column);
-    }
-
-    if (settings.showLyrics) AttachLyrics(song, layout.columns);
-    const TextMeasure& text = ScoreTextMeasure(settings);
-    for (BarColumn& column : layout.columns) CollectWidthNeeds(column, settings, text);
-    BreakSystemsLocked(song, signals.layoutDone);
+    replaced = PutLayoutInPlace(song, LayOutSong(song), nullptr);
     inScoreMode = song.editMode == ScoreMode;
+    if (signals.layoutDone) signals.layoutDone->Post();
+    song.layoutBusy = 0;
   }
   // The window is told after the lock is released, so it may read the song at once.
   if (signals.ui) {

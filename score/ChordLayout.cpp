@@ -27,6 +27,30 @@ bool Stemmed(int duration) {
   return duration < 64;
 }
 
+// Sorts a few elements in place, keeping equal ones in their order (no allocation, unlike
+// std::stable_sort): a chord has a handful of notes.
+template <typename T, typename Less>
+void InsertionSort(T* first, T* last, Less less) {
+  for (T* i = first + (first != last); i < last; ++i) {
+    for (T* j = i; j > first && less(*j, *(j - 1)); --j) std::swap(*j, *(j - 1));
+  }
+}
+
+// Lists of indices kept from one chord to the next on each thread, so that working out the
+// chords of a song allocates only while the lists grow.
+struct IndexLists {
+  std::vector<std::vector<int>> lists;
+  size_t count = 0;
+  void Clear() { count = 0; }
+  std::vector<int>& Add() {
+    if (count == lists.size()) lists.emplace_back();
+    lists[count].clear();
+    return lists[count++];
+  }
+  std::vector<int>* begin() { return lists.data(); }
+  std::vector<int>* end() { return lists.data() + count; }
+};
+
 }  // namespace
 
 SlotReach ReachOf(const PieceList& pieces) {
@@ -92,43 +116,66 @@ bool StemUpFor(int lowStep, int highStep) {
 
 SlotChord ChordOf(const PieceList& pieces, ForcedStem forced) {
   SlotChord chord;
+  // A lone note, by far the most common case, needs none of the voice and column work below
+  // (the layout works out a chord for every note of the song).
+  if (pieces.size() == 1 && !(pieces[0].attributes & NoteRest)) {
+    const ScoreNote& note = pieces[0];
+    ChordHead head;
+    head.stemUp =
+        forced != ForcedStem::None ? forced == ForcedStem::Up : StemUpFor(note.step, note.step);
+    head.carriesStem = true;
+    chord.heads.push_back(head);
+    const bool flags = note.duration < 16 && head.stemUp && forced == ForcedStem::None;
+    float right = flags ? kFlagRight : kHeadRight;
+    if (Dotted(note.duration))
+      right = std::max(right + 0.18f, flags ? kDotAfterFlagRight : kDotRight);
+    chord.rightReach = right;
+    if (note.accidental >= AccidentalSharp && note.accidental <= AccidentalFlat) {
+      chord.leftReach = AccidentalOffset + kAccidentalOverhang;
+    }
+    return chord;
+  }
   // Voices: the notes of one written value, in order of their highest note, highest first.
-  std::vector<std::vector<int>> voices;
+  thread_local IndexLists voiceLists;
+  IndexLists& voices = voiceLists;
+  voices.Clear();
   for (int i = 0; i < static_cast<int>(pieces.size()); ++i) {
     if (pieces[i].attributes & NoteRest) continue;
     auto same = std::find_if(voices.begin(), voices.end(), [&](const std::vector<int>& v) {
       return pieces[v.front()].duration == pieces[i].duration;
     });
     if (same == voices.end()) {
-      voices.push_back({i});
+      voices.Add().push_back(i);
     } else {
       same->push_back(i);
     }
   }
-  if (voices.empty()) return chord;
+  if (voices.count == 0) return chord;
   auto highest = [&](const std::vector<int>& v) {
     int h = 0;
     for (int i : v) h = std::max<int>(h, pieces[i].step);
     return h;
   };
   // Voices with the same top note: the shorter value takes the upper voice.
-  std::stable_sort(voices.begin(), voices.end(), [&](const auto& a, const auto& b) {
+  InsertionSort(voices.begin(), voices.end(), [&](const auto& a, const auto& b) {
     const int ha = highest(a), hb = highest(b);
     if (ha != hb) return ha > hb;
     return pieces[a.front()].duration < pieces[b.front()].duration;
   });
 
   bool leftHeads = false;
-  for (size_t v = 0; v < voices.size(); ++v) {
-    std::vector<int>& notes = voices[v];
+  thread_local std::vector<float> shifts;
+  std::vector<float>& shift = shifts;
+  for (size_t v = 0; v < voices.count; ++v) {
+    std::vector<int>& notes = voices.lists[v];
     // Lowest first.
-    std::stable_sort(notes.begin(), notes.end(),
-                     [&](int a, int b) { return pieces[a].step < pieces[b].step; });
+    InsertionSort(notes.data(), notes.data() + notes.size(),
+                  [&](int a, int b) { return pieces[a].step < pieces[b].step; });
     const int low = pieces[notes.front()].step, high = pieces[notes.back()].step;
     bool up;
     if (forced != ForcedStem::None) {
       up = forced == ForcedStem::Up;
-    } else if (voices.size() == 1) {
+    } else if (voices.count == 1) {
       up = StemUpFor(low, high);
     } else {
       // Two voices: the upper one stems up, the others down.
@@ -139,7 +186,7 @@ SlotChord ChordOf(const PieceList& pieces, ForcedStem forced) {
     // moves across the stem. Up stems: the upper head to the right; down stems: the lower head
     // to the left. In either case the lower note stands left, as musicians read seconds.
     const size_t first = chord.heads.size();
-    std::vector<float> shift(notes.size(), 0.0f);
+    shift.assign(notes.size(), 0.0f);
     if (up || !Stemmed(duration)) {
       for (size_t k = 1; k < notes.size(); ++k) {
         if (pieces[notes[k]].step == pieces[notes[k - 1]].step + 1 && shift[k - 1] == 0.0f) {
@@ -186,15 +233,20 @@ SlotChord ChordOf(const PieceList& pieces, ForcedStem forced) {
 
   // Accidentals from the top down, each in the first column where no other accidental lies
   // within a sixth; the columns start left of any head moved across a down stem.
-  std::vector<ChordHead*> signed_;
+  thread_local std::vector<ChordHead*> signedHeads;
+  std::vector<ChordHead*>& signed_ = signedHeads;
+  signed_.clear();
   for (ChordHead& head : chord.heads) {
     const uint8_t a = pieces[head.index].accidental;
     if (a >= AccidentalSharp && a <= AccidentalFlat) signed_.push_back(&head);
   }
-  std::stable_sort(signed_.begin(), signed_.end(), [&](const ChordHead* a, const ChordHead* b) {
-    return pieces[a->index].step > pieces[b->index].step;
-  });
-  std::vector<std::vector<int>> columns;
+  InsertionSort(signed_.data(), signed_.data() + signed_.size(),
+                [&](const ChordHead* a, const ChordHead* b) {
+                  return pieces[a->index].step > pieces[b->index].step;
+                });
+  thread_local IndexLists columnLists;
+  IndexLists& columns = columnLists;
+  columns.Clear();
   const float base = leftHeads ? HeadWidth : 0.0f;
   for (size_t k = 0; k < signed_.size(); ++k) {
     ChordHead* head = signed_[k];
@@ -206,20 +258,21 @@ SlotChord ChordOf(const PieceList& pieces, ForcedStem forced) {
       continue;
     }
     size_t c = 0;
-    for (; c < columns.size(); ++c) {
-      const bool clear = std::all_of(columns[c].begin(), columns[c].end(), [&](int other) {
+    for (; c < columns.count; ++c) {
+      const std::vector<int>& column = columns.lists[c];
+      const bool clear = std::all_of(column.begin(), column.end(), [&](int other) {
         return std::abs(other - step) >= kAccidentalClearSteps;
       });
       if (clear) break;
     }
-    if (c == columns.size()) columns.emplace_back();
-    columns[c].push_back(step);
+    if (c == columns.count) columns.Add();
+    columns.lists[c].push_back(step);
     head->accidentalShift = base + static_cast<float>(c) * AccidentalColumn;
   }
   chord.leftReach = leftHeads ? HeadWidth : 0.0f;
-  if (!columns.empty()) {
+  if (columns.count > 0) {
     chord.leftReach = base + AccidentalOffset + kAccidentalOverhang +
-                      static_cast<float>(columns.size() - 1) * AccidentalColumn;
+                      static_cast<float>(columns.count - 1) * AccidentalColumn;
   }
   return chord;
 }

@@ -19,33 +19,6 @@ inline constexpr float HeadWidth = 0.3075f;
 inline constexpr float AccidentalOffset = 1.0f / 3.6666f;
 inline constexpr float AccidentalColumn = 0.3f;
 
-// A stem direction forced on every note of the slot (a beamed run), or none.
-enum class ForcedStem : uint8_t { None, Up, Down };
-
-struct ChordHead {
-  int index = 0;             // the piece's index in the slot's list of the staff
-  int voice = 0;             // the notes of one value; voice 0 is the highest
-  bool stemUp = true;        // the direction of its voice
-  bool carriesStem = false;  // drawn with the glyph of its value (stem and flags); else the head
-  float headShift = 0.0f;    // right of the slot x (negative: left), in staff heights
-  float accidentalShift = 0.0f;  // further left than a lone note's accidental, in staff heights
-};
-
-// A stem line that joins the heads of a chord: from the head of `farStep` to that of the
-// carrying note, whose own glyph draws the rest of the stem and the flags.
-struct ChordStem {
-  bool up = true;
-  int farStep = 0;
-  int carrierStep = 0;
-};
-
-struct SlotChord {
-  std::vector<ChordHead> heads;  // one per note (rests are left out)
-  std::vector<ChordStem> stems;
-  float leftReach = 0.0f;   // how far accidentals and heads reach left of the slot x
-  float rightReach = 0.0f;  // and heads, dots and flags to the right, in staff heights
-};
-
 // The stem direction of a single note or a chord from its extremes: up when their mean lies on
 // the middle line or below.
 bool StemUpFor(int lowStep, int highStep);

@@ -7,6 +7,7 @@
 
 #include "score/ColorSample.h"
 #include "score/NotebookPages.h"
+#include "score/TextWidths.h"
 #include "surface/FontFaces.h"
 
 namespace quavel {
@@ -84,13 +85,13 @@ class ColorsPage final : public NotebookPage {
       if (page_->sampleFont() != opened_) {
         s.textFace = Cp850String::FromUtf8(FaceNameOf(page_->sampleFont())).Left(FaceLimit);
       }
+      // The page texts are found under the mouse by their widths in the face they are set in.
+      if (s.textFace != before.textFace) MeasurePageTexts(s, song().pageTexts);
       if (s.inkColor != before.inkColor || s.paperColor != before.paperColor ||
           s.shadowColor != before.shadowColor || s.backgroundColor != before.backgroundColor ||
           s.textFace != before.textFace) {
         song().modified = 1;
       }
-      // The view builds its fonts anew at the next paint.
-      song().fontsReady = 0;
     }
     Repaint();
   }

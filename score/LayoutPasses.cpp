@@ -218,10 +218,10 @@ void FillRests(BarColumn& column, int staffCount) {
   }
 }
 
-void ApplyClefs(BarColumn& column, const ScoreSettings& settings) {
+void ApplyClefs(BarColumn& column, const LayoutValues& staves) {
   for (const auto& slot : column.slots) {
-    for (int s = 0; s < settings.staffCount; ++s) {
-      const int offset = ClefOffset(settings.staffClef[s]);
+    for (int s = 0; s < staves.staffCount; ++s) {
+      const int offset = ClefOffset(staves.staffClef[s]);
       for (ScoreNote& piece : slot->staffNotes[s]) {
         if (piece.step != 0) piece.step = static_cast<uint8_t>(piece.step + offset);
       }

@@ -28,7 +28,7 @@ void MarkAccidentals(BarColumn& column, int staffCount,
 // Fills every stretch of the bar that no piece of a staff sounds in with rests.
 void FillRests(BarColumn& column, int staffCount);
 // Moves every note (not the rests) by its staff's clef offset.
-void ApplyClefs(BarColumn& column, const ScoreSettings& settings);
+void ApplyClefs(BarColumn& column, const LayoutValues& staves);
 // Turns the legato and binding start marks into runs with count, start, end and extreme steps.
 void MeasureArcRuns(BarColumn& column, int staffCount);
 // Turns the triplet start marks into counts of consecutive triplet slots.

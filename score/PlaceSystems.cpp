@@ -6,6 +6,7 @@
 
 #include "score/StaffExtents.h"
 #include "score/SystemBreaking.h"
+#include "score/TextWidths.h"
 
 namespace quavel {
 namespace {
@@ -20,7 +21,7 @@ struct SystemReach {
 };
 
 // The clear distances between the staves as written (top line to top line less the height).
-std::array<float, MaxStaves> WrittenGaps(const ScoreSettings& s) {
+std::array<float, MaxStaves> WrittenGaps(const LayoutValues& s) {
   std::array<float, MaxStaves> gaps{};
   for (int t = 0; t + 1 < s.staffCount && t + 1 < MaxStaves; ++t)
     gaps[t] = std::max(0.0f, s.staffTop[t + 1] - s.staffTop[t] - s.staffHeight[t]);
@@ -28,7 +29,7 @@ std::array<float, MaxStaves> WrittenGaps(const ScoreSettings& s) {
 }
 
 // The least distances for a score that does not fit the page: about one staff height.
-std::array<float, MaxStaves> ReducedGaps(const ScoreSettings& s,
+std::array<float, MaxStaves> ReducedGaps(const LayoutValues& s,
                                          const std::array<float, MaxStaves>& written) {
   std::array<float, MaxStaves> gaps = written;
   for (int t = 0; t + 1 < s.staffCount && t + 1 < MaxStaves; ++t)
@@ -38,7 +39,7 @@ std::array<float, MaxStaves> ReducedGaps(const ScoreSettings& s,
 
 std::vector<SystemReach> ReachOfSystems(const Song& song, const ScoreLayout& layout) {
   const ScoreSettings& s = song.settings;
-  const StaffReaches frame = FrameReach(s, song.info.key);
+  const StaffReaches frame = FrameReach(layout.values, song.info.key);
   std::vector<SystemReach> result(layout.systems.size());
   const int interval = std::max<int>(s.barNumberInterval, 1);
   for (size_t i = 0; i < layout.systems.size(); ++i) {
@@ -50,7 +51,7 @@ std::vector<SystemReach> ReachOfSystems(const Song& song, const ScoreLayout& lay
       const int c = system.firstColumn + b;
       if (c < 0 || c >= static_cast<int>(layout.columns.size())) break;
       const BarColumn& column = layout.columns[c];
-      AddColumnReach(s, column, reach);
+      AddColumnReach(s, layout.values, column, reach);
       if (s.showTempo && column.tempoMark >= 1 && column.tempoMark <= 11)
         head = std::max(head, TempoWordAbove);
       if (s.showBarNumbers && (s.barNumbersAtLineStart ? b == 0 : (c + 1) % interval == 0))
@@ -67,7 +68,7 @@ float Above(const StaffReach& r, float scale) {
 
 // Places the staves of one system at staff scale `scale` with the least gaps `gaps` (written
 // size); returns the system's height.
-float PlaceStaves(const ScoreSettings& s, const SystemReach& reach, float scale,
+float PlaceStaves(const LayoutValues& s, const SystemReach& reach, float scale,
                   const std::array<float, MaxStaves>& gaps, ScoreSystem* system) {
   const int n = std::min<int>(s.staffCount, MaxStaves);
   float y = 0.0f;
@@ -99,14 +100,15 @@ float FirstTop(const ScoreSettings& s, bool titled, float above) {
 
 // The room the tallest system takes on a page, from the top margin (under the title band); the
 // first system may stand lower to clear the title block.
-float TallestSystem(const ScoreSettings& s, const std::vector<SystemReach>& reaches, float scale,
+float TallestSystem(const ScoreSettings& s, const LayoutValues& v,
+                    const std::vector<SystemReach>& reaches, float scale,
                     const std::array<float, MaxStaves>& gaps, bool titleBand) {
   float tallest = 0.0f;
   const float plainTop = FirstTop(s, titleBand, 0.0f);
   for (size_t i = 0; i < reaches.size(); ++i) {
     const float lowered =
         i == 0 ? FirstTop(s, titleBand, Above(reaches[i].staves[0], scale)) - plainTop : 0.0f;
-    tallest = std::max(tallest, PlaceStaves(s, reaches[i], scale, gaps, nullptr) + lowered);
+    tallest = std::max(tallest, PlaceStaves(v, reaches[i], scale, gaps, nullptr) + lowered);
   }
   return tallest;
 }
@@ -117,8 +119,9 @@ struct HeadPart {
   float left, right, above;
 };
 
-// Estimated text width: half the character box per character, as wide as most faces set it.
-float TextWidth(size_t chars, float box) {
+// Estimated width of a text not known yet (a tempo word, a bar number, a track name): half the
+// character box per character, as wide as most faces set it.
+float EstimatedWidth(size_t chars, float box) {
   return 0.5f * box * static_cast<float>(chars);
 }
 
@@ -126,21 +129,20 @@ float TextWidth(size_t chars, float box) {
 std::vector<HeadPart> HeadOfFirstSystem(const Song& song, const ScoreLayout& layout,
                                         const ScoreSystem& system, float scale, bool labels) {
   const ScoreSettings& s = song.settings;
+  const LayoutValues& v = layout.values;
   std::vector<HeadPart> parts;
-  ScoreSettings scaled = s;
-  scaled.maxStaffHeight = s.maxStaffHeight * scale;
-  const NoteArea area = NoteAreaOf(scaled, song.info.key);
+  const float maxStaffHeight = v.maxStaffHeight * scale;
+  const NoteArea area = NoteAreaOf(s, maxStaffHeight, song.info.key);
   // The label column as the drawing measures it, at its widest.
-  const float offset =
-      labels ? TextWidth(static_cast<size_t>(std::max(s.labelChars, 0)),
-                         0.72f * s.staffHeight[0] * scale) +
-                   2.5f + 0.08f * system.height
-             : 0.0f;
-  const float most = 2.0f * scaled.maxStaffHeight;
+  const float offset = labels ? EstimatedWidth(static_cast<size_t>(std::max(v.labelChars, 0)),
+                                               0.72f * v.staffHeight[0] * scale) +
+                                    2.5f + 0.08f * system.height
+                              : 0.0f;
+  const float most = 2.0f * maxStaffHeight;
   const float unit = system.units > 0
                          ? std::min((area.width - offset) / static_cast<float>(system.units), most)
                          : most;
-  const StaffReaches frame = FrameReach(s, song.info.key);
+  const StaffReaches frame = FrameReach(v, song.info.key);
   parts.push_back({s.marginLeft + offset, area.left + offset, scale * frame[0].above});
   float x = area.left + offset;
   for (int b = 0; b < system.columnCount; ++b) {
@@ -148,14 +150,14 @@ std::vector<HeadPart> HeadOfFirstSystem(const Song& song, const ScoreLayout& lay
     if (c < 0 || c >= static_cast<int>(layout.columns.size())) break;
     const BarColumn& column = layout.columns[c];
     StaffReaches reach{};
-    AddColumnReach(s, column, reach);
+    AddColumnReach(s, v, column, reach);
     const float right = x + static_cast<float>(column.units()) * unit;
     parts.push_back({x, right, reach[0].AboveAt(scale)});
     // Tempo words of up to ten letters, bar numbers of up to four digits.
     if (s.showTempo && column.tempoMark >= 1 && column.tempoMark <= 11)
-      parts.push_back({x, x + TextWidth(10, 5.0f), TempoWordAbove});
+      parts.push_back({x, x + EstimatedWidth(10, 5.0f), TempoWordAbove});
     if (s.showBarNumbers)
-      parts.push_back({x - unit / 2.0f, x - unit / 2.0f + TextWidth(4, 3.0f), BarNumberAbove});
+      parts.push_back({x - unit / 2.0f, x - unit / 2.0f + EstimatedWidth(4, 3.0f), BarNumberAbove});
     x = right;
   }
   return parts;
@@ -171,15 +173,17 @@ float TitleClearTop(const Song& song, const ScoreLayout& layout, float scale, bo
     float left, right, bottom;
   };
   const float w = s.pageWidth, r = s.pageWidth - s.marginRight;
-  const float title = TextWidth(s.title.size(), 8.0f);
-  const float subtitle = TextWidth(s.subtitle.size(), 6.0f);
-  const float composer = TextWidth(s.composer.size(), 3.5f);
+  // The title block is set in the text face, measured as the page draws it.
+  const TextMeasure& measure = ScoreTextMeasure(s);
+  const float title = TextWidth(s.title.ToUtf8(), 8.0f, measure);
+  const float subtitle = TextWidth(s.subtitle.ToUtf8(), 6.0f, measure);
+  const float composer = TextWidth(s.composer.ToUtf8(), 3.5f, measure);
   const Line lines[] = {
       {s.showTitle != 0, (w - title) / 2.0f, (w + title) / 2.0f, 20.0f + 0.25f * 8.0f},
       {s.showSubtitle != 0, (w - subtitle) / 2.0f, (w + subtitle) / 2.0f, 28.0f + 0.25f * 6.0f},
       {s.showComposer != 0, r - composer, r, 38.0f + 0.25f * 3.5f},
   };
-  constexpr float Slack = 3.0f;  // for the estimated widths
+  constexpr float Slack = 3.0f;  // for the estimated widths of the words and numbers
   for (const HeadPart& part :
        HeadOfFirstSystem(song, layout, layout.systems.front(), scale, labels)) {
     for (const Line& line : lines) {
@@ -192,9 +196,9 @@ float TitleClearTop(const Song& song, const ScoreLayout& layout, float scale, bo
 
 }  // namespace
 
-void PlaceSystems(Song& song, bool titleBand, bool labels) {
-  ScoreSettings& s = song.settings;
-  ScoreLayout& layout = *LayoutOf(song);
+void PlaceSystems(const Song& song, ScoreLayout& layout, bool titleBand, bool labels) {
+  const ScoreSettings& s = song.settings;
+  LayoutValues& v = layout.values;
   std::vector<ScoreSystem>& systems = layout.systems;
   layout.staffScale = 1.0f;
   if (systems.empty()) return;
@@ -204,28 +208,28 @@ void PlaceSystems(Song& song, bool titleBand, bool labels) {
   // the staff distances shrink to their least, then all staves get smaller together.
   const float pageBottom = s.pageHeight - s.marginBottom;
   const float room = pageBottom - s.marginTop - (titleBand ? TitleBandHeight : 0.0f);
-  std::array<float, MaxStaves> gaps = WrittenGaps(s);
+  std::array<float, MaxStaves> gaps = WrittenGaps(v);
   float scale = 1.0f;
-  const float tallest = TallestSystem(s, reaches, 1.0f, gaps, titleBand);
+  const float tallest = TallestSystem(s, v, reaches, 1.0f, gaps, titleBand);
   if (std::isfinite(tallest) && room > 0.0f && tallest > room) {
-    gaps = ReducedGaps(s, gaps);
-    if (TallestSystem(s, reaches, 1.0f, gaps, titleBand) > room) {
+    gaps = ReducedGaps(v, gaps);
+    if (TallestSystem(s, v, reaches, 1.0f, gaps, titleBand) > room) {
       float fits = 0.05f, tooBig = 1.0f;
       for (int i = 0; i < 14; ++i) {
         const float mid = 0.5f * (fits + tooBig);
-        (TallestSystem(s, reaches, mid, gaps, titleBand) <= room ? fits : tooBig) = mid;
+        (TallestSystem(s, v, reaches, mid, gaps, titleBand) <= room ? fits : tooBig) = mid;
       }
       scale = fits;
     }
   }
   layout.staffScale = scale;
   for (size_t i = 0; i < systems.size(); ++i)
-    systems[i].height = PlaceStaves(s, reaches[i], scale, gaps, &systems[i]);
+    systems[i].height = PlaceStaves(v, reaches[i], scale, gaps, &systems[i]);
 
   // Systems into pages: the written distance between systems, or more where the ink of the
   // last staff of one and of the first staff of the next would meet. On page 1 whatever rises
   // above the first system stays clear of the title block.
-  const int last = std::min<int>(s.staffCount, MaxStaves) - 1;
+  const int last = std::min<int>(v.staffCount, MaxStaves) - 1;
   const float titleTop = titleBand ? TitleClearTop(song, layout, scale, labels) : s.marginTop;
   auto firstTop = [&](int page) { return page == 1 && titleBand ? titleTop : s.marginTop; };
   int page = 1;
@@ -245,7 +249,7 @@ void PlaceSystems(Song& song, bool titleBand, bool labels) {
     system.page = page;
   }
   systems.back().gap = SystemDistance;
-  s.pageCount = page;
+  v.pageCount = page;
 
   // Every full page ends its last system on the bottom margin.
   size_t first = 0;

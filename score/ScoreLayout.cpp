@@ -53,10 +53,10 @@ ScoreLayout* LayoutOf(Song& song) {
   return dynamic_cast<ScoreLayout*>(song.layout.get());
 }
 
-NoteArea NoteAreaOf(const ScoreSettings& settings, int key) {
+NoteArea NoteAreaOf(const ScoreSettings& settings, float maxStaffHeight, int key) {
   const float signs = static_cast<float>(KeySignatureOf(key).size());
   NoteArea area;
-  area.left = settings.marginLeft + 1.5f * settings.maxStaffHeight + 1.8f * signs;
+  area.left = settings.marginLeft + 1.5f * maxStaffHeight + 1.8f * signs;
   area.width = settings.pageWidth - area.left - settings.marginRight;
   return area;
 }
@@ -67,7 +67,7 @@ void FreeScoreLayout(Song& song) {
     layout->slots.Reset();
     layout->unitsCountedFor = 0.0f;
   }
-  song.settings.layoutBuilt = 0;
+  if (song.layout) song.layout->values.layoutBuilt = 0;
 }
 
 TimeSlot* SlotArena::New() {
@@ -84,7 +84,7 @@ TimeSlot& FindSlot(BarColumn& column, int position) {
   const auto index = at - positions.begin();
   if (at != positions.end() && *at == position) return *column.slots[index];
   SlotPointer slot = column.arena ? SlotPointer(column.arena->New(), SlotDeleter{true})
-                                   : SlotPointer(new TimeSlot(), SlotDeleter{false});
+                                  : SlotPointer(new TimeSlot(), SlotDeleter{false});
   slot->position = static_cast<int16_t>(position);
   TimeSlot& added = *slot;
   positions.insert(at, static_cast<int16_t>(position));
@@ -93,8 +93,8 @@ TimeSlot& FindSlot(BarColumn& column, int position) {
   return added;
 }
 
-void SplitNote(const ScoreSettings& settings, BarColumn& column, int staff, const Note& note) {
-  if (staff < 0 || staff >= settings.staffCount) return;
+void SplitNote(int staffCount, BarColumn& column, int staff, const Note& note) {
+  if (staff < 0 || staff >= staffCount) return;
   const PitchStep pitch = PitchToStep(note.pitch);
   int position = note.position;
   int remaining = note.duration;

@@ -1,16 +1,17 @@
-// The score layout: a song's shown tracks turned into bar columns, time slots and note pieces
-// (`BuildScoreLayout`), broken into systems and pages (`BreakSystems`). The page drawing reads
-// these records; it never changes them.
+// The score layout: a song's shown tracks turned into bar columns, time slots and note pieces,
+// broken into systems and pages. `LayOutSong` reads the song and returns the result; it writes
+// nothing into the song. The page drawing reads the result; it never changes it.
 //
-// Ownership: the records hang from `Song::layout` as a `ScoreLayout`; a layout run replaces them.
-// Threads: a run holds `Song::Lock()` while it reads the song and writes the records. It resets
+// Ownership: the result hangs from `Song::layout` as a `ScoreLayout`; putting a new one in place
+// is one swap under the song's lock, which also shows the score from page 1 again.
+// Threads: `BuildScoreLayout` holds `Song::Lock()` while it lays out and swaps. It resets
 // the layout-done semaphore it is given at its start and posts it at its end, and
 // `Song::layoutBusy` is 1 in between, so a drawing on another thread waits on the semaphore
 // before it reads the records. The semaphore belongs to whoever runs layouts (the shell's
 // workers); a caller that lays out and draws on one thread needs none.
 // A worker lays out with `BuildScoreLayoutFromCopy` instead: it holds the lock only to copy the
-// song and, at the end, to put the finished records and layout values in place, so the window
-// can draw and edit the song meanwhile (showing the previous layout until then).
+// song and, at the end, to put the finished result in place, so the window can draw and edit
+// the song meanwhile (showing the previous layout until then).
 #pragma once
 
 #include <array>
@@ -106,6 +107,72 @@ class SlotLyrics {
   std::unique_ptr<Table> table_;
 };
 
+// A stem direction forced on every note of the slot (a beamed run), or none.
+enum class ForcedStem : uint8_t { None, Up, Down };
+
+struct ChordHead {
+  int index = 0;             // the piece's index in the slot's list of the staff
+  int voice = 0;             // the notes of one value; voice 0 is the highest
+  bool stemUp = true;        // the direction of its voice
+  bool carriesStem = false;  // drawn with the glyph of its value (stem and flags); else the head
+  float headShift = 0.0f;    // right of the slot x (negative: left), in staff heights
+  float accidentalShift = 0.0f;  // further left than a lone note's accidental, in staff heights
+};
+
+// A stem line that joins the heads of a chord: from the head of `farStep` to that of the
+// carrying note, whose own glyph draws the rest of the stem and the flags.
+struct ChordStem {
+  bool up = true;
+  int farStep = 0;
+  int carrierStep = 0;
+};
+
+// The heads of a chord, read like a vector. One or two heads, the usual case, need no
+// allocation of their own.
+class HeadList {
+ public:
+  bool empty() const { return size() == 0; }
+  size_t size() const { return heap_.empty() ? count_ : heap_.size(); }
+  const ChordHead* begin() const { return heap_.empty() ? inline_ : heap_.data(); }
+  const ChordHead* end() const { return begin() + size(); }
+  ChordHead* begin() { return heap_.empty() ? inline_ : heap_.data(); }
+  ChordHead* end() { return begin() + size(); }
+  const ChordHead& operator[](size_t i) const { return begin()[i]; }
+  ChordHead& operator[](size_t i) { return begin()[i]; }
+  void push_back(const ChordHead& head) {
+    if (heap_.empty() && count_ < kInlineHeads) {
+      inline_[count_++] = head;
+      return;
+    }
+    if (heap_.empty()) heap_.assign(inline_, inline_ + count_);
+    heap_.push_back(head);
+  }
+
+ private:
+  static constexpr uint32_t kInlineHeads = 2;
+  ChordHead inline_[kInlineHeads]{};
+  uint32_t count_ = 0;
+  std::vector<ChordHead> heap_;  // all heads once there are more than fit inline
+};
+
+struct SlotChord {
+  HeadList heads;  // one per note (rests are left out)
+  std::vector<ChordStem> stems;
+  float leftReach = 0.0f;   // how far accidentals and heads reach left of the slot x
+  float rightReach = 0.0f;  // and heads, dots and flags to the right, in staff heights
+};
+
+// Direction of the binding run a slot belongs to on a staff.
+enum class RunStem : uint8_t { None, Up, Down };
+
+// The chord of one staff in one slot, worked out by the layout (see SlotChords.h); stored for
+// the staves with more than one piece in the slot.
+struct StaffChord {
+  uint8_t staff = 0;
+  RunStem run = RunStem::None;  // the beamed run the slot belongs to on this staff
+  SlotChord chord;
+};
+
 // One position inside a bar column, shared by all staves. A whole number of units wide: one,
 // or more when its notes, accidentals, flags or syllables need the room.
 struct TimeSlot {
@@ -117,6 +184,8 @@ struct TimeSlot {
   std::array<std::array<uint8_t, 3>, MaxStaves> binding{};  // count, end step, extreme step
   std::array<uint8_t, MaxStaves> triplet{};  // consecutive triplet slots beginning here
   uint8_t units = 1;                         // width in units
+  std::array<RunStem, MaxStaves> runs{};     // the beamed run each staff's piece belongs to
+  std::vector<StaffChord> chords;            // of the staves with a note and another piece here
 };
 
 // What a bar needs in width, in mm on the sheet, kept from the layout run so that the units can
@@ -169,13 +238,13 @@ using SlotPointer = std::unique_ptr<TimeSlot, SlotDeleter>;
 
 // One bar index across all staves.
 struct BarColumn {
-  std::vector<SlotPointer> slots;  // sorted by position ascending
-  SlotArena* arena = nullptr;      // where new slots come from (none: one allocation each)
-  std::vector<int16_t> slotPositions;            // the slots' positions, for a quick search
-  int32_t slotCount = 0;                         // slots.size(); each slot at least a unit wide
-  uint8_t length = 0;                            // bar length in 64ths
-  std::array<uint8_t, MaxStaves> dynamics{};     // per staff: 1..7 ("ppp".."fff"), 0 none
-  uint8_t tempoMark = 0;                         // tempo word 1..11, 0 none
+  std::vector<SlotPointer> slots;      // sorted by position ascending
+  SlotArena* arena = nullptr;          // where new slots come from (none: one allocation each)
+  std::vector<int16_t> slotPositions;  // the slots' positions, for a quick search
+  int32_t slotCount = 0;               // slots.size(); each slot at least a unit wide
+  uint8_t length = 0;                  // bar length in 64ths
+  std::array<uint8_t, MaxStaves> dynamics{};  // per staff: 1..7 ("ppp".."fff"), 0 none
+  uint8_t tempoMark = 0;                      // tempo word 1..11, 0 none
   uint8_t numerator = 0;
   uint8_t denominator = 0;
   uint8_t showTimeSignature = 0;  // 1: the time signature is printed here (one unit of width)
@@ -213,10 +282,10 @@ struct ScoreSystem {
 // The layout results of a song, kept in `Song::layout`.
 struct ScoreLayout : ScoreLayoutData {
   SlotArena slots;                   // declared first: it outlives the columns' slots
-  std::vector<BarColumn> columns;    // `settings.columnCount` entries while `layoutBuilt` is 1
+  std::vector<BarColumn> columns;    // `values.columnCount` entries while `values.layoutBuilt` is 1
   std::vector<ScoreSystem> systems;  // in order of bars
   // The staves are drawn this much smaller than their written size so that the tallest
-  // system fits the page; the settings keep the written sizes.
+  // system fits the page; `values` keeps the written sizes.
   float staffScale = 1.0f;
   float unitsCountedFor = 0.0f;  // the unit width the slots' units were counted for
   // Counts the runs and re-breaks made on these records: a run on a copy of the song tells by
@@ -234,7 +303,7 @@ struct NoteArea {
   float left = 0.0f;
   float width = 0.0f;
 };
-NoteArea NoteAreaOf(const ScoreSettings& settings, int key);
+NoteArea NoteAreaOf(const ScoreSettings& settings, float maxStaffHeight, int key);
 
 // Whom a layout run tells: `layoutDone` is reset while the run works and posted when it has
 // finished; `ui` is asked at the end to redraw the window (score mode) and refresh the status
@@ -244,31 +313,36 @@ struct LayoutSignals {
   EditorUi* ui = nullptr;
 };
 
-// The full layout run: staves, bar columns, slots and pieces, then `BreakSystems`. Waits while
-// the song is loading; false when the song stayed in loading and nothing was built.
+// The layout of `song` as it stands: staves (each track's staff), bar columns, slots, pieces and
+// chords, systems and pages. Starts from the song's stored layout values, so the values of
+// staves it does not use stay as they were. The caller keeps the song from changing meanwhile
+// (holds its lock, or lays out a copy of its own).
+std::unique_ptr<ScoreLayout> LayOutSong(const Song& song);
+// The full layout run: `LayOutSong` under the song's lock, and the result put in place. Waits
+// while the song is loading; false when the song stayed in loading and nothing was built.
 bool BuildScoreLayout(Song& song, const LayoutSignals& signals = {});
 // The full run for a song other threads use: the song is copied under its lock and laid out
-// without it; the records, the layout values of the settings and the tracks' staff indices then
-// go into the song under the lock. When the song was laid out meanwhile by someone else (the
-// settings notebook lays out on the GUI thread), that newer result is not overwritten: the run
-// starts again from a new copy, a few times at most. A page the user turned to meanwhile stays
-// shown. False when the song stayed in loading.
+// without it; the result then goes into the song under the lock. When the song was laid out
+// meanwhile by someone else (the settings notebook lays out on the GUI thread), that newer
+// result is not overwritten: the run starts again from a new copy, a few times at most. A page
+// the user turned to meanwhile stays shown. False when the song stayed in loading.
 bool BuildScoreLayoutFromCopy(Song& song);
 // Places the staves, breaks the bar columns into systems and the systems into pages, spreads
-// the systems over every full page, and stores where the notes start. Keeps the bar columns;
-// a song whose layout was never built gets the full run.
+// the systems over every full page, and stores where the notes start, in the song's layout
+// (for new page settings); the score is shown from page 1 again. Keeps the bar columns; a song
+// whose layout was never built gets the full run.
 void BreakSystems(Song& song, const LayoutSignals& signals = {});
 // Counts every slot's units (and the room before a bar's first slot) from the widths its bar
 // needs, for the unit a full system gets: the note area's width over `maxNotesPerLine`.
-void AssignSlotUnits(Song& song);
-// Frees every column with its slots and pieces; `layoutBuilt` becomes 0.
+void AssignSlotUnits(const Song& song, ScoreLayout& layout);
+// Frees every column with its slots and pieces; the stored `layoutBuilt` becomes 0.
 void FreeScoreLayout(Song& song);
 
 // The slot of `column` at `position`; a new empty slot in sorted order when there is none.
 TimeSlot& FindSlot(BarColumn& column, int position);
 // Adds the pieces of one note (split into written values) to `column` on `staff`.
-// Does nothing when `staff` is not below `settings.staffCount`.
-void SplitNote(const ScoreSettings& settings, BarColumn& column, int staff, const Note& note);
+// Does nothing when `staff` is not below `staffCount`.
+void SplitNote(int staffCount, BarColumn& column, int staff, const Note& note);
 
 struct PitchStep {
   int step = 0;   // diatonic step, before any clef offset

@@ -29,29 +29,35 @@ bool Titled(const ScoreSettings& s, int page) {
 }
 
 // The systems of one page with their top y, label offset and the staff geometry they are drawn
-// with: the staff places of the system and the sizes of the staff scale.
+// with: the staff places of the system and the sizes of the staff scale, and the settings with
+// the lyric lines at that scale.
 struct PageSystem {
   const ScoreSystem* system;
   float top;
   float offset;
   bool lastOfSong;
-  ScoreSettings geometry;
+  LayoutValues geometry;
+  ScoreSettings settings;
 };
 
-ScoreSettings GeometryOf(const ScoreSettings& s, const ScoreLayout& layout,
-                         const ScoreSystem& system) {
-  ScoreSettings g = s;
+LayoutValues GeometryOf(const ScoreLayout& layout, const ScoreSystem& system) {
+  LayoutValues g = layout.values;
   const float k = layout.staffScale;
   for (int t = 0; t < MaxStaves; ++t) {
     g.staffTop[t] = system.staves[t].top;
-    g.staffHeight[t] = s.staffHeight[t] * k;
-    g.staffSpace[t] = s.staffSpace[t] * k;
+    g.staffHeight[t] *= k;
+    g.staffSpace[t] *= k;
   }
-  g.maxStaffHeight = s.maxStaffHeight * k;
+  g.maxStaffHeight *= k;
   g.systemHeight = system.height;
-  g.lyricFirstLine = s.lyricFirstLine * k;
-  g.lyricLineSpacing = s.lyricLineSpacing * k;
   return g;
+}
+
+ScoreSettings ScaledSettings(const ScoreSettings& s, const ScoreLayout& layout) {
+  ScoreSettings scaled = s;
+  scaled.lyricFirstLine = s.lyricFirstLine * layout.staffScale;
+  scaled.lyricLineSpacing = s.lyricLineSpacing * layout.staffScale;
+  return scaled;
 }
 
 // Room between a track name and the bracket or brace in front of the first system, in mm.
@@ -59,7 +65,7 @@ constexpr float LabelClearance = 1.5f;
 
 // The label column holds the widest shown track name as the text font draws it, and the part
 // of a brace that reaches left of its staves.
-float LabelColumnWidth(ScorePen& pen, const Song& song, const ScoreSettings& g) {
+float LabelColumnWidth(ScorePen& pen, const Song& song, const LayoutValues& g) {
   DrawingSurface& surface = pen.surface;
   surface.GpiSetCharSet(ScoreTextFontId);
   float widest = 0.0f;
@@ -75,7 +81,7 @@ float LabelColumnWidth(ScorePen& pen, const Song& song, const ScoreSettings& g) 
     ++staff;
   }
   float brace = 0.0f;
-  for (const Bracket& b : ListOrder(g.brackets)) {
+  for (const Bracket& b : ListOrder(song.settings.brackets)) {
     if (!BracketShown(b, g.staffCount) || !b.isBrace) continue;
     const float h = g.staffTop[b.lastStaff] + g.staffHeight[b.lastStaff] - g.staffTop[b.firstStaff];
     brace = std::max(brace, 0.08f * h);
@@ -89,14 +95,15 @@ std::vector<PageSystem> SystemsOfPage(ScorePen& pen, const Song& song, const Sco
                                       int page) {
   std::vector<PageSystem> result;
   if (!layout) return result;
-  const ScoreSettings& s = song.settings;
   const bool labels = LabelsPresent(song);
   for (size_t n = 0; n < layout->systems.size(); ++n) {
     const ScoreSystem& sys = layout->systems[n];
     if (sys.page != page) continue;
-    ScoreSettings geometry = GeometryOf(s, *layout, sys);
+    if (result.empty()) result.reserve(layout->systems.size() - n);
+    const LayoutValues geometry = GeometryOf(*layout, sys);
     const float offset = n == 0 && labels ? LabelColumnWidth(pen, song, geometry) : 0.0f;
-    result.push_back({&sys, sys.top, offset, n + 1 == layout->systems.size(), std::move(geometry)});
+    result.push_back({&sys, sys.top, offset, n + 1 == layout->systems.size(), geometry,
+                      ScaledSettings(song.settings, *layout)});
   }
   return result;
 }
@@ -114,9 +121,9 @@ const BarColumn* ColumnAt(const ScoreLayout* layout, int c) {
 }
 
 void DrawBrackets(ScorePen& pen, const PageSystem& ps) {
-  const ScoreSettings& s = ps.geometry;
-  const float x = s.marginLeft - 1.0f + ps.offset;
-  for (const Bracket& b : ListOrder(s.brackets)) {
+  const LayoutValues& s = ps.geometry;
+  const float x = ps.settings.marginLeft - 1.0f + ps.offset;
+  for (const Bracket& b : ListOrder(ps.settings.brackets)) {
     if (!BracketShown(b, s.staffCount)) continue;
     const float top = ps.top + s.staffTop[b.firstStaff];
     const float bottom = ps.top + s.staffTop[b.lastStaff] + s.staffHeight[b.lastStaff];
@@ -136,8 +143,9 @@ void DrawBrackets(ScorePen& pen, const PageSystem& ps) {
 }
 
 // Bar line at x through every shown bracket and every staff of the system.
-void DrawBarLine(ScorePen& pen, const ScoreSettings& s, float top, float x) {
-  for (const Bracket& b : ListOrder(s.brackets)) {
+void DrawBarLine(ScorePen& pen, const PageSystem& ps, float top, float x) {
+  const LayoutValues& s = ps.geometry;
+  for (const Bracket& b : ListOrder(ps.settings.brackets)) {
     if (!BracketShown(b, s.staffCount)) continue;
     pen.Line(x, top + s.staffTop[b.firstStaff], x,
              top + s.staffTop[b.lastStaff] + s.staffHeight[b.lastStaff]);
@@ -147,16 +155,17 @@ void DrawBarLine(ScorePen& pen, const ScoreSettings& s, float top, float x) {
 }
 
 // The thin and the thick line that end the piece, through staves and brackets, in ink.
-void DrawFinalBar(ScorePen& pen, const ScoreSettings& s, float top, float xb) {
+void DrawFinalBar(ScorePen& pen, const PageSystem& ps, float top, float xb) {
+  const LayoutValues& s = ps.geometry;
   const float q = s.staffSpace[0];
-  const int32_t ink = ColorOf(s.inkColor);
+  const int32_t ink = ColorOf(ps.settings.inkColor);
   for (int t = 0; t < s.staffCount; ++t) {
     const float y1 = top + s.staffTop[t], y2 = y1 + s.staffHeight[t];
     pen.FilledBox(xb, y1, xb + 0.1f * q, y2);
     pen.FilledBox(xb + 0.8f * q, y1, xb + 1.6f * q, y2);
   }
   pen.surface.GpiSetColor(ink);
-  for (const Bracket& b : ListOrder(s.brackets)) {
+  for (const Bracket& b : ListOrder(ps.settings.brackets)) {
     if (!BracketShown(b, s.staffCount)) continue;
     const float y1 = top + s.staffTop[b.firstStaff];
     const float y2 = top + s.staffTop[b.lastStaff] + s.staffHeight[b.lastStaff];
@@ -168,39 +177,40 @@ void DrawFinalBar(ScorePen& pen, const ScoreSettings& s, float top, float xb) {
 
 void DrawBars(ScorePen& pen, const Song& song, const ScoreLayout* layout, const NoteArea& area,
               const PageSystem& ps) {
-  const ScoreSettings& s = ps.geometry;
+  const LayoutValues& s = ps.geometry;
   const float unit = UnitOf(area, ps);
+  const float marginLeft = ps.settings.marginLeft;
   float x = area.left + ps.offset;
   if (s.staffCount > 0) {
     const int n = s.staffCount;
-    pen.Line(s.marginLeft + ps.offset, ps.top, s.marginLeft + ps.offset,
+    pen.Line(marginLeft + ps.offset, ps.top, marginLeft + ps.offset,
              ps.top + s.staffTop[n - 1] + s.staffHeight[n - 1]);
   }
   for (int b = 0; b < ps.system->columnCount; ++b) {
     const int c = ps.system->firstColumn + b;
     const BarColumn* column = ColumnAt(layout, c);
     if (!column) break;
-    DrawBarColumn(song, s, pen.surface, c, ps.top, x, unit, pen.target);
+    DrawBarColumn(song, ps.settings, s, pen.surface, c, ps.top, x, unit, pen.target);
     x += static_cast<float>(column->units()) * unit;
     const float xb = x - 0.35f * unit;
     if (b + 1 < ps.system->columnCount) {
-      DrawBarLine(pen, s, ps.top, xb);
+      DrawBarLine(pen, ps, ps.top, xb);
     } else if (ps.lastOfSong) {
-      DrawFinalBar(pen, s, ps.top, xb);
+      DrawFinalBar(pen, ps, ps.top, xb);
     }
   }
 }
 
 void DrawTrackNames(ScorePen& pen, const Song& song, const PageSystem& first) {
-  const ScoreSettings& s = first.geometry;
+  const LayoutValues& s = first.geometry;
   int staff = 0;
   for (const Track& track : song.tracks) {
     if (!track.visible || track.bars.empty()) continue;
     if (staff >= MaxStaves) break;
     if (track.showLabel) {
       pen.CharBox(s.staffHeight[staff] * 0.72f);
-      pen.Text(s.marginLeft, first.top + s.staffTop[staff] + 0.75f * s.staffHeight[staff],
-               track.name.ToUtf8());
+      pen.Text(first.settings.marginLeft,
+               first.top + s.staffTop[staff] + 0.75f * s.staffHeight[staff], track.name.ToUtf8());
     }
     ++staff;
   }
@@ -335,13 +345,14 @@ std::vector<TextRect> DrawBarAnnotations(ScorePen& pen, const ScoreLayout* layou
                                          const std::vector<PageSystem>& systems) {
   std::vector<TextRect> head;
   if (systems.empty()) return head;
-  const ScoreSettings& s = systems.front().geometry;
+  const ScoreSettings& s = systems.front().settings;
   if (!s.showBarNumbers && !s.showDynamics && !s.showTempo) return head;
   DrawingSurface& surface = pen.surface;
   const int interval = std::max<int>(s.barNumberInterval, 1);
   pen.CharBox(3.0f);
   for (const PageSystem& ps : systems) {
-    const ScoreSettings& g = ps.geometry;
+    const ScoreSettings& g = ps.settings;
+    const LayoutValues& staves = ps.geometry;
     const bool first = &ps == &systems.front();
     const float unit = UnitOf(area, ps);
     float x = area.left + ps.offset;
@@ -361,15 +372,15 @@ std::vector<TextRect> DrawBarAnnotations(ScorePen& pen, const ScoreLayout* layou
         if (first) head.push_back(r);
         pen.CharBox(3.0f);
       }
-      for (int t = 0; t < g.staffCount && g.showDynamics; ++t) {
+      for (int t = 0; t < staves.staffCount && g.showDynamics; ++t) {
         const char* word = DynamicWord(column->dynamics[t]);
         if (!word) continue;
         surface.GpiSetCharSet(BoldItalicFontId);
         pen.CharBox(4.0f, 5.0f);
         // 2 mm above the top line, or above the notes under the mark (the system's staff
         // sizes are already scaled).
-        const float raise = DynamicsBaselineAbove(ReachUnderDynamics(g, *column, t), 1.0f);
-        pen.Text(x, yA + 3.0f + g.staffTop[t] - raise, word);
+        const float raise = DynamicsBaselineAbove(ReachUnderDynamics(staves, *column, t), 1.0f);
+        pen.Text(x, yA + 3.0f + staves.staffTop[t] - raise, word);
         surface.GpiSetCharSet(ScoreTextFontId);
         pen.CharBox(3.0f);
       }
@@ -401,13 +412,14 @@ FontAttributes BoldItalicFont() {
 
 void DrawStaff(const Song& song, DrawingSurface& surface, int staff, float y, int clef,
                float offset, const ScoreTarget& target) {
-  DrawStaff(song, song.settings, surface, staff, y, clef, offset, target);
+  DrawStaff(song, LayoutValuesOf(song), surface, staff, y, clef, offset, target);
 }
 
-void DrawStaff(const Song& song, const ScoreSettings& s, DrawingSurface& surface, int staff,
+void DrawStaff(const Song& song, const LayoutValues& geometry, DrawingSurface& surface, int staff,
                float y, int clef, float offset, const ScoreTarget& target) {
-  ScorePen pen(surface, s, target);
-  const float h = s.staffHeight[staff], l = s.staffSpace[staff];
+  const ScoreSettings& s = song.settings;
+  ScorePen pen(surface, s, geometry, target);
+  const float h = geometry.staffHeight[staff], l = geometry.staffSpace[staff];
   pen.MusicBox(h);
   const float left = s.marginLeft + offset, right = s.pageWidth - s.marginRight;
   surface.GpiMove(pen.Map(left, y));
@@ -431,14 +443,15 @@ void DrawStaff(const Song& song, const ScoreSettings& s, DrawingSurface& surface
 void DrawPageContent(const Song& song, DrawingSurface& surface, int page,
                      const ScoreTarget& target) {
   const ScoreSettings& s = song.settings;
-  const ScoreLayout* layout = s.layoutBuilt ? LayoutOf(song) : nullptr;
-  ScorePen pen(surface, s, target);
+  const LayoutValues& values = LayoutValuesOf(song);
+  const ScoreLayout* layout = values.layoutBuilt ? LayoutOf(song) : nullptr;
+  ScorePen pen(surface, s, values, target);
   const bool titled = Titled(s, page);
   const std::vector<PageSystem> systems = SystemsOfPage(pen, song, layout, page);
 
   // Staves, clefs, key signatures, brackets and braces.
   for (const PageSystem& ps : systems) {
-    const ScoreSettings& g = ps.geometry;
+    const LayoutValues& g = ps.geometry;
     for (int t = 0; t < g.staffCount; ++t) {
       pen.MusicBox(g.staffHeight[t]);
       DrawStaff(song, g, surface, t, ps.top + g.staffTop[t], g.staffClef[t], ps.offset, target);
@@ -448,7 +461,7 @@ void DrawPageContent(const Song& song, DrawingSurface& surface, int page,
 
   // The bars start after the widest clef and key signature.
   for (const PageSystem& ps : systems) {
-    DrawBars(pen, song, layout, NoteAreaOf(ps.geometry, song.info.key), ps);
+    DrawBars(pen, song, layout, NoteAreaOf(s, ps.geometry.maxStaffHeight, song.info.key), ps);
   }
 
   surface.GpiSetCharSet(ScoreTextFontId);
@@ -457,8 +470,9 @@ void DrawPageContent(const Song& song, DrawingSurface& surface, int page,
   if (firstOfSong && LabelsPresent(song)) DrawTrackNames(pen, song, systems.front());
   DrawPageTexts(pen, song, page);
   if (titled) DrawTitleBlock(pen, s);
-  const NoteArea area =
-      NoteAreaOf(systems.empty() ? s : systems.front().geometry, song.info.key);
+  const NoteArea area = NoteAreaOf(
+      s, systems.empty() ? values.maxStaffHeight : systems.front().geometry.maxStaffHeight,
+      song.info.key);
   const std::vector<TextRect> head = DrawBarAnnotations(pen, layout, area, systems);
   DrawPageNumber(pen, s, page, titled, head);
 }
@@ -468,7 +482,8 @@ void DrawScorePage(const Song& song, DrawingSurface& surface, const GpiRect& pai
   if (target.layoutDone) target.layoutDone->Wait();
   auto lock = song.Lock();
   const ScoreSettings& s = song.settings;
-  ScorePen pen(surface, s, target);
+  const LayoutValues& values = LayoutValuesOf(song);
+  ScorePen pen(surface, s, values, target);
 
   surface.GpiCreateLogFont(MusicFontId, MusicFont());
   surface.GpiCreateLogFont(ScoreTextFontId, ScoreTextFont(song));
@@ -476,7 +491,7 @@ void DrawScorePage(const Song& song, DrawingSurface& surface, const GpiRect& pai
   surface.UseRgbColors();
   surface.GpiSetCharSet(MusicFontId);
   surface.GpiSetCharMode(CmMode2);
-  pen.MusicBox(s.maxStaffHeight);
+  pen.MusicBox(values.maxStaffHeight);
 
   if (!target.printing) {
     surface.GpiSetColor(ColorOf(s.backgroundColor));

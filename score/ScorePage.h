@@ -10,12 +10,10 @@
 
 #include "model/Song.h"
 #include "score/ScoreGeometry.h"
+#include "score/TextWidths.h"
 #include "surface/DrawingSurface.h"
 
 namespace quavel {
-
-// Size of the page texts and page numbers, in mm.
-inline constexpr float PageTextSize = 3.5f;
 
 // Draws the page `target.page`: fonts and colour mode, on screen the grey area, the sheet and
 // its shadow, then the page content. `paint` is the area to fill on screen.
@@ -29,8 +27,8 @@ void DrawPageContent(const Song& song, DrawingSurface& surface, int page,
 // The five lines of staff `staff` with its top line at `y` (mm), its clef and the key signature.
 void DrawStaff(const Song& song, DrawingSurface& surface, int staff, float y, int clef,
                float offset, const ScoreTarget& target);
-// The same with the staff sizes of `settings` (a system's staff geometry).
-void DrawStaff(const Song& song, const ScoreSettings& settings, DrawingSurface& surface, int staff,
+// The same with the staff sizes of `geometry` (a system's staves as drawn).
+void DrawStaff(const Song& song, const LayoutValues& geometry, DrawingSurface& surface, int staff,
                float y, int clef, float offset, const ScoreTarget& target);
 
 // The score text font and the bold italic font of a song's score, as face names.

@@ -17,8 +17,9 @@ inline constexpr int32_t BoldItalicFontId = 55;
 
 class ScorePen {
  public:
-  ScorePen(DrawingSurface& surface, const ScoreSettings& settings, const ScoreTarget& target)
-      : surface(surface), settings(settings), target(target), k(target.scale) {}
+  ScorePen(DrawingSurface& surface, const ScoreSettings& settings, const LayoutValues& geometry,
+           const ScoreTarget& target)
+      : surface(surface), settings(settings), geometry(geometry), target(target), k(target.scale) {}
 
   GpiPoint Map(float x, float y) const { return MapPoint(target, x, y); }
   void Line(float x1, float y1, float x2, float y2);
@@ -34,6 +35,7 @@ class ScorePen {
 
   DrawingSurface& surface;
   const ScoreSettings& settings;
+  const LayoutValues& geometry;  // the staves as drawn: a system's places and scaled sizes
   const ScoreTarget& target;
   const float k;
 };

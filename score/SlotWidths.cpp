@@ -28,7 +28,7 @@ int Digits(int value) {
   return static_cast<int>(std::to_string(value).size());
 }
 
-float TimeSignatureWidth(const BarColumn& column, const ScoreSettings& settings) {
+float TimeSignatureWidth(const BarColumn& column, const LayoutValues& staves) {
   const bool sign = (column.numerator == 2 && column.denominator == 2) ||
                     (column.numerator == 4 && column.denominator == 4);
   const float perHeight =
@@ -36,8 +36,8 @@ float TimeSignatureWidth(const BarColumn& column, const ScoreSettings& settings)
            : kDigitWidth *
                  static_cast<float>(std::max(Digits(column.numerator), Digits(column.denominator)));
   float widest = 0.0f;
-  for (int s = 0; s < settings.staffCount; ++s) {
-    widest = std::max(widest, perHeight * settings.staffHeight[s]);
+  for (int s = 0; s < staves.staffCount; ++s) {
+    widest = std::max(widest, perHeight * staves.staffHeight[s]);
   }
   return widest;
 }
@@ -68,13 +68,14 @@ void AddNeed(std::vector<WidthNeed>& needs, size_t sameTarget, int from, int to,
 
 }  // namespace
 
-void CollectWidthNeeds(BarColumn& column, const ScoreSettings& settings, const TextMeasure& text) {
+void CollectWidthNeeds(BarColumn& column, const ScoreSettings& settings, const LayoutValues& values,
+                       const TextMeasure& text) {
   std::vector<WidthNeed>& needs = column.widthNeeds;
   needs.clear();
   const int n = static_cast<int>(column.slots.size());
   needs.reserve(static_cast<size_t>(2 * n + 4));
-  const int staves = settings.staffCount;
-  const float signature = column.showTimeSignature ? TimeSignatureWidth(column, settings) : 0.0f;
+  const int staves = values.staffCount;
+  const float signature = column.showTimeSignature ? TimeSignatureWidth(column, values) : 0.0f;
   const bool repeatStart =
       (column.flags & BarRepeatStart) && n > 0 && column.slots.front()->position < 0;
   const float endSign = (column.flags & BarRepeatEnd)    ? kRepeatSignWidth
@@ -82,7 +83,7 @@ void CollectWidthNeeds(BarColumn& column, const ScoreSettings& settings, const T
                                                          : 0.0f;
   if (repeatStart && column.showTimeSignature) {
     // The repeat sign stands a bar-line offset left of its slot, after the time signature.
-    AddNeed(needs, 0, -1, 0, signature + kStaffGap * settings.maxStaffHeight, kBarLineUnits);
+    AddNeed(needs, 0, -1, 0, signature + kStaffGap * values.maxStaffHeight, kBarLineUnits);
   }
 
   // Per staff: the last slot with a piece and how far it reaches right (mm); per staff and
@@ -95,7 +96,7 @@ void CollectWidthNeeds(BarColumn& column, const ScoreSettings& settings, const T
   for (auto& verses : syllable) verses.fill(-1);
   std::array<float, MaxStaves> space{};
   for (int s = 0; s < staves; ++s) {
-    space[s] = SyllableWidth(" ", settings.staffHeight[s], text);
+    space[s] = SyllableWidth(" ", values.staffHeight[s], text);
   }
 
   for (int j = 0; j < n; ++j) {
@@ -106,7 +107,7 @@ void CollectWidthNeeds(BarColumn& column, const ScoreSettings& settings, const T
       // of the bar (time signature, repeat sign or bar line).
       const SlotReach reach = ReachOf(slot.staffNotes[s]);
       if (!reach.any) continue;
-      const float H = settings.staffHeight[s];
+      const float H = values.staffHeight[s];
       const float gap = kStaffGap * H;
       const float left = reach.left * H;
       if (last[s] >= 0) {
@@ -125,7 +126,7 @@ void CollectWidthNeeds(BarColumn& column, const ScoreSettings& settings, const T
     // Syllables: each verse's syllables keep at least a space between them, and none reaches
     // out of its bar, so the neighbouring bar's syllables keep their space as well.
     for (int s = 0; s < staves; ++s) {
-      const float H = settings.staffHeight[s];
+      const float H = values.staffHeight[s];
       for (int v = 0; v < VerseCount; ++v) {
         const char* syllableText = slot.lyrics[s][v];
         if (!syllableText) continue;
@@ -146,7 +147,7 @@ void CollectWidthNeeds(BarColumn& column, const ScoreSettings& settings, const T
   // syllable keeps a space to the bar's end.
   const size_t target = needs.size();
   for (int s = 0; s < staves; ++s) {
-    const float H = settings.staffHeight[s];
+    const float H = values.staffHeight[s];
     if (last[s] >= 0) {
       AddNeed(needs, target, last[s], n, lastRight[s] + kStaffGap * H + endSign * H, kBarLineUnits);
     }
@@ -215,21 +216,21 @@ void AssignColumnUnits(BarColumn& column, float unit) {
 
 namespace quavel {
 
-void AssignSlotUnits(Song& song) {
-  ScoreLayout* layout = LayoutOf(song);
-  if (!layout) return;
+void AssignSlotUnits(const Song& song, ScoreLayout& layout) {
   const ScoreSettings& settings = song.settings;
+  const LayoutValues& values = layout.values;
   // The narrowest unit a full system gets: the note area shared by the most units a line holds,
   // and never more than the two staff heights the page drawing allows a unit.
   const int most = std::min(settings.maxNotesPerLine, MaxSystemUnits);
   const float unit =
-      most > 0 ? std::min(NoteAreaOf(settings, song.info.key).width / static_cast<float>(most),
-                          2.0f * settings.maxStaffHeight)
+      most > 0 ? std::min(NoteAreaOf(settings, values.maxStaffHeight, song.info.key).width /
+                              static_cast<float>(most),
+                          2.0f * values.maxStaffHeight)
                : 0.0f;
   // The units depend on nothing else: a new break for the same unit keeps them.
-  if (unit == layout->unitsCountedFor && unit > 0.0f) return;
-  for (BarColumn& column : layout->columns) AssignColumnUnits(column, unit);
-  layout->unitsCountedFor = unit;
+  if (unit == layout.unitsCountedFor && unit > 0.0f) return;
+  for (BarColumn& column : layout.columns) AssignColumnUnits(column, unit);
+  layout.unitsCountedFor = unit;
 }
 
 }  // namespace quavel

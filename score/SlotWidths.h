@@ -9,9 +9,10 @@
 
 namespace quavel {
 
-// Fills `column.widthNeeds` from its slots, pieces and lyrics; `text` measures the syllables in
-// the text font.
-void CollectWidthNeeds(BarColumn& column, const ScoreSettings& settings, const TextMeasure& text);
+// Fills `column.widthNeeds` from its slots, pieces and lyrics on the staves of `values`; `text`
+// measures the syllables in the text font.
+void CollectWidthNeeds(BarColumn& column, const ScoreSettings& settings, const LayoutValues& values,
+                       const TextMeasure& text);
 
 // Gives the slots of one bar their units for a unit `unit` mm wide (one unit each when the
 // unit is not a usable width). A bar stays within the 255 units a system can count.

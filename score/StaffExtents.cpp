@@ -158,13 +158,13 @@ void Widen(StaffReach& reach, const Span& span, float space) {
 
 }  // namespace
 
-StaffReaches FrameReach(const ScoreSettings& settings, int key) {
+StaffReaches FrameReach(const LayoutValues& staves, int key) {
   StaffReaches reach{};
   const int sharps = key >= 0 && key <= 6 ? std::min(key, 6) : 0;
   const int flats = key >= 7 && key <= 11 ? 12 - key : 0;
-  for (int s = 0; s < settings.staffCount && s < MaxStaves; ++s) {
+  for (int s = 0; s < staves.staffCount && s < MaxStaves; ++s) {
     Span span;
-    const int clef = settings.staffClef[s];
+    const int clef = staves.staffClef[s];
     const ClefReach& c = Clefs[clef < 8 ? clef : 0];
     span.AddAround(c.reference, c.up, c.down);
     for (int i = 0; i < sharps; ++i)
@@ -173,13 +173,14 @@ StaffReaches FrameReach(const ScoreSettings& settings, int key) {
       span.AddAround(static_cast<float>(KeySignPlace(clef, i, true)), SignUp, SignDown);
     // Time signature digits: a box of 2.9 spaces on the middle and the bottom line.
     span.Add(-0.4f, BottomLine + 1.5f);
-    Widen(reach[s], span, settings.staffSpace[s]);
+    Widen(reach[s], span, staves.staffSpace[s]);
   }
   return reach;
 }
 
-void AddColumnReach(const ScoreSettings& settings, const BarColumn& column, StaffReaches& reach) {
-  const int staves = std::min<int>(settings.staffCount, MaxStaves);
+void AddColumnReach(const ScoreSettings& settings, const LayoutValues& geometry,
+                    const BarColumn& column, StaffReaches& reach) {
+  const int staves = std::min<int>(geometry.staffCount, MaxStaves);
   const int slots = static_cast<int>(column.slots.size());
   std::array<Span, MaxStaves> spans;
   std::array<int, MaxStaves> lowestVerse;
@@ -197,8 +198,8 @@ void AddColumnReach(const ScoreSettings& settings, const BarColumn& column, Staf
         if (slot.triplet[s] > 0) span.Add(-7.2f, BottomLine);
         if (slot.binding[s][BindingCount] > 0) AddBeam(span, column, j, s);
         if (slot.legato[s][LegatoCount] > 0) {
-          const float space = settings.staffSpace[s];
-          if (space > 0.0f) AddSlur(span, column, j, s, 4.0f * settings.maxStaffHeight / space);
+          const float space = geometry.staffSpace[s];
+          if (space > 0.0f) AddSlur(span, column, j, s, 4.0f * geometry.maxStaffHeight / space);
         }
       }
       if (!lyrics) continue;
@@ -212,12 +213,12 @@ void AddColumnReach(const ScoreSettings& settings, const BarColumn& column, Staf
     }
   }
   for (int s = 0; s < staves; ++s) {
-    const float space = settings.staffSpace[s];
+    const float space = geometry.staffSpace[s];
     if (!(space > 0.0f)) continue;
     Widen(reach[s], spans[s], space);
     if (lowestVerse[s] >= 0) {
       // The lowest verse's baseline, and its text's descent in a box of 0.7 staff heights.
-      const float H = settings.staffHeight[s];
+      const float H = geometry.staffHeight[s];
       const float below = settings.lyricFirstLine +
                           static_cast<float>(lowestVerse[s]) * settings.lyricLineSpacing +
                           0.25f * 0.7f * H - H;
@@ -226,7 +227,7 @@ void AddColumnReach(const ScoreSettings& settings, const BarColumn& column, Staf
     if (column.dynamics[s] != 0 && settings.showDynamics) {
       reach[s].textAbove = std::max(reach[s].textAbove, DynamicsRaise + DynamicsAscent);
       reach[s].underDynamics =
-          std::max(reach[s].underDynamics, ReachUnderDynamics(settings, column, s));
+          std::max(reach[s].underDynamics, ReachUnderDynamics(geometry, column, s));
     }
   }
 }
@@ -242,7 +243,7 @@ float DynamicsBaselineAbove(float under, float scale) {
   return std::max(DynamicsRaise, scale * under + 0.5f + DynamicsDescent);
 }
 
-float ReachUnderDynamics(const ScoreSettings& settings, const BarColumn& column, int staff) {
+float ReachUnderDynamics(const LayoutValues& staves, const BarColumn& column, int staff) {
   // The mark stands at the start of the bar; a shown time signature takes that place, so only
   // a first slot without one lies under it.
   if (column.showTimeSignature || column.slots.empty() || staff < 0 || staff >= MaxStaves)
@@ -251,7 +252,7 @@ float ReachUnderDynamics(const ScoreSettings& settings, const BarColumn& column,
   if (pieces.empty()) return 0.0f;
   Span span;
   AddPieces(span, pieces);
-  return std::max(0.0f, -span.top * settings.staffSpace[staff] / 2.0f);
+  return std::max(0.0f, -span.top * staves.staffSpace[staff] / 2.0f);
 }
 
 }  // namespace quavel

@@ -26,7 +26,7 @@ using StaffReaches = std::array<StaffReach, MaxStaves>;
 
 // What every system draws on its staves before the first bar: clef, key signature and time
 // signature.
-StaffReaches FrameReach(const ScoreSettings& settings, int key);
+StaffReaches FrameReach(const LayoutValues& staves, int key);
 
 // A dynamic mark stands 2 mm above the top line of its staff, higher where the notes at the
 // start of its bar rise above the staff: its baseline in mm above the top line, for the staff
@@ -34,9 +34,10 @@ StaffReaches FrameReach(const ScoreSettings& settings, int key);
 float DynamicsBaselineAbove(float under, float scale);
 // How far the notes at the start of `column` (under its dynamic marks) rise above the top line
 // of `staff`, in mm at the written staff size.
-float ReachUnderDynamics(const ScoreSettings& settings, const BarColumn& column, int staff);
+float ReachUnderDynamics(const LayoutValues& staves, const BarColumn& column, int staff);
 
-// Widens `reach` by everything drawn in `column` on each staff.
-void AddColumnReach(const ScoreSettings& settings, const BarColumn& column, StaffReaches& reach);
+// Widens `reach` by everything drawn in `column` on each staff, with the staves of `geometry`.
+void AddColumnReach(const ScoreSettings& settings, const LayoutValues& geometry,
+                    const BarColumn& column, StaffReaches& reach);
 
 }  // namespace quavel

@@ -1,5 +1,6 @@
-// Internal to the layout library: the system and page breaking for a caller that already holds
-// the song lock (the full layout run). `BreakSystems` wraps it for callers from outside.
+// Internal to the layout library: the system and page breaking of a layout result for the
+// song's settings (the full layout run ends with it). `BreakSystems` wraps it for callers from
+// outside.
 #pragma once
 
 #include "score/ScoreLayout.h"
@@ -18,12 +19,14 @@ inline constexpr int MaxSystemUnits = 255;
 // Clear room between the ink of neighbouring staves and systems, in mm.
 inline constexpr float InkClearance = 0.6f;
 
-void BreakSystemsLocked(Song& song, EventSem* layoutDone);
+// Breaks the bar columns of `layout` anew and fills its stored values (staff places, label
+// column, page count, note area). The song only is read.
+void BreakLayout(const Song& song, ScoreLayout& layout);
 
 // Gives every system of the layout its page, its top, its gap to the next system and the
 // places of its staves: the written staff distances, widened where the ink of neighbouring
 // staves would meet; when the tallest system does not fit the page, the distances shrink to a
 // minimum and then the whole score is drawn smaller. Full pages end on the bottom margin.
-void PlaceSystems(Song& song, bool titleBand, bool labels);
+void PlaceSystems(const Song& song, ScoreLayout& layout, bool titleBand, bool labels);
 
 }  // namespace quavel

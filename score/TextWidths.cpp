@@ -18,4 +18,14 @@ float SyllableWidth(const char* text, float staffHeight, const TextMeasure& meas
   return TextWidth(text, 0.6f * staffHeight, measure);
 }
 
+float PageTextWidth(const ScoreSettings& settings, const Cp850String& text) {
+  return TextWidth(text.ToUtf8(), PageTextSize, ScoreTextMeasure(settings));
+}
+
+void MeasurePageTexts(const ScoreSettings& settings, PageTextList& texts) {
+  for (TextPage& page : texts.pages()) {
+    for (PageText& text : page.texts) text.width = PageTextWidth(settings, text.text);
+  }
+}
+
 }  // namespace quavel

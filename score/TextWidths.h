@@ -7,9 +7,13 @@
 #include <string_view>
 
 #include "fonts/TextMeasure.h"
+#include "model/PageTexts.h"
 #include "model/ScoreSettings.h"
 
 namespace quavel {
+
+// Size of the page texts and page numbers, in mm.
+inline constexpr float PageTextSize = 3.5f;
 
 // The width of a UTF-8 text in a character box `boxWidth` wide (any unit; the result is in the
 // same unit), measured in the face of `measure`.
@@ -22,5 +26,10 @@ const TextMeasure& ScoreTextMeasure(const ScoreSettings& settings);
 // The width in mm the layout gives a syllable (UTF-8) under a staff `staffHeight` mm high: the
 // syllables' character box is 0.6 of the staff height wide.
 float SyllableWidth(const char* text, float staffHeight, const TextMeasure& measure);
+
+// The width in mm of a page text as the page shows it: the text face at `PageTextSize`.
+float PageTextWidth(const ScoreSettings& settings, const Cp850String& text);
+// Gives every page text its width anew, for a new text face.
+void MeasurePageTexts(const ScoreSettings& settings, PageTextList& texts);
 
 }  // namespace quavel

@@ -155,7 +155,7 @@ void PrintSpooler::PrintWithLayout(const std::shared_ptr<Song>& song) {
     const ScoreSettings& s = song->settings;
     values.choice = {s.printLeftPages != 0, s.printRightPages != 0, s.printFrom, s.printTo};
     values.pageUsage = s.pageUsage;
-    pageCount = s.pageCount;
+    pageCount = LayoutValuesOf(*song).pageCount;
   }
   if (!DlgPrintOptions(&main_, values, pageCount, showHelp_)) return;
   {

@@ -16,7 +16,7 @@ StatusTexts StatusTextsOf(const Song& song) {
   switch (song.editMode) {
     case ScoreMode:
       f[0] = "Seite " + std::to_string(song.settings.currentPage) + "/" +
-             std::to_string(song.settings.pageCount);
+             std::to_string(LayoutValuesOf(song).pageCount);
       f[1] = std::to_string(static_cast<int>(std::trunc(song.settings.zoom * 31.25f))) + "%";
       break;
     case BarMode:

@@ -25,8 +25,9 @@ class ConvertTest : public test::ScratchDirTest {
  protected:
   std::string WriteSong(const std::string& name) {
     auto song = test::NewTestSong();
-    song->settings.layoutBuilt = 1;
-    song->settings.staffCount = 2;
+    song->layout = std::make_unique<ScoreLayoutData>();
+    song->layout->values.layoutBuilt = 1;
+    song->layout->values.staffCount = 2;
     song->settings.brackets = {{0, 1, 1}, {1, 2, 0}};
     Bar& bar = test::AddBar(*song, 3, {{16, 16, 64}, {8, 8, 62, NoteBeam}, {0, 8, 60}});
     LyricEntry e = NewLyricEntry();

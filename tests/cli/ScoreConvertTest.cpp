@@ -83,7 +83,7 @@ class ScoreConvertTest : public test::ScratchDirTest {
     EXPECT_TRUE(WriteSongFile(*song, P("song.mus")).ok);
     if (pages) {
       EXPECT_TRUE(BuildScoreLayout(*song));
-      *pages = song->settings.pageCount;
+      *pages = LayoutValuesOf(*song).pageCount;
     }
     return P("song.mus");
   }
@@ -213,7 +213,7 @@ TEST_F(ScoreConvertTest, ExamplesRenderToEveryFormat) {
     NewSong(song, 1);
     ASSERT_TRUE(ReadSongFile(song, input).ok);
     ASSERT_TRUE(BuildScoreLayout(song));
-    EXPECT_EQ(PdfPages(P(name + ".pdf")), song.settings.pageCount);
+    EXPECT_EQ(PdfPages(P(name + ".pdf")), LayoutValuesOf(song).pageCount);
     EXPECT_GT(InkOnFirstStaff(QImage(QString::fromStdString(P(name + ".png")))), 500);
     EXPECT_GT(SvgInk(P(name + ".svg")), 300);
   }

@@ -174,8 +174,8 @@ TEST_F(EditorWindowTest, ScoreModeLaysOutThenTurnsPagesAndPlacesTexts) {
   window->DispatchCommand(CmdScoreMode);
   Settle();
   EXPECT_EQ(song->editMode, ScoreMode);
-  EXPECT_GE(song->settings.pageCount, 1);
-  EXPECT_EQ(Field(0), "Seite 1/" + std::to_string(song->settings.pageCount));
+  EXPECT_GE(LayoutValuesOf(*song).pageCount, 1);
+  EXPECT_EQ(Field(0), "Seite 1/" + std::to_string(LayoutValuesOf(*song).pageCount));
   EXPECT_EQ(Field(1), "100%");
   Type("t");
   QTest::mouseClick(&editor(), Qt::LeftButton, {}, QPoint(200, 200));
@@ -273,6 +273,22 @@ TEST_F(EditorWindowTest, BarModeGoesBackWhenACommandRemovesItsBar) {
   window->DispatchCommand(CmdCut);
   Settle();
   EXPECT_EQ(song->tracks[0].barCount(), 5);
+  EXPECT_EQ(song->editMode, TrackMode);
+  EXPECT_EQ(song->cursorBar, 4);
+}
+
+TEST_F(EditorWindowTest, APaintLeavesABarThatWentToACommandOfItsOwn) {
+  Key(Qt::Key_End);
+  Key(Qt::Key_Return);
+  ASSERT_EQ(song->editMode, BarMode);
+  {
+    // The bar goes without the window being told (as a worker would change the song).
+    auto lock = song->Lock();
+    song->tracks[0].bars.pop_back();
+  }
+  editor().repaint();
+  EXPECT_EQ(song->editMode, BarMode);  // the paint itself changed nothing
+  Settle();
   EXPECT_EQ(song->editMode, TrackMode);
   EXPECT_EQ(song->cursorBar, 4);
 }

@@ -233,7 +233,7 @@ const std::vector<KeyCase>& Cases() {
       {"Score mode: PageDown, Ctrl+PageDown, PageUp",
        [](Song& s, RecordingWindow& w) {
          SetEditMode(s, w, ScoreMode);
-         s.settings.pageCount = 3;
+         StoredLayoutValues(s).pageCount = 3;
        },
        {K(VkPageDown), K(VkPageDown, KcCtrl), K(VkPageDown), K(VkPageUp)},
        [](const Song& s, const RecordingWindow& w) {

@@ -5,6 +5,7 @@
 #include "editor/EditorGeometry.h"
 #include "editor/EditorInput.h"
 #include "editor/ScoreInput.h"
+#include "score/TextWidths.h"
 #include "tests/editor/RecordingWindow.h"
 #include "tests/support/SongBuilder.h"
 
@@ -150,6 +151,12 @@ TEST_F(PageTexts, PlaceAndType) {
   ASSERT_NE(Text(), nullptr);
   EXPECT_EQ(Text()->text.ToUtf8(), "Text");
   EXPECT_EQ(Text()->caret, 4);
+  // Measured when it is placed, before any paint: the mouse finds it up to its right end.
+  EXPECT_FLOAT_EQ(Text()->width, PageTextWidth(song->settings, Text()->text));
+  EXPECT_GT(Text()->width, 4.0f);
+  const float right = Text()->x + Text()->width, y = Text()->y - 1.0f;
+  EXPECT_EQ(song->pageTexts.FindPageText(1, right - 0.2f, y), Text());
+  EXPECT_EQ(song->pageTexts.FindPageText(1, right + 0.2f, y), nullptr);
   for (char32_t c : {U'a', U'b', U'ä'}) HandleKey(*song, window, {0, c, VkNone});
   EXPECT_EQ(Text()->text.ToUtf8(), "Textabä");
   EXPECT_EQ(Text()->text.storedBytes().back(), '\x84');
@@ -166,8 +173,9 @@ TEST_F(PageTexts, PlaceAndType) {
     HandleKey(*song, window, {0, 0, edit.key});
     EXPECT_EQ(Text()->text.ToUtf8(), edit.text);
     EXPECT_EQ(Text()->caret, edit.caret);
+    EXPECT_FLOAT_EQ(Text()->width, PageTextWidth(song->settings, Cp850String::FromUtf8(edit.text)))
+        << edit.text;
   }
-  EXPECT_EQ(Text()->width, -1.0f);
 }
 
 TEST_F(PageTexts, DragWithTheSecondButton) {

@@ -50,7 +50,7 @@ std::set<char> DrawnCodes(const std::filesystem::path& folder, int* songs) {
     EXPECT_TRUE(ReadSongFile(song, entry.path().string()).ok) << entry.path();
     EXPECT_TRUE(BuildScoreLayout(song)) << entry.path();
     ++*songs;
-    for (int page = 1; page <= song.settings.pageCount; ++page) {
+    for (int page = 1; page <= LayoutValuesOf(song).pageCount; ++page) {
       RecordingSurface surface;
       DrawScorePage(song, surface, GpiRect{0, 0, 2100, 3000}, PrinterTarget(page, 10.0f, 3000));
       for (const GpiCall& call : surface.calls()) {

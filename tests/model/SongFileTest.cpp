@@ -27,10 +27,11 @@ std::unique_ptr<Song> RichSong() {
   song->settings.lyricAlign = 2;
   song->settings.maxNotesPerLine = 44;
   song->settings.deviceScale = 11.8f;
-  song->settings.staffTop[3] = 42.5f;
   song->settings.columnsLink = 0x1234;
-  song->settings.layoutBuilt = 1;
-  song->settings.staffCount = 3;
+  song->layout = std::make_unique<ScoreLayoutData>();
+  song->layout->values.staffTop[3] = 42.5f;
+  song->layout->values.layoutBuilt = 1;
+  song->layout->values.staffCount = 3;
   song->settings.brackets = {{0, 1, 1}, {2, 3, 0}, {1, 5, 0}};
   song->info.key = 9;
   song->info.text = Cp850String::FromUtf8("Info\nzweite Zeile");
@@ -105,10 +106,12 @@ TEST_F(SongFileTest, RoundTripKeepsEveryStoredValueAndReversesTheLists) {
   EXPECT_EQ(s.lyricAlign, 2);
   EXPECT_EQ(s.maxNotesPerLine, 44);
   EXPECT_EQ(s.deviceScale, 11.8f);
-  EXPECT_EQ(s.staffTop[3], 42.5f);
   EXPECT_EQ(s.columnsLink, 0x1234u);
-  EXPECT_EQ(s.layoutBuilt, 0);  // layout state is reset by loading
-  EXPECT_EQ(s.staffCount, 0);
+  ASSERT_TRUE(loaded->layout);
+  const LayoutValues& stored = loaded->layout->values;
+  EXPECT_EQ(stored.staffTop[3], 42.5f);
+  EXPECT_EQ(stored.layoutBuilt, 0);  // layout state is reset by loading
+  EXPECT_EQ(stored.staffCount, 0);
   ASSERT_EQ(s.bracketCount(), 3);
   EXPECT_EQ(s.brackets.back().firstStaff, 0);  // head was {1, 5}: reversed
   EXPECT_EQ(loaded->info.key, 9);
@@ -139,8 +142,8 @@ TEST_F(SongFileTest, RoundTripKeepsEveryStoredValueAndReversesTheLists) {
   ASSERT_TRUE(ReadSongFile(*twice, P("zwei.mus")).ok);
   EXPECT_EQ(twice->tracks[5].bars[0]->notes.back().pitch, 64);
   EXPECT_EQ(twice->settings.brackets.back().firstStaff, 1);
-  song->settings.layoutBuilt = 0;
-  song->settings.staffCount = 0;
+  song->layout->values.layoutBuilt = 0;
+  song->layout->values.staffCount = 0;
   EXPECT_EQ(EncodeSongFile(*twice), EncodeSongFile(*song));
 }
 

@@ -224,7 +224,7 @@ TEST_F(PdfLikePainter, ScorePagesLandOnTheSamePixels) {
       ASSERT_TRUE(ReadSongFile(song, path).ok) << name;
     }
     ASSERT_TRUE(BuildScoreLayout(song)) << name;
-    const int pages = std::min(song.settings.pageCount, 2);
+    const int pages = std::min(LayoutValuesOf(song).pageCount, 2);
     ASSERT_GE(pages, 1) << name;
     ExpectSamePages(name, pages, [&song](DrawingSurface& surface, int page) {
       const ScoreTarget target =

@@ -41,8 +41,8 @@ std::vector<DrawnText> DrawPageOne(Song& song, DrawingSurface& surface) {
 size_t ExpectBoxesOfTheLayout(const Song& song, const std::vector<DrawnText>& texts) {
   // The syllables' boxes (0.6 × 0.7 of each staff's height) by width, with the staff height.
   std::map<Fixed, float> lyricBoxes;
-  for (int s = 0; s < song.settings.staffCount; ++s) {
-    const float H = song.settings.staffHeight[s];
+  for (int s = 0; s < LayoutValuesOf(song).staffCount; ++s) {
+    const float H = LayoutValuesOf(song).staffHeight[s];
     lyricBoxes[FixedFromFloat(0.6f * H * Scale)] = H;
   }
   const TextMeasure& textFont = ScoreTextMeasure(song.settings);

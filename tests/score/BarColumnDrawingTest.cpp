@@ -99,7 +99,7 @@ TEST(BarColumnDrawing, MarksMoveLeftInTurnAndBelongToTheirOwnStaff) {
     AddBar(song, 0, {{0, 64, PitchOfStep41}});
     AddBar(song, 1, {{0, 64, PitchOfStep41, NoteCrescendo | NoteFermata}});
   });
-  const float lowerTop = T + page->settings().staffTop[1];
+  const float lowerTop = T + page->values().staffTop[1];
   ASSERT_GT(lowerTop, T + H);
   const auto crescendo = page->Glyphs(">");
   const auto fermata = page->Glyphs("&");

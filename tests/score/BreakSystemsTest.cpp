@@ -19,13 +19,13 @@ std::unique_ptr<Song> SongWithColumns(const std::vector<int>& widths, int staves
     AddBar(*song, t);
     song->tracks[t].showLabel = 0;
   }
-  ScoreSettings& s = song->settings;
+  auto layout = std::make_unique<ScoreLayout>();
+  LayoutValues& s = layout->values;
   s.staffCount = static_cast<uint8_t>(staves);
   for (int t = 0; t < MaxStaves; ++t) {
     s.staffHeight[t] = 5.5f;
     s.staffSpace[t] = 5.5f / 4.0f;
   }
-  auto layout = std::make_unique<ScoreLayout>();
   for (int w : widths) {
     BarColumn column;
     column.slotCount = w;
@@ -67,8 +67,8 @@ TEST(BreakSystems, SevenBarsOfFourQuartersInTheFirstSystem) {
   song->tracks[0].showLabel = 1;
   song->tracks[0].name = Cp850String::FromUtf8("Violine");
   ASSERT_TRUE(BuildScoreLayout(*song));
-  EXPECT_EQ(song->settings.labelChars, 7);
-  EXPECT_FLOAT_EQ(song->settings.labelWidth, 15.4f);
+  EXPECT_EQ(LayoutValuesOf(*song).labelChars, 7);
+  EXPECT_FLOAT_EQ(LayoutValuesOf(*song).labelWidth, 15.4f);
   EXPECT_EQ(ShapesOf(*song),
             (std::vector<SystemShape>{{0, 6, 25, 1}, {6, 7, 28, 1}, {13, 7, 28, 1}}));
 }
@@ -82,11 +82,11 @@ TEST(BreakSystems, OnALayoutNeverBuiltRunsTheFullLayout) {
     for (int b = 0; b < 20; ++b) AddBar(*song, 0, {{0, 16, 48}, {16, 16, 50}});
     song->tracks[0].showLabel = 0;
   }
-  ASSERT_EQ(fresh->settings.layoutBuilt, 0);
+  ASSERT_EQ(LayoutValuesOf(*fresh).layoutBuilt, 0);
   BreakSystems(*fresh);
   ASSERT_TRUE(BuildScoreLayout(*built));
-  EXPECT_EQ(fresh->settings.layoutBuilt, 1);
-  EXPECT_EQ(fresh->settings.columnCount, 20);
+  EXPECT_EQ(LayoutValuesOf(*fresh).layoutBuilt, 1);
+  EXPECT_EQ(LayoutValuesOf(*fresh).columnCount, 20);
   ASSERT_NE(LayoutOf(*fresh), nullptr);
   EXPECT_EQ(ShapesOf(*fresh), ShapesOf(*built));
   EXPECT_FALSE(ShapesOf(*fresh).empty());
@@ -142,13 +142,13 @@ TEST(BreakSystems, LabelsCountVisibleLabelledTracksWithBars) {
   song->tracks[2].showLabel = 0;
   song->tracks[5].name = Cp850String::FromUtf8("ohne Takte, lang");
   ASSERT_TRUE(BuildScoreLayout(*song));
-  EXPECT_EQ(song->settings.labelChars, 6);
-  EXPECT_FLOAT_EQ(song->settings.labelWidth, 6 * 2.2f);
+  EXPECT_EQ(LayoutValuesOf(*song).labelChars, 6);
+  EXPECT_FLOAT_EQ(LayoutValuesOf(*song).labelWidth, 6 * 2.2f);
 
   song->tracks[0].showLabel = 0;
   BreakSystems(*song);
-  EXPECT_EQ(song->settings.labelChars, 0);
-  EXPECT_FLOAT_EQ(song->settings.labelWidth, 0.0f);
+  EXPECT_EQ(LayoutValuesOf(*song).labelChars, 0);
+  EXPECT_FLOAT_EQ(LayoutValuesOf(*song).labelWidth, 0.0f);
 }
 
 struct BracketCase {
@@ -176,17 +176,17 @@ TEST(BreakSystems, StaffTopsCloseUpInsideBrackets) {
     for (const Bracket& b : c.brackets) LinkAtHead(song->settings.brackets, b);
     BreakSystems(*song);
     for (int s = 0; s < 3; ++s) {
-      EXPECT_NEAR(song->settings.staffTop[s], c.tops[s], 1e-4) << c.name << " staff " << s;
+      EXPECT_NEAR(LayoutValuesOf(*song).staffTop[s], c.tops[s], 1e-4) << c.name << " staff " << s;
     }
-    EXPECT_NEAR(song->settings.systemHeight, c.tops[2] + 5.5f, 1e-4) << c.name;
+    EXPECT_NEAR(LayoutValuesOf(*song).systemHeight, c.tops[2] + 5.5f, 1e-4) << c.name;
   }
 }
 
 TEST(BreakSystems, SystemHeightOfOneStaffIsItsHeight) {
   auto song = SongWithColumns({4});
-  song->settings.staffHeight[0] = 7.0f;
+  StoredLayoutValues(*song).staffHeight[0] = 7.0f;
   BreakSystems(*song);
-  EXPECT_FLOAT_EQ(song->settings.systemHeight, 7.0f);
+  EXPECT_FLOAT_EQ(LayoutValuesOf(*song).systemHeight, 7.0f);
 }
 
 // Top of every system as the drawing places it.
@@ -200,7 +200,8 @@ std::vector<float> SystemTops(const Song& song) {
       page = system.page;
       index = 0;
     }
-    float top = s.marginTop + static_cast<float>(index) * (s.systemHeight + system.gap);
+    float top =
+        s.marginTop + static_cast<float>(index) * (LayoutValuesOf(song).systemHeight + system.gap);
     if (page == 1 && titleBand) top += 30.0f;
     tops.push_back(top);
     ++index;
@@ -214,24 +215,24 @@ TEST(BreakSystems, PagesFillToTheBottomMarginAndTheLastKeepsItsDistance) {
     song->settings.showTitle = titled ? 1 : 0;
     song->settings.showSubtitle = 0;
     BreakSystems(*song);
-    const ScoreSettings& s = song->settings;
+    const LayoutValues& v = LayoutValuesOf(*song);
     const auto& systems = LayoutOf(*song)->systems;
     ASSERT_EQ(systems.size(), 30u);
-    std::vector<int> perPage(s.pageCount + 1, 0);
+    std::vector<int> perPage(v.pageCount + 1, 0);
     for (const ScoreSystem& system : systems) ++perPage.at(system.page);
     if (titled) {
       EXPECT_EQ(perPage, (std::vector<int>{0, 11, 12, 7}));
     } else {
       EXPECT_EQ(perPage, (std::vector<int>{0, 12, 12, 6}));
     }
-    EXPECT_EQ(s.pageCount, 3);
-    EXPECT_EQ(s.currentPage, 1);
+    EXPECT_EQ(v.pageCount, 3);
+    EXPECT_EQ(song->settings.currentPage, 1);
     const std::vector<float> tops = SystemTops(*song);
     EXPECT_FLOAT_EQ(tops.front(), titled ? 45.0f : 15.0f);
     for (size_t i = 0; i + 1 < systems.size(); ++i) {
       if (systems[i + 1].page != systems[i].page) {
         // The last system of every full page ends on the bottom margin.
-        EXPECT_NEAR(tops[i] + s.systemHeight, 297.0f - 25.0f, 1e-3) << "system " << i;
+        EXPECT_NEAR(tops[i] + v.systemHeight, 297.0f - 25.0f, 1e-3) << "system " << i;
       }
     }
     for (size_t i = systems.size() - perPage[3]; i < systems.size(); ++i) {
@@ -245,7 +246,7 @@ TEST(BreakSystems, PagesFillToTheBottomMarginAndTheLastKeepsItsDistance) {
 
 TEST(BreakSystems, PageWithASingleSystemGetsAFiniteGap) {
   auto song = SongWithColumns({20, 20, 20});
-  song->settings.staffHeight[0] = 250.0f;
+  StoredLayoutValues(*song).staffHeight[0] = 250.0f;
   BreakSystems(*song);
   EXPECT_EQ(ShapesOf(*song),
             (std::vector<SystemShape>{{0, 1, 20, 1}, {1, 1, 20, 2}, {2, 1, 20, 3}}));
@@ -279,7 +280,7 @@ TEST(BreakSystems, AloneKeepsTheColumnsAndRebuildsTheSystems) {
 TEST(BreakSystems, WithoutAnyLayoutGivesOneEmptyPage) {
   auto song = NewTestSong();
   BreakSystems(*song);
-  EXPECT_EQ(song->settings.pageCount, 1);
+  EXPECT_EQ(LayoutValuesOf(*song).pageCount, 1);
   ASSERT_NE(LayoutOf(*song), nullptr);
   EXPECT_TRUE(LayoutOf(*song)->systems.empty());
 }
@@ -299,12 +300,12 @@ TEST(BreakSystems, OnlyTheSystemWhereNotesWouldMeetIsWidened) {
   ASSERT_TRUE(BuildScoreLayout(*song));
   const auto& systems = LayoutOf(*song)->systems;
   ASSERT_GE(systems.size(), 2u);
-  const float written = song->settings.staffTop[1];
+  const float written = LayoutValuesOf(*song).staffTop[1];
   EXPECT_GT(systems[0].staves[1].top, written + 10.0f);
   EXPECT_FLOAT_EQ(systems[1].staves[1].top, written);
-  EXPECT_FLOAT_EQ(systems[1].height, song->settings.systemHeight);
+  EXPECT_FLOAT_EQ(systems[1].height, LayoutValuesOf(*song).systemHeight);
   // What the song stores stays as written.
-  EXPECT_FLOAT_EQ(song->settings.staffTop[1], 5.5f + 13.0f);
+  EXPECT_FLOAT_EQ(LayoutValuesOf(*song).staffTop[1], 5.5f + 13.0f);
 }
 
 }  // namespace

@@ -117,7 +117,7 @@ TEST(BuildScoreLayout, ShorterTrackGetsWholeBarRests) {
   AddBar(*song, 0, {{0, 64, C}});
   AddBar(*song, 1, {{0, 64, E}});
   ASSERT_TRUE(BuildScoreLayout(*song));
-  EXPECT_EQ(song->settings.columnCount, 2);
+  EXPECT_EQ(LayoutValuesOf(*song).columnCount, 2);
   EXPECT_EQ(PiecesOf(ColumnOf(*song, 1), 1), (std::vector<Piece>{{0, 64, 0, 0, NoteRest}}));
 }
 
@@ -204,7 +204,7 @@ TEST(BuildScoreLayout, ClefOffsetsMoveNotesNotRests) {
     song->tracks[0].clef = static_cast<uint8_t>(clef);
     AddBar(*song, 0, {{0, 32, C}});
     ASSERT_TRUE(BuildScoreLayout(*song));
-    EXPECT_EQ(song->settings.staffClef[0], clef);
+    EXPECT_EQ(LayoutValuesOf(*song).staffClef[0], clef);
     EXPECT_EQ(PiecesOf(ColumnOf(*song, 0), 0),
               (std::vector<Piece>{{0, 32, 35 + offsets[clef], 0, 0}, {32, 32, 0, 0, NoteRest}}))
         << "clef " << clef;
@@ -256,11 +256,11 @@ TEST(BuildScoreLayout, StavesForVisibleTracksWithBars) {
   song->tracks[4].staffSize = 7.0f;
   song->tracks[5].staffSize = 4.0f;
   ASSERT_TRUE(BuildScoreLayout(*song));
-  const ScoreSettings& s = song->settings;
+  const LayoutValues& s = LayoutValuesOf(*song);
   EXPECT_EQ(s.staffCount, 3);
   const int expected[TrackCount] = {112, 0,   112, 112, 1,   2,   112, 112,
                                     112, 112, 112, 112, 112, 112, 112, 112};
-  for (int t = 0; t < TrackCount; ++t) EXPECT_EQ(song->tracks[t].staffIndex, expected[t]) << t;
+  for (int t = 0; t < TrackCount; ++t) EXPECT_EQ(s.trackStaff[t], expected[t]) << t;
   EXPECT_EQ(s.staffClef[1], 2);
   EXPECT_FLOAT_EQ(s.staffHeight[1], 7.0f);
   EXPECT_FLOAT_EQ(s.staffSpace[1], 1.75f);
@@ -513,7 +513,7 @@ TEST(BuildScoreLayout, RunStateAndRepeatedRuns) {
   RecordingUi ui;
   EventSem done;
   ASSERT_TRUE(BuildScoreLayout(*song, {&done, &ui}));
-  EXPECT_EQ(song->settings.layoutBuilt, 1);
+  EXPECT_EQ(LayoutValuesOf(*song).layoutBuilt, 1);
   EXPECT_EQ(song->layoutBusy, 0);
   EXPECT_TRUE(done.IsPosted());
   EXPECT_EQ(song->settings.currentPage, 1);
@@ -530,21 +530,41 @@ TEST(BuildScoreLayout, RunStateAndRepeatedRuns) {
   EXPECT_EQ(ColumnOf(*song, 0).slotCount, 3);
 
   FreeScoreLayout(*song);
-  EXPECT_EQ(song->settings.layoutBuilt, 0);
+  EXPECT_EQ(LayoutValuesOf(*song).layoutBuilt, 0);
   EXPECT_TRUE(LayoutOf(*song)->columns.empty());
+}
+
+// The song file keeps the values of all sixteen staves: those a run does not use stay as a
+// file or an earlier run left them, whether the run lays out the song or a copy of it.
+TEST(BuildScoreLayout, StavesTheRunDoesNotUseKeepTheirStoredValues) {
+  for (bool fromCopy : {false, true}) {
+    SCOPED_TRACE(fromCopy ? "copy" : "song");
+    auto song = NewTestSong();
+    AddBar(*song, 0);
+    StoredLayoutValues(*song).staffHeight[5] = 9.0f;
+    StoredLayoutValues(*song).staffClef[5] = 3;
+    ASSERT_TRUE(fromCopy ? BuildScoreLayoutFromCopy(*song) : BuildScoreLayout(*song));
+    const LayoutValues& values = LayoutValuesOf(*song);
+    EXPECT_EQ(values.staffCount, 1);
+    EXPECT_EQ(values.trackStaff[0], 0);
+    EXPECT_EQ(values.trackStaff[1], StaffNotShown);
+    EXPECT_FLOAT_EQ(values.staffHeight[5], 9.0f);
+    EXPECT_EQ(values.staffClef[5], 3);
+  }
 }
 
 TEST(BuildScoreLayout, EmptySongHasOnePageAndNoSystems) {
   auto song = NewTestSong();
   AddBar(*song, 0);
   song->tracks[0].visible = 0;
-  song->settings.staffHeight[0] = std::numeric_limits<float>::quiet_NaN();  // left by a file
+  StoredLayoutValues(*song).staffHeight[0] =
+      std::numeric_limits<float>::quiet_NaN();  // left by a file
   ASSERT_TRUE(BuildScoreLayout(*song));
-  EXPECT_EQ(song->settings.maxStaffHeight, 0.0f);
-  EXPECT_EQ(song->settings.systemHeight, 0.0f);
-  EXPECT_EQ(song->settings.staffCount, 0);
-  EXPECT_EQ(song->settings.columnCount, 0);
-  EXPECT_EQ(song->settings.pageCount, 1);
+  EXPECT_EQ(LayoutValuesOf(*song).maxStaffHeight, 0.0f);
+  EXPECT_EQ(LayoutValuesOf(*song).systemHeight, 0.0f);
+  EXPECT_EQ(LayoutValuesOf(*song).staffCount, 0);
+  EXPECT_EQ(LayoutValuesOf(*song).columnCount, 0);
+  EXPECT_EQ(LayoutValuesOf(*song).pageCount, 1);
   EXPECT_TRUE(LayoutOf(*song)->systems.empty());
 }
 
@@ -560,12 +580,12 @@ TEST(BuildScoreLayout, WaitsWhileTheSongIsLoading) {
   {
     auto lock = song->Lock();
     EXPECT_FALSE(done);
-    EXPECT_EQ(song->settings.layoutBuilt, 0);
+    EXPECT_EQ(LayoutValuesOf(*song).layoutBuilt, 0);
     song->loading = 0;
   }
   run.join();
   EXPECT_TRUE(done);
-  EXPECT_EQ(song->settings.layoutBuilt, 1);
+  EXPECT_EQ(LayoutValuesOf(*song).layoutBuilt, 1);
 }
 
 // A run holds the song's lock from start to end: a run that another holder of the lock (the
@@ -587,15 +607,15 @@ TEST(BuildScoreLayout, RunsOnOneSongNeverOverlapAndEachSongKeepsItsOwnState) {
       firstDone = true;
     });
     ASSERT_TRUE(BuildScoreLayout(*second));  // on this thread, while the first waits
-    EXPECT_EQ(second->settings.layoutBuilt, 1);
+    EXPECT_EQ(LayoutValuesOf(*second).layoutBuilt, 1);
     EXPECT_EQ(second->layoutBusy, 0);
     EXPECT_FALSE(firstDone);
-    EXPECT_EQ(first->settings.layoutBuilt, 0);
+    EXPECT_EQ(LayoutValuesOf(*first).layoutBuilt, 0);
     EXPECT_EQ(first->layoutBusy, 0);
   }
   blocked.join();
-  EXPECT_EQ(first->settings.layoutBuilt, 1);
-  EXPECT_EQ(first->settings.columnCount, 30);
+  EXPECT_EQ(LayoutValuesOf(*first).layoutBuilt, 1);
+  EXPECT_EQ(LayoutValuesOf(*first).columnCount, 30);
   EXPECT_EQ(first->layoutBusy, 0);
 }
 
@@ -616,8 +636,8 @@ TEST(BuildScoreLayout, FullRunsAndBreaksOnTwoThreadsLeaveAWholeLayout) {
   for (int b = 0; b < 40; ++b) AddBar(*single, 0, {{0, 16, C}, {16, 8, C + 2}});
   ASSERT_TRUE(BuildScoreLayout(*single));
   ASSERT_EQ(LayoutOf(*song)->systems.size(), LayoutOf(*single)->systems.size());
-  EXPECT_EQ(song->settings.columnCount, 40);
-  EXPECT_EQ(song->settings.pageCount, single->settings.pageCount);
+  EXPECT_EQ(LayoutValuesOf(*song).columnCount, 40);
+  EXPECT_EQ(LayoutValuesOf(*song).pageCount, LayoutValuesOf(*single).pageCount);
   EXPECT_EQ(song->layoutBusy, 0);
 }
 
@@ -627,7 +647,7 @@ std::unique_ptr<Song> VariedSong(int bars) {
   auto song = NewTestSong();
   song->info.key = 9;
   song->settings.brackets.push_back({0, 1, 1});
-  song->settings.pageCount = 77;
+  StoredLayoutValues(*song).pageCount = 77;
   song->settings.viewOriginY = 40.0f;
   song->settings.currentPage = 5;
   for (int b = 0; b < bars; ++b) {
@@ -739,7 +759,7 @@ TEST(BuildScoreLayout, ARunOnACopyKeepsThePageTurnedToMeanwhile) {
     if (!caught) continue;
     EXPECT_EQ(song->settings.currentPage, 3);
     EXPECT_EQ(song->settings.viewOriginY, -50.0f);
-    EXPECT_GE(song->settings.pageCount, 3);
+    EXPECT_GE(LayoutValuesOf(*song).pageCount, 3);
   }
   EXPECT_TRUE(caught);
 }

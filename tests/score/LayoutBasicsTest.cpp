@@ -86,11 +86,10 @@ TEST(SplitNote, PiecesOfStandardValues) {
       {4, 255, {{4, 96}, {100, 96}, {196, 48}, {244, 12}, {256, 3}}},
       {0, 0, {}},
   };
-  ScoreSettings settings;
-  settings.staffCount = 1;
+  const int staffCount = 1;
   for (const SplitCase& c : cases) {
     BarColumn column;
-    SplitNote(settings, column, 0,
+    SplitNote(staffCount, column, 0,
               Note{static_cast<int8_t>(c.position), static_cast<uint8_t>(c.duration), 48,
                    NoteStaccato, 0});
     const std::vector<Piece> got = PiecesOf(column, 0);
@@ -107,12 +106,11 @@ TEST(SplitNote, PiecesOfStandardValues) {
 }
 
 TEST(SplitNote, MarksRunStartsAndClearsRestSteps) {
-  ScoreSettings settings;
-  settings.staffCount = 2;
+  const int staffCount = 2;
   BarColumn column;
-  SplitNote(settings, column, 1, Note{0, 80, 49, NoteBeam, 0});
-  SplitNote(settings, column, 1, Note{16, 8, 50, NoteTriplet, 0});
-  SplitNote(settings, column, 0, Note{0, 16, 60, NoteRest, 0});
+  SplitNote(staffCount, column, 1, Note{0, 80, 49, NoteBeam, 0});
+  SplitNote(staffCount, column, 1, Note{16, 8, 50, NoteTriplet, 0});
+  SplitNote(staffCount, column, 0, Note{0, 16, 60, NoteRest, 0});
   const TimeSlot& first = SlotAt(column, 0);
   EXPECT_EQ(first.legato[1][LegatoCount], 0xff);  // tied to its second piece
   EXPECT_EQ(first.binding[1][BindingCount], 0xff);
@@ -127,11 +125,10 @@ TEST(SplitNote, MarksRunStartsAndClearsRestSteps) {
 }
 
 TEST(SplitNote, ChordPiecesNewestFirst) {
-  ScoreSettings settings;
-  settings.staffCount = 1;
+  const int staffCount = 1;
   BarColumn column;
-  SplitNote(settings, column, 0, Note{0, 16, 48, 0, 0});
-  SplitNote(settings, column, 0, Note{0, 16, 52, 0, 0});
+  SplitNote(staffCount, column, 0, Note{0, 16, 48, 0, 0});
+  SplitNote(staffCount, column, 0, Note{0, 16, 52, 0, 0});
   const auto& list = SlotAt(column, 0).staffNotes[0];
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0].step, 37);
@@ -139,11 +136,10 @@ TEST(SplitNote, ChordPiecesNewestFirst) {
 }
 
 TEST(SplitNote, StaffOutsideTheShownStavesIsSkipped) {
-  ScoreSettings settings;
-  settings.staffCount = 2;
+  const int staffCount = 2;
   BarColumn column;
-  SplitNote(settings, column, 2, Note{0, 16, 48, 0, 0});
-  SplitNote(settings, column, StaffNotShown, Note{0, 16, 48, 0, 0});
+  SplitNote(staffCount, column, 2, Note{0, 16, 48, 0, 0});
+  SplitNote(staffCount, column, StaffNotShown, Note{0, 16, 48, 0, 0});
   EXPECT_TRUE(column.slots.empty());
   EXPECT_EQ(column.slotCount, 0);
 }

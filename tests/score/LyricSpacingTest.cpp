@@ -106,14 +106,14 @@ size_t ExpectSyllablesApart(Song& song, const std::string& name) {
   EXPECT_TRUE(BuildScoreLayout(song));
   const TextMeasure& font = TextMeasure::ForFaceName(song.settings.textFace.ToUtf8());
   size_t drawn = 0;
-  for (int page = 1; page <= song.settings.pageCount; ++page) {
+  for (int page = 1; page <= LayoutValuesOf(song).pageCount; ++page) {
     RecordingSurface surface;
     const ScoreTarget target = PrinterTarget(page, Scale, 3000);
     DrawScorePage(song, surface, GpiRect{0, 0, 2100, 3000}, target);
     // Lyric lines by page, baseline and character box (one box per staff height).
     std::set<std::pair<Fixed, Fixed>> boxes;
-    for (int s = 0; s < song.settings.staffCount; ++s) {
-      const float H = song.settings.staffHeight[s];
+    for (int s = 0; s < LayoutValuesOf(song).staffCount; ++s) {
+      const float H = LayoutValuesOf(song).staffHeight[s];
       boxes.insert({FixedFromFloat(0.6f * H * Scale), FixedFromFloat(0.7f * H * Scale)});
     }
     std::map<std::tuple<int32_t, Fixed, Fixed>, std::vector<Syllable>> lines;

@@ -31,6 +31,7 @@
 #include "score/Notebook.h"
 #include "score/NotebookValues.h"
 #include "score/ScoreLayout.h"
+#include "score/TextWidths.h"
 #include "score/ZoomScale.h"
 #include "tests/shell/ModalScript.h"
 #include "tests/support/SongBuilder.h"
@@ -296,7 +297,7 @@ TEST_F(NotebookTest, LayoutPageReadsCentimetresRevertsAndSetsDefaults) {
     Type(Control<QLineEdit>("Layout", c.id), QString::fromUtf8(c.typed));
     EXPECT_FLOAT_EQ(song->settings.*c.field, c.stored) << c.id << " " << c.typed;
   }
-  EXPECT_EQ(song->settings.layoutBuilt, 1);  // the pages were broken anew
+  EXPECT_EQ(LayoutValuesOf(*song).layoutBuilt, 1);  // the pages were broken anew
 
   // "~Widerrufen" puts the song's values back at once, not only the fields.
   ToTop("Layout");
@@ -462,24 +463,24 @@ TEST_F(NotebookTest, LyricsPageAlignmentSpacingAndRevertAfterDefaults) {
 TEST_F(NotebookTest, TrackPageHidesTheStaffAtOnceInScoreMode) {
   song->editMode = ScoreMode;
   ASSERT_TRUE(BuildScoreLayout(*song));
-  ASSERT_EQ(song->settings.staffCount, 2);
+  ASSERT_EQ(LayoutValuesOf(*song).staffCount, 2);
   const Cp850String name = song->tracks[1].name;
   Open();
   auto* shown = Control<QCheckBox>("1", 3061);
   shown->setChecked(false);
   EXPECT_EQ(song->tracks[1].visible, 0);
-  EXPECT_EQ(song->settings.staffCount, 1);
+  EXPECT_EQ(LayoutValuesOf(*song).staffCount, 1);
   for (int id : {3009, 3060, 3088, 3089, 3090, 3091, 3092, 3093, 3055, 3058, 3059}) {
     EXPECT_FALSE(Control<QWidget>("1", id)->isEnabled()) << id;
   }
   EXPECT_TRUE(Control<QWidget>("Spuren", 3009)->isEnabled());  // other tracks untouched
   shown->setChecked(true);
-  EXPECT_EQ(song->settings.staffCount, 2);
+  EXPECT_EQ(LayoutValuesOf(*song).staffCount, 2);
   EXPECT_TRUE(Control<QWidget>("1", 3090)->isEnabled());
 
   Control<QRadioButton>("1", 3090)->setChecked(true);
   EXPECT_EQ(song->tracks[1].clef, 4);
-  EXPECT_EQ(song->settings.staffClef[1], 4);
+  EXPECT_EQ(LayoutValuesOf(*song).staffClef[1], 4);
   Type(Control<QLineEdit>("1", 3055), QStringLiteral("0,7 cm"));
   EXPECT_FLOAT_EQ(song->tracks[1].staffSize, 7.0f);
   Type(Control<QLineEdit>("1", 3058), QStringLiteral("Bass"));
@@ -627,10 +628,10 @@ TEST_F(NotebookTest, MiscPageKeyAndInfoTextFollowTheUser) {
   Open();
   EXPECT_EQ(Control<QComboBox>("Versch.", 3047)->currentText(), QStringLiteral("A-Dur"));
   EXPECT_EQ(song->info.text.ToUtf8(), "Alte Info");
-  song->settings.layoutBuilt = 0;
+  StoredLayoutValues(*song).layoutBuilt = 0;
   Control<QComboBox>("Versch.", 3047)->setCurrentIndex(9);
   EXPECT_EQ(song->info.key, 9);
-  EXPECT_EQ(song->settings.layoutBuilt, 1);  // score mode: laid out at once
+  EXPECT_EQ(LayoutValuesOf(*song).layoutBuilt, 1);  // score mode: laid out at once
   Control<QPlainTextEdit>("Versch.", 3046)->setPlainText(QStringLiteral("Neue Info"));
   EXPECT_EQ(song->info.text.ToUtf8(), "Neue Info");
   ToTop("Versch.");
@@ -659,7 +660,11 @@ TEST_F(NotebookTest, MiscPageRevertsAKeyOutsideTheList) {
 TEST_F(NotebookTest, ColoursAndFontDroppedOnTheSamplesApplyOnClose) {
   Open();
   ToTop("Farben");
-  song->fontsReady = 1;
+  // A page text measured in the face before: the hit test finds it by its width in the new one.
+  PageText& text = song->pageTexts.AddPageText(1, 20.0f, 50.0f);
+  text.text = Cp850String::FromUtf8("Wiederholung bis zum Ende");
+  text.width = PageTextWidth(song->settings, text.text);
+  const float timesWidth = text.width;
   auto drop = [](ColorSample* target, QMimeData& data, Qt::KeyboardModifiers modifiers) {
     target->Drop(data, modifiers);
   };
@@ -683,7 +688,8 @@ TEST_F(NotebookTest, ColoursAndFontDroppedOnTheSamplesApplyOnClose) {
   EXPECT_EQ(song->settings.backgroundColor, (StoredColor{0, 128, 0, 0}));
   EXPECT_EQ(song->settings.shadowColor, (StoredColor{0, 0, 0, 0}));
   EXPECT_EQ(song->settings.textFace.ToUtf8(), "Helvetica");
-  EXPECT_EQ(song->fontsReady, 0);
+  EXPECT_FLOAT_EQ(text.width, PageTextWidth(song->settings, text.text));
+  EXPECT_NE(text.width, timesWidth);
 }
 
 // The font chosen in the font dialog: its family and style become the score's text face, and

@@ -25,6 +25,7 @@ struct DrawnPage {
   ScoreTarget target;
 
   const ScoreSettings& settings() const { return song->settings; }
+  const LayoutValues& values() const { return LayoutValuesOf(*song); }
   GpiPoint At(float x, float y) const { return MapPoint(target, x, y); }
   // Music glyphs (font 53) drawn with this text.
   std::vector<GpiCall> Glyphs(std::string_view text) const {

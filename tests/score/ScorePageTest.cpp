@@ -1,5 +1,4 @@
 #include "model/SongFile.h"
-#include "score/PageTextWidths.h"
 #include "tests/score/ScoreDrawTestSupport.h"
 #include "tests/support/SongBuilder.h"
 
@@ -37,8 +36,8 @@ TEST(ScorePage, StaffClefAndKeySignaturePositions) {
       song.tracks[0].clef = static_cast<uint8_t>(c.clef);
       AddBar(song, 0, {{0, 64, StepC35}});
     });
-    EXPECT_FLOAT_EQ(page->settings().notesLeft, c.notesLeft);
-    EXPECT_FLOAT_EQ(page->settings().noteAreaWidth, 210.0f - c.notesLeft - 15.0f);
+    EXPECT_FLOAT_EQ(page->values().notesLeft, c.notesLeft);
+    EXPECT_FLOAT_EQ(page->values().noteAreaWidth, 210.0f - c.notesLeft - 15.0f);
     // The staff: an outline from the left margin to the right one, and three inner lines.
     const auto boxes = page->surface.Calls(
         [](const GpiCall& call) { return call.op == GpiOp::Box && call.value == DroOutline; });
@@ -78,7 +77,7 @@ TEST(ScorePage, PageNumbersTitleAndBarNumbers) {
     }
   };
   auto first = DrawSong(build, 1);
-  ASSERT_GE(first->settings().pageCount, 3);
+  ASSERT_GE(first->values().pageCount, 3);
   EXPECT_TRUE(first->Words("1").empty() ||
               first->Words("1")[0].points[0].y != first->At(10.0f, 10.0f).y);
   // The title is centred: its middle on the middle of the page.
@@ -137,7 +136,7 @@ TEST(ScorePage, EverythingOnAPrintedPageIsInk) {
     AddBar(song, 1, {{0, 64, 40}});
     song.settings.brackets.push_back(Bracket{0, 1, 0});
   });
-  const ScoreSettings& s = page->settings();
+  const LayoutValues& s = page->values();
   ASSERT_EQ(s.staffCount, 2);
   for (const GpiCall& call : page->surface.calls()) {
     if (call.op == GpiOp::SetColor) {
@@ -187,7 +186,7 @@ TEST(ScorePage, BraceStretchesOverItsStaves) {
   const float h = 5.5f + 8.7f + 5.5f;
   EXPECT_EQ(brace[0].boxWidth, FixedFromFloat(h * 10.0f * 0.5f + 0.5f));
   EXPECT_EQ(brace[0].boxHeight, FixedFromFloat(h * 10.0f * 1.05f + 0.5f));
-  const ScoreSettings& s = page->settings();
+  const LayoutValues& s = page->values();
   EXPECT_EQ(brace[0].points[0], page->At(9.0f - h * 0.08f, T + s.staffTop[1] + 5.5f));
 }
 
@@ -248,7 +247,7 @@ TEST(ScorePage, PageTextsOnTheirOwnPage) {
   text.text = Cp850String::FromUtf8("Coda");
   text.active = 1;
   text.caret = 2;
-  song->settings.pageCount = 2;
+  StoredLayoutValues(*song).pageCount = 2;
   ASSERT_TRUE(BuildScoreLayout(*song));
   RecordingCaret caret;
 
@@ -267,13 +266,10 @@ TEST(ScorePage, PageTextsOnTheirOwnPage) {
     const GpiPoint p = MapPoint(screen, 50.0f, 100.0f);
     EXPECT_EQ(drawn[0].points[0], p);
     EXPECT_EQ(drawn[0].boxHeight, FixedFromFloat(3.5f * 3.2f + 0.5f));
-    // The drawing leaves the width alone; the window measures it afterwards.
+    // The drawing leaves the width alone: the commands that make and edit a text measure it.
     EXPECT_EQ(text.width, -1.0f);
-    MeasurePageTexts(*song, surface, screen);
     RecordingSurface measure;
     measure.GpiSetCharBox(drawn[0].boxWidth, drawn[0].boxHeight);
-    const int32_t width = measure.GpiQueryTextBox("Coda")[TxtboxTopRight].x;
-    EXPECT_FLOAT_EQ(text.width, static_cast<float>(width) / 3.2f);
     const auto frames = surface.Calls([&](const GpiCall& c) {
       return c.op == GpiOp::Box && c.points[0] == GpiPoint{p.x - 2, p.y - 2};
     });
@@ -288,12 +284,10 @@ TEST(ScorePage, PageTextsOnTheirOwnPage) {
   }
   EXPECT_EQ(caret.destroyed, 2);
 
-  // Printed: no frame, no caret; the width, measured on paper, is still in millimetres.
-  text.width = -1.0f;
+  // Printed: no frame, no caret.
   const ScoreTarget printer = PrinterTarget(2, 10.0f, 3000);
   RecordingSurface paper;
   DrawScorePage(*song, paper, GpiRect{0, 0, 2100, 3000}, printer);
-  MeasurePageTexts(*song, paper, printer);
   ASSERT_EQ(paper.Texts("Coda").size(), 1u);
   EXPECT_TRUE(paper
                   .Calls([](const GpiCall& c) {
@@ -301,10 +295,7 @@ TEST(ScorePage, PageTextsOnTheirOwnPage) {
                   })
                   .empty());
   EXPECT_EQ(caret.created.size(), 1u);
-  RecordingSurface measure;
-  measure.GpiSetCharBox(paper.Texts("Coda")[0].boxWidth, paper.Texts("Coda")[0].boxHeight);
-  EXPECT_NEAR(text.width,
-              static_cast<float>(measure.GpiQueryTextBox("Coda")[TxtboxTopRight].x) / 10.0f, 1e-4);
+  EXPECT_EQ(text.width, -1.0f);
 }
 
 }  // namespace
@@ -320,7 +311,7 @@ TEST(ScorePage, DrawingReadsItsTargetAndLeavesTheSongAlone) {
   for (int b = 0; b < 250; ++b) AddBar(*song, 0, {{32, 32, 52}, {16, 16, 50}, {0, 16, 48}});
   song->pageTexts.AddPageText(1, 40.0f, 60.0f);
   ASSERT_TRUE(BuildScoreLayout(*song));
-  ASSERT_GE(song->settings.pageCount, 2);
+  ASSERT_GE(LayoutValuesOf(*song).pageCount, 2);
   song->settings.currentPage = 2;
   song->settings.zoom = 5.0f;
   const std::string before = EncodeSongFile(*song);

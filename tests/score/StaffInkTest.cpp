@@ -200,7 +200,7 @@ bool PageText(const Ink& ink, int page, const Song& song) {
 std::vector<Room> RoomsOf(const Song& song, int page) {
   std::vector<Room> rooms;
   const ScoreLayout* layout = LayoutOf(song);
-  const ScoreSettings& s = song.settings;
+  const LayoutValues& s = layout->values;
   for (size_t i = 0; i < layout->systems.size(); ++i) {
     const ScoreSystem& system = layout->systems[i];
     if (system.page != page) continue;
@@ -301,8 +301,8 @@ void CheckPage(const Song& song, int page, const std::string& name) {
 
 void CheckScore(Song& song, const std::string& name) {
   ASSERT_TRUE(BuildScoreLayout(song)) << name;
-  ASSERT_GT(song.settings.staffCount, 0) << name;
-  for (int page = 1; page <= song.settings.pageCount; ++page) CheckPage(song, page, name);
+  ASSERT_GT(LayoutValuesOf(song).staffCount, 0) << name;
+  for (int page = 1; page <= LayoutValuesOf(song).pageCount; ++page) CheckPage(song, page, name);
 }
 
 // The places of the key-signature signs of the first staff, in half spaces below its top line,
@@ -311,7 +311,7 @@ std::vector<float> KeySignCentres(const Song& song, const RecordedPage& page) {
   std::vector<float> centres;
   const ScoreLayout* layout = LayoutOf(song);
   const ScoreSystem& system = layout->systems.front();
-  const float half = song.settings.staffSpace[0] * layout->staffScale / 2.0f;
+  const float half = LayoutValuesOf(song).staffSpace[0] * layout->staffScale / 2.0f;
   bool afterClef = false;
   for (const GpiCall& c : page.surface.calls()) {
     if (c.op != GpiOp::CharStringAt || c.charSet != 53 || c.text.size() != 1) continue;
@@ -380,10 +380,10 @@ TEST(StaffInk, ProbesKeepEveryStaffOnThePageAndApart) {
   CheckScore(*probe, "collision probe");
   auto tall = SixteenStaves();
   CheckScore(*tall, "sixteen staves");
-  EXPECT_EQ(tall->settings.staffCount, 16);
+  EXPECT_EQ(LayoutValuesOf(*tall).staffCount, 16);
   // Sixteen staves do not fit at their written size; the song keeps the sizes it stores.
   EXPECT_LT(LayoutOf(*tall)->staffScale, 1.0f);
-  EXPECT_FLOAT_EQ(tall->settings.staffHeight[15], tall->tracks[15].staffSize);
+  EXPECT_FLOAT_EQ(LayoutValuesOf(*tall).staffHeight[15], tall->tracks[15].staffSize);
 }
 
 TEST(StaffInk, ExampleSongsKeepEveryStaffApart) {

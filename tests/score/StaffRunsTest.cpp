@@ -80,7 +80,7 @@ TEST(StaffRuns, RunsCountOnlyTheSlotsOfTheirOwnStaff) {
 
 // x of the music glyphs drawn on the first staff (above the second staff's top), in order.
 std::vector<int32_t> UpperStaffGlyphXs(const DrawnPage& page, std::string_view glyph) {
-  const int32_t secondTop = page.At(0.0f, T + page.settings().staffTop[1] - 1.0f).y;
+  const int32_t secondTop = page.At(0.0f, T + page.values().staffTop[1] - 1.0f).y;
   std::vector<int32_t> xs;
   for (const GpiCall& c : page.Glyphs(glyph)) {
     if (c.points[0].y > secondTop) xs.push_back(c.points[0].x);

@@ -272,7 +272,7 @@ TEST_F(CupsPrintTest, AbendliedArrivesAsTheConverterDrawsIt) {
   EXPECT_FALSE(AnyMessageBox(script));
   const std::string pdf = cups->WaitForPdf();
   ASSERT_FALSE(pdf.empty()) << "the queue wrote no PDF";
-  EXPECT_EQ(PdfPageCount(pdf), song->settings.pageCount);
+  EXPECT_EQ(PdfPageCount(pdf), LayoutValuesOf(*song).pageCount);
 
   const int converted = std::system((std::string(QUAVEL_CONVERT) + " '" + QUAVEL_EXAMPLES +
                                      "/Abendlied.mus' '" + P("convert.pdf") + "'")

@@ -130,7 +130,7 @@ TEST_F(PrintTest, PrintsAbendliedIntoAPdfFileAsTheConverterDrawsIt) {
   Run(CmdPrint, script);
   FinishPrintJobs();
 
-  const int pages = song->settings.pageCount;
+  const int pages = LayoutValuesOf(*song).pageCount;
   ASSERT_GE(pages, 1);
   EXPECT_EQ(PdfPageCount(P("abendlied.pdf")), pages);
   const int converted = std::system((std::string(QUAVEL_CONVERT) + " '" + QUAVEL_EXAMPLES +
@@ -165,7 +165,7 @@ TEST_F(PrintTest, LeftAndRightPagesNeverLeaveABlankSheet) {
     script.ChooseFile(pdf).MayPass("Datei drucken");
     Run(CmdPrint, script);
     FinishPrintJobs();
-    ASSERT_GE(song->settings.pageCount, 5);
+    ASSERT_GE(LayoutValuesOf(*song).pageCount, 5);
     const std::string what = std::to_string(c.from) + ".." + std::to_string(c.to) +
                              (c.left ? " links" : "") + (c.right ? " rechts" : "");
     if (c.sheets == 0) {
@@ -237,12 +237,12 @@ TEST_F(PrintTest, ThePrintCommandReturnsWhileTheLayoutIsMade) {
   ChoosePrinter(script, PdfFile);
   int pageCount = 0;
   script.Then([&](QWidget* options) {
-    pageCount = song->settings.pageCount;
+    pageCount = LayoutValuesOf(*song).pageCount;
     Control<QPushButton>(options, 2)->click();
   });
   {
     auto layoutWaits = song->Lock();
-    song->settings.pageCount = 0;
+    StoredLayoutValues(*song).pageCount = 0;
     window->DispatchCommand(CmdPrint);
     EXPECT_EQ(script.seen().size(), 1u);
   }
@@ -262,7 +262,7 @@ TEST_F(PrintTest, TheJobPrintsTheSongAsItWasWhenPrintingStarted) {
   int pages = 0;
   script.Then([&](QWidget*) {
     // The window's song changes while the job waits; the job has its copy.
-    pages = song->settings.pageCount;
+    pages = LayoutValuesOf(*song).pageCount;
     {
       auto lock = song->Lock();
       song->tracks[0].bars.clear();
@@ -293,8 +293,8 @@ TEST_F(PrintTest, PrintingGoesOnWhileTheGuiThreadHoldsTheSong) {
   }
   EXPECT_TRUE(script.done());
   FinishPrintJobs();
-  ASSERT_GE(song->settings.pageCount, 5);
-  EXPECT_EQ(PdfPageCount(P("gehalten.pdf")), song->settings.pageCount);
+  ASSERT_GE(LayoutValuesOf(*song).pageCount, 5);
+  EXPECT_EQ(PdfPageCount(P("gehalten.pdf")), LayoutValuesOf(*song).pageCount);
 }
 
 TEST_F(PrintTest, APdfFileThatCannotBeWrittenEndsWithAMessage) {
@@ -408,7 +408,7 @@ TEST_F(PrintTest, AFullDiskKeepsTheOldPdfAndSaysSo) {
   BuildScoreLayout(*job.song);
   job.queue = PrinterQueuesOf({}).front();
   job.pdfPath = QString::fromStdString(P("klein/alt.pdf"));
-  job.choice = {true, true, 1, job.song->settings.pageCount};
+  job.choice = {true, true, 1, LayoutValuesOf(*job.song).pageCount};
   std::atomic<bool> abort{false};
   const PrintResult result = PrintSong(job, abort, {});
   std::string kept;

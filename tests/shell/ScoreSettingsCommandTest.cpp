@@ -49,7 +49,7 @@ class ScoreSettingsCommandTest : public ::testing::Test {
       left->setText(centimetres);
       QTest::keyClick(left, Qt::Key_Return);
       marginWhileOpen = song->settings.marginLeft;
-      builtWhileOpen = song->settings.layoutBuilt;
+      builtWhileOpen = LayoutValuesOf(*song).layoutBuilt;
       notebook->close();
     };
   }
@@ -85,7 +85,7 @@ TEST_F(ScoreSettingsCommandTest, OptionenInScoreModeOpensTheNotebook) {
   window->documents().WaitForJobs(song.get());
   EXPECT_FLOAT_EQ(song->settings.marginLeft, 20.0f);
   ASSERT_NE(LayoutOf(*song), nullptr);
-  EXPECT_EQ(song->settings.columnCount, 40);
+  EXPECT_EQ(LayoutValuesOf(*song).columnCount, 40);
   EXPECT_FALSE(LayoutOf(*song)->systems.empty());
 }
 

@@ -8,6 +8,11 @@ std::unique_ptr<Song> NewTestSong() {
   return song;
 }
 
+LayoutValues& StoredLayoutValues(Song& song) {
+  if (!song.layout) song.layout = std::make_unique<ScoreLayoutData>();
+  return song.layout->values;
+}
+
 Bar& AddBar(Song& song, int track, const std::vector<N>& notes, const BarShape& shape) {
   return quavel::AddBar(song.tracks.at(track), notes, shape);
 }

@@ -17,6 +17,10 @@ std::unique_ptr<Song> NewTestSong();
 // entered from left to right is written latest note first.
 Bar& AddBar(Song& song, int track, const std::vector<N>& notes = {}, const BarShape& shape = {});
 
+// The song's stored layout values, to set as a file or an earlier run could have left them;
+// a song without a layout gets a bare one (as a loaded song has).
+LayoutValues& StoredLayoutValues(Song& song);
+
 // The tempo of every bar of a track, in order.
 std::vector<int> Tempos(const Track& track);
 
