@@ -8,7 +8,7 @@
 #include <string>
 
 #include "midi/MidiFileWriter.h"
-#include "model/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "model/Song.h"
 #include "model/SongFile.h"
 

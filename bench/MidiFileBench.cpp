@@ -7,7 +7,7 @@
 #include "bench/BenchSongs.h"
 #include "midi/MidiFileReader.h"
 #include "midi/MidiFileWriter.h"
-#include "model/AtomicFile.h"
+#include "base/AtomicFile.h"
 
 namespace quavel {
 namespace {

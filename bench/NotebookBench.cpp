@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "bench/BenchSongs.h"
-#include "score/Notebook.h"
-#include "score/ScoreLayout.h"
+#include "notebook/Notebook.h"
+#include "layout/ScoreLayout.h"
 
 namespace quavel {
 namespace {

@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "bench/BenchSongs.h"
-#include "score/ScoreLayout.h"
+#include "layout/ScoreLayout.h"
 #include "screen/MusicFont.h"
-#include "shell/PrintJob.h"
+#include "printing/PrintJob.h"
 
 namespace quavel::bench {
 namespace {

@@ -9,8 +9,8 @@
 #include <QPdfWriter>
 #include <memory>
 
-#include "score/ScoreLayout.h"
-#include "score/ScorePage.h"
+#include "layout/ScoreLayout.h"
+#include "drawing/ScorePage.h"
 #include "screen/MusicFont.h"
 #include "screen/PainterSurface.h"
 #include "surface/RecordingSurface.h"

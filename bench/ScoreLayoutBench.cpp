@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchSongs.h"
-#include "score/ScoreLayout.h"
+#include "layout/ScoreLayout.h"
 
 namespace quavel {
 namespace {

@@ -24,7 +24,7 @@
 #include "model/SongFile.h"
 #include "shell/DocumentWindows.h"
 #include "shell/MainWindow.h"
-#include "shell/PlayDialog.h"
+#include "dialogs/PlayDialog.h"
 #include "shell/SongWindow.h"
 
 namespace quavel {

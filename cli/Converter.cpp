@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "cli/FileKinds.h"
-#include "model/AtomicFile.h"
+#include "base/AtomicFile.h"
 
 namespace quavel::cli {
 

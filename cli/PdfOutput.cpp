@@ -8,9 +8,9 @@
 #include "cli/ScorePages.h"
 #include "pdf/PdfDocument.h"
 #include "pdf/PdfSurface.h"
-#include "score/ScoreGeometry.h"
-#include "score/ScoreLayout.h"
-#include "score/ScorePage.h"
+#include "drawing/ScoreGeometry.h"
+#include "layout/ScoreLayout.h"
+#include "drawing/ScorePage.h"
 #include "surface/DataDirectory.h"
 
 namespace quavel::cli {

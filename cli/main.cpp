@@ -9,7 +9,7 @@
 #include "cli/Converter.h"
 #include "cli/FileKinds.h"
 #include "cli/OutputProgram.h"
-#include "model/AtomicFile.h"
+#include "base/AtomicFile.h"
 
 int main(int argc, char** argv) {
   using namespace quavel::cli;

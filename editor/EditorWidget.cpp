@@ -22,7 +22,7 @@
 #include "editor/TextPointer.h"
 #include "editor/TrackView.h"
 #include "model/Commands.h"
-#include "score/ScorePage.h"
+#include "drawing/ScorePage.h"
 #include "screen/PainterSurface.h"
 
 namespace quavel {

@@ -16,7 +16,7 @@
 #include "editor/EditorHost.h"
 #include "editor/EditorWindow.h"
 #include "model/Song.h"
-#include "score/ScoreGeometry.h"
+#include "drawing/ScoreGeometry.h"
 
 namespace quavel {
 

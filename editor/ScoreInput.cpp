@@ -6,8 +6,8 @@
 #include <string>
 
 #include "editor/EditModes.h"
-#include "score/ScoreGeometry.h"
-#include "score/TextWidths.h"
+#include "drawing/ScoreGeometry.h"
+#include "layout/TextWidths.h"
 
 namespace quavel {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "model/AtomicFile.h"
+#include "base/AtomicFile.h"
 
 namespace quavel {
 namespace {

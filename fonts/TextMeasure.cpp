@@ -8,7 +8,7 @@
 #include <tuple>
 
 #include "fonts/FontFiles.h"
-#include "model/Codepage850.h"
+#include "base/Codepage850.h"
 
 namespace quavel {
 namespace {

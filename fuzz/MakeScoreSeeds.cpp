@@ -6,7 +6,7 @@
 
 #include "examples/BarBuilder.h"
 #include "examples/WriteSongs.h"
-#include "model/Codepage850.h"
+#include "base/Codepage850.h"
 #include "model/Song.h"
 #include "model/SongFile.h"
 

@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "model/SongFile.h"
-#include "score/ScoreGeometry.h"
-#include "score/ScoreLayout.h"
-#include "score/ScorePage.h"
+#include "drawing/ScoreGeometry.h"
+#include "layout/ScoreLayout.h"
+#include "drawing/ScorePage.h"
 #include "surface/RecordingSurface.h"
 
 namespace {

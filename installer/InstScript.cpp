@@ -7,7 +7,7 @@
 #include <iterator>
 #include <system_error>
 
-#include "installer/Cp850.h"
+#include "base/Codepage850.h"
 
 namespace quavel {
 
@@ -67,7 +67,7 @@ std::string LineValue(const std::string& line, std::size_t keep) {
   const std::size_t cut = std::min(line.find('\r'), line.find(';'));
   std::string value = line.substr(0, cut);
   value.erase(0, std::min(value.find_first_not_of(' '), value.size()));
-  return Cp850ToUtf8(value.substr(0, keep));
+  return Cp850String::FromBytes(value.substr(0, keep)).ToUtf8();
 }
 
 int ReadCount(ScriptReader& file) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "model/Codepage850.h"
+#include "base/Codepage850.h"
 
 namespace quavel {
 namespace {

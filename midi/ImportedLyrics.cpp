@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "model/Codepage850.h"
+#include "base/Codepage850.h"
 
 namespace quavel {
 namespace {

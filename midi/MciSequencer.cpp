@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "midi/FluidSynthSession.h"
-#include "model/AtomicFile.h"
+#include "base/AtomicFile.h"
 
 namespace quavel {
 namespace {

@@ -20,7 +20,7 @@
 #include "midi/NotePlacer.h"
 #include "midi/PartImport.h"
 #include "midi/TrackChunkParser.h"
-#include "model/AtomicFile.h"
+#include "base/AtomicFile.h"
 
 namespace quavel {
 

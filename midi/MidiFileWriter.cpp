@@ -5,7 +5,7 @@
 
 #include "midi/MidiBytes.h"
 #include "midi/PlayedBars.h"
-#include "model/AtomicFile.h"
+#include "base/AtomicFile.h"
 
 namespace quavel {
 

@@ -9,7 +9,7 @@
 #include "midi/FluidSynthSession.h"
 #include "midi/MidiEventCursor.h"
 #include "midi/WavFileWriter.h"
-#include "model/AtomicFile.h"
+#include "base/AtomicFile.h"
 
 namespace quavel {
 namespace {

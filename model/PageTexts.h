@@ -5,7 +5,7 @@
 #include <list>
 #include <string>
 
-#include "model/Codepage850.h"
+#include "base/Codepage850.h"
 
 namespace quavel {
 

@@ -1,6 +1,6 @@
 #include "model/ScoreSettings.h"
 
-#include "model/Codepage850.h"
+#include "base/Codepage850.h"
 
 namespace quavel {
 

@@ -1,7 +1,7 @@
 // The 690-byte stored form of ScoreSettings (the bracket list follows it separately).
 #pragma once
 
-#include "model/BinaryIO.h"
+#include "base/BinaryIO.h"
 #include "model/LayoutValues.h"
 #include "model/ScoreSettings.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "model/BinaryIO.h"
+#include "base/BinaryIO.h"
 #include "model/ScoreSettingsBlock.h"
 
 namespace quavel {

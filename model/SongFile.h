@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "model/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "model/Song.h"
 
 namespace quavel {

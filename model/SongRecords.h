@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "model/BarStorage.h"
-#include "model/Codepage850.h"
+#include "base/Codepage850.h"
 #include "model/NoteList.h"
 
 namespace quavel {

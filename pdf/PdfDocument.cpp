@@ -7,7 +7,7 @@
 #include <ctime>
 #include <optional>
 
-#include "model/Codepage850.h"
+#include "base/Codepage850.h"
 #include "pdf/PdfNumbers.h"
 #include "pdf/TrueTypeSubset.h"
 

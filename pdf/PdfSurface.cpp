@@ -5,7 +5,7 @@
 
 #include "fonts/FontFiles.h"
 #include "fonts/TextMeasure.h"
-#include "model/Codepage850.h"
+#include "base/Codepage850.h"
 #include "pdf/PdfNumbers.h"
 #include "surface/FontFaces.h"
 

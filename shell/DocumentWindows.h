@@ -18,7 +18,7 @@
 #include "model/Song.h"
 #include "model/SongFile.h"
 #include "shell/DocumentHost.h"
-#include "shell/JobWorker.h"
+#include "model/JobWorker.h"
 #include "shell/RecoveryFiles.h"
 #include "shell/SongList.h"
 #include "shell/SongWindowHost.h"

@@ -3,8 +3,8 @@
 #include <QPoint>
 
 #include "shell/DocumentWindows.h"
-#include "shell/LyricsDialog.h"
-#include "shell/MessageBoxes.h"
+#include "dialogs/LyricsDialog.h"
+#include "widgets/MessageBoxes.h"
 #include "shell/SongWindow.h"
 
 namespace quavel {

@@ -15,23 +15,23 @@
 #include "model/EditOps.h"
 #include "model/MenuState.h"
 #include "model/UndoClipboard.h"
-#include "shell/BarOptionsDialog.h"
+#include "dialogs/BarOptionsDialog.h"
 #include "shell/Bubble.h"
 #include "shell/ButtonBar.h"
 #include "shell/DocumentArea.h"
 #include "shell/DocumentWindows.h"
-#include "shell/InsertBarsDialog.h"
-#include "shell/JobWorker.h"
-#include "shell/PlayDialog.h"
-#include "shell/PrintSpooler.h"
-#include "shell/PrinterQueues.h"
+#include "dialogs/InsertBarsDialog.h"
+#include "model/JobWorker.h"
+#include "dialogs/PlayDialog.h"
+#include "printing/PrintSpooler.h"
+#include "printing/PrinterQueues.h"
 #include "shell/Profile.h"
 #include "shell/ScoreSettingsCommand.h"
 #include "shell/SongWindow.h"
 #include "shell/StatusLine.h"
 #include "shell/StatusTexts.h"
-#include "shell/TrackOptionsDialog.h"
-#include "shell/TransposeDialog.h"
+#include "dialogs/TrackOptionsDialog.h"
+#include "dialogs/TransposeDialog.h"
 
 namespace quavel {
 
@@ -393,7 +393,7 @@ void MainWindow::DispatchCommand(int command) {
       }
       break;
     case CmdPrint:
-      if (song) printing_->PrintCurrentSong(docs, song);
+      if (song) printing_->PrintCurrentSong(docs.layoutWorker(), song);
       break;
     case CmdPrinterSetup:
       printing_->PrinterSetup();

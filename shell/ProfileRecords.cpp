@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "model/BinaryIO.h"
+#include "base/BinaryIO.h"
 
 namespace quavel {
 

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "model/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "model/SongFile.h"
 
 namespace quavel {

@@ -1,7 +1,7 @@
 #include "shell/ScoreSettingsCommand.h"
 
 #include "editor/EditorWidget.h"
-#include "score/Notebook.h"
+#include "notebook/Notebook.h"
 #include "shell/DocumentWindows.h"
 #include "shell/SongWindow.h"
 

@@ -16,7 +16,7 @@
 #include "screen/MusicFont.h"
 #include "shell/DocumentWindows.h"
 #include "shell/HelpWindow.h"
-#include "shell/InfoDialog.h"
+#include "dialogs/InfoDialog.h"
 #include "shell/MainWindow.h"
 #include "shell/Profile.h"
 

@@ -7,7 +7,7 @@
 
 #include "cli/ConvertOptions.h"
 #include "midi/MidiFileReader.h"
-#include "model/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "model/SongFile.h"
 #include "tests/support/ConvertRunner.h"
 #include "tests/support/RecordingUi.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "midi/SoundSettings.h"
-#include "model/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "model/SongFile.h"
 #include "tests/support/ConvertRunner.h"
 #include "tests/support/ScratchDirTest.h"

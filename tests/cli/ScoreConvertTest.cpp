@@ -12,9 +12,9 @@
 #include <sstream>
 
 #include "midi/SoundSettings.h"
-#include "model/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "model/SongFile.h"
-#include "score/ScoreLayout.h"
+#include "layout/ScoreLayout.h"
 #include "tests/support/CommandOutput.h"
 #include "tests/support/ConvertRunner.h"
 #include "tests/support/MissingTool.h"

@@ -5,7 +5,7 @@
 #include "editor/EditorGeometry.h"
 #include "editor/EditorInput.h"
 #include "editor/ScoreInput.h"
-#include "score/TextWidths.h"
+#include "layout/TextWidths.h"
 #include "tests/editor/RecordingWindow.h"
 #include "tests/support/SongBuilder.h"
 

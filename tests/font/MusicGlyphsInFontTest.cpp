@@ -1,5 +1,5 @@
 // Every character the score drawing can ask of the music font is in the built font file, with an
-// outline. The characters come from the glyph tables in score/MusicGlyphs.h and from drawing the
+// outline. The characters come from the glyph tables in drawing/MusicGlyphs.h and from drawing the
 // example songs and the fuzzer seeds, never from a copy of the table.
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <string>
 
 #include "model/SongFile.h"
-#include "score/MusicGlyphs.h"
-#include "score/ScoreLayout.h"
-#include "score/ScorePage.h"
-#include "score/ScorePen.h"
+#include "drawing/MusicGlyphs.h"
+#include "layout/ScoreLayout.h"
+#include "drawing/ScorePage.h"
+#include "drawing/ScorePen.h"
 #include "surface/RecordingSurface.h"
 
 namespace quavel {

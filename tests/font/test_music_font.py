@@ -20,7 +20,7 @@ SPACE = 275.0
 HEAD_CENTRE = SPACE / 2
 
 # The font's own character set, no more and no less. That every code the score drawing uses is
-# in it is checked from score/MusicGlyphs.h by music_font_tests (MusicGlyphsInFontTest.cpp).
+# in it is checked from drawing/MusicGlyphs.h by music_font_tests (MusicGlyphsInFontTest.cpp).
 EXPECTED_CODES = set(b"!\"#$%&'*+0123567<>") | set(range(0x41, 0x52)) \
     | set(range(0x54, 0x5B)) | set(range(0x61, 0x6E))
 RESERVED = ("emmentaler", "feta")

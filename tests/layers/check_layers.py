@@ -14,33 +14,53 @@ import sys
 
 # The folders each folder's sources may include; None: any of ours.
 ALLOWED = {
-    "model": {"model"},
-    "midi": {"model", "midi"},
+    # Plain helpers below everything: atomic files, binary reading, code page 850, the event semaphore.
+    "base": {"base"},
+    "model": {"base", "model"},
+    "midi": {"base", "model", "midi"},
+    # MusicXML files read into songs.
+    "musicxml": {"base", "model", "midi", "musicxml"},
+    # The drawing surface interface and the recording surface.
     "surface": {"surface"},
     # Qt widgets the dialogs of the editor, the score notebook and the installer share.
     "widgets": {"widgets"},
     # Font files without Qt: the one measure of text for the layout, the PDF pages and the screen.
-    "fonts": {"model", "surface", "fonts"},
+    "fonts": {"base", "surface", "fonts"},
     # The drawing surface over QPainter, which sets texts by the measure of fonts/.
-    "screen": {"surface", "fonts", "screen"},
+    "screen": {"base", "surface", "fonts", "screen"},
     # PDF pages without Qt: the drawing surface over a PDF document and its fonts.
-    "pdf": {"model", "surface", "fonts", "pdf"},
-    "score": {"model", "surface", "fonts", "screen", "widgets", "score"},
-    "editor": {"model", "midi", "surface", "screen", "score", "editor"},
-    "shell": {"model", "midi", "surface", "screen", "widgets", "score", "editor", "resources",
+    "pdf": {"base", "surface", "fonts", "pdf"},
+    # The score's layout and its drawing through the surface interface, both without Qt.
+    "layout": {"base", "model", "surface", "fonts", "layout"},
+    "drawing": {"base", "model", "surface", "fonts", "layout", "drawing"},
+    # The score settings notebook (Qt) over the layout and the drawing.
+    "notebook": {"base", "model", "surface", "fonts", "screen", "widgets", "layout", "drawing",
+                 "notebook"},
+    "editor": {"base", "model", "midi", "surface", "fonts", "screen", "layout", "drawing", "editor"},
+    # The song window's dialogs, on top of the editor.
+    "dialogs": {"base", "model", "midi", "musicxml", "surface", "screen", "widgets", "layout",
+                "editor", "dialogs"},
+    # Printer queues, print dialogs and the print job.
+    "printing": {"base", "model", "surface", "fonts", "screen", "widgets", "layout", "drawing",
+                 "pdf", "printing"},
+    "shell": {"base", "model", "midi", "musicxml", "surface", "fonts", "screen", "widgets",
+              "layout", "drawing", "notebook", "editor", "dialogs", "printing", "resources",
               "shell"},
-    "cli": {"model", "midi", "surface", "screen", "score", "pdf", "cli"},
-    "installer": {"surface", "screen", "widgets", "installer"},
+    "cli": {"base", "model", "midi", "musicxml", "surface", "fonts", "screen", "layout", "drawing",
+            "pdf", "cli"},
+    "installer": {"base", "surface", "fonts", "screen", "widgets", "installer"},
     # The menu tables: plain data over the model's command numbers.
     "resources": {"model", "resources"},
-    "examples": {"model", "examples"},
-    "fuzz": {"model", "midi", "surface", "score", "examples", "fuzz"},
+    "examples": {"base", "model", "examples"},
+    "fuzz": {"base", "model", "midi", "musicxml", "surface", "layout", "drawing", "examples",
+             "fuzz"},
     # The shell benchmarks time the main window, the editor's the song window's views.
-    "bench": {"model", "midi", "surface", "screen", "score", "editor", "shell", "bench"},
+    "bench": {"base", "model", "midi", "musicxml", "surface", "fonts", "screen", "layout",
+              "drawing", "notebook", "editor", "dialogs", "printing", "shell", "bench"},
     "tests": None,
 }
 # Folders that build without Qt.
-WITHOUT_QT = {"model", "surface", "fonts", "pdf"}
+WITHOUT_QT = {"base", "model", "midi", "musicxml", "surface", "fonts", "pdf", "layout", "drawing"}
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".cxx")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]*)[>"]')

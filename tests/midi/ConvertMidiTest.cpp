@@ -8,7 +8,7 @@
 #include "midi/MidiFileWriter.h"
 #include "midi/MidiRenderer.h"
 #include "midi/SoundSettings.h"
-#include "model/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "model/EditOps.h"
 #include "model/SongFile.h"
 #include "tests/midi/MidiTestSupport.h"

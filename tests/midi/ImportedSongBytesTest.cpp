@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "midi/MidiFileReader.h"
-#include "model/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "model/SongFile.h"
 #include "tests/midi/MidiTestSupport.h"
 #include "tests/support/RecordingUi.h"

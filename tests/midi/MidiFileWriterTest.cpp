@@ -6,7 +6,7 @@
 
 #include "midi/MidiBytes.h"
 #include "midi/MidiFileWriter.h"
-#include "model/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "tests/midi/MidiTestSupport.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/ScratchDirTest.h"

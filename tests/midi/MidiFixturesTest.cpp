@@ -3,7 +3,7 @@
 
 #include "midi/MidiFileReader.h"
 #include "midi/MidiFileWriter.h"
-#include "model/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "tests/midi/MidiTestSupport.h"
 #include "tests/support/RecordingUi.h"
 

@@ -14,7 +14,7 @@
 #include "midi/MidiFileReader.h"
 #include "midi/MidiFileWriter.h"
 #include "midi/PartImport.h"
-#include "model/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "tests/midi/MidiTestSupport.h"
 #include "tests/midi/SmfBuilder.h"
 #include "tests/support/RecordingUi.h"

@@ -8,7 +8,7 @@
 #include "midi/BarTimeTable.h"
 #include "midi/MidiFileWriter.h"
 #include "midi/PlaybackFile.h"
-#include "model/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/ScratchDirTest.h"
 #include "tests/support/SongBuilder.h"

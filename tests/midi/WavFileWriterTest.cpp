@@ -3,7 +3,7 @@
 #include <string>
 
 #include "midi/WavFileWriter.h"
-#include "model/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "tests/midi/MidiTestSupport.h"
 #include "tests/support/ScratchDirTest.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "model/AtomicFile.h"
+#include "base/AtomicFile.h"
 
 namespace quavel::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "model/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "tests/support/ScratchDirTest.h"
 
 namespace quavel::test {

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "model/Codepage850.h"
+#include "base/Codepage850.h"
 
 namespace quavel {
 

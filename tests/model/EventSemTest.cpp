@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "model/EventSem.h"
+#include "base/EventSem.h"
 
 namespace quavel {
 namespace {

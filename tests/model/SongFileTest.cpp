@@ -5,7 +5,7 @@
 #include <fstream>
 #include <utility>
 
-#include "model/BinaryIO.h"
+#include "base/BinaryIO.h"
 #include "model/SongFile.h"
 #include "tests/support/ScratchDirTest.h"
 #include "tests/support/SongBuilder.h"

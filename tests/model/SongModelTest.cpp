@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "model/Codepage850.h"
+#include "base/Codepage850.h"
 #include "model/EditOps.h"
 #include "model/Song.h"
 #include "tests/support/SongBuilder.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "fonts/FontFiles.h"
 #include "pdf/PdfDocument.h"
 #include "pdf/PdfSurface.h"

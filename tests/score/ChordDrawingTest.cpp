@@ -3,7 +3,7 @@
 // notes of different values are two voices with opposite stems.
 #include <set>
 
-#include "score/ChordLayout.h"
+#include "layout/ChordLayout.h"
 #include "tests/score/ScoreDrawTestSupport.h"
 #include "tests/support/SongBuilder.h"
 

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "score/NotebookPages.h"
+#include "notebook/NotebookPages.h"
 #include "screen/MusicFont.h"
 #include "tests/support/SongBuilder.h"
 

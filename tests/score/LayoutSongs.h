@@ -6,7 +6,7 @@
 #include <ostream>
 #include <vector>
 
-#include "score/ScoreLayout.h"
+#include "layout/ScoreLayout.h"
 
 namespace quavel::test {
 

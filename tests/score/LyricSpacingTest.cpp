@@ -13,9 +13,9 @@
 
 #include "midi/MidiFileReader.h"
 #include "model/SongFile.h"
-#include "score/ScoreLayout.h"
-#include "score/ScorePage.h"
-#include "score/TextWidths.h"
+#include "layout/ScoreLayout.h"
+#include "drawing/ScorePage.h"
+#include "layout/TextWidths.h"
 #include "surface/RecordingSurface.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/SongBuilder.h"

@@ -27,12 +27,12 @@
 #include <vector>
 
 #include "model/SongFile.h"
-#include "score/ColorSample.h"
-#include "score/Notebook.h"
-#include "score/NotebookValues.h"
-#include "score/ScoreLayout.h"
-#include "score/TextWidths.h"
-#include "score/ZoomScale.h"
+#include "notebook/ColorSample.h"
+#include "notebook/Notebook.h"
+#include "notebook/NotebookValues.h"
+#include "layout/ScoreLayout.h"
+#include "layout/TextWidths.h"
+#include "notebook/ZoomScale.h"
 #include "tests/shell/ModalScript.h"
 #include "tests/support/SongBuilder.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "score/PrintPages.h"
+#include "layout/PrintPages.h"
 
 namespace quavel {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "score/ScoreGeometry.h"
-#include "score/ScorePage.h"
+#include "drawing/ScoreGeometry.h"
+#include "drawing/ScorePage.h"
 #include "surface/RecordingSurface.h"
 #include "tests/score/LayoutSongs.h"
 #include "tests/support/SongBuilder.h"

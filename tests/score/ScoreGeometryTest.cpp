@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "model/Song.h"
-#include "score/MusicGlyphs.h"
-#include "score/ScoreGeometry.h"
+#include "drawing/MusicGlyphs.h"
+#include "drawing/ScoreGeometry.h"
 
 namespace quavel {
 namespace {

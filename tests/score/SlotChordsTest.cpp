@@ -1,7 +1,7 @@
 // The chords the layout works out once per slot and staff, for the drawing to read.
 #include <gtest/gtest.h>
 
-#include "score/SlotChords.h"
+#include "layout/SlotChords.h"
 #include "tests/score/LayoutSongs.h"
 #include "tests/support/SongBuilder.h"
 

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <string>
 
-#include "score/TextWidths.h"
+#include "layout/TextWidths.h"
 #include "screen/PainterSurface.h"
 
 namespace quavel {

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "fonts/TextMeasure.h"
-#include "score/ScoreLayout.h"
-#include "score/ScorePage.h"
-#include "score/TextWidths.h"
+#include "layout/ScoreLayout.h"
+#include "drawing/ScorePage.h"
+#include "layout/TextWidths.h"
 #include "screen/MusicFont.h"
 #include "screen/PainterSurface.h"
 #include "tests/support/TextBoxNotes.h"

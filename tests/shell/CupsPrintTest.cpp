@@ -22,7 +22,7 @@
 #include "model/Commands.h"
 #include "shell/DocumentWindows.h"
 #include "shell/MainWindow.h"
-#include "shell/PrintSpooler.h"
+#include "printing/PrintSpooler.h"
 #include "shell/Profile.h"
 #include "tests/shell/MainWindowFixture.h"
 #include "tests/shell/ModalScript.h"

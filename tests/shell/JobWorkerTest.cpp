@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "model/EventSem.h"
-#include "shell/JobWorker.h"
+#include "base/EventSem.h"
+#include "model/JobWorker.h"
 
 namespace quavel {
 namespace {

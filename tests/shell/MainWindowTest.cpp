@@ -29,7 +29,7 @@
 #include "shell/ButtonBar.h"
 #include "shell/DocumentArea.h"
 #include "shell/DocumentWindows.h"
-#include "shell/InfoDialog.h"
+#include "dialogs/InfoDialog.h"
 #include "shell/MainWindow.h"
 #include "shell/Profile.h"
 #include "shell/SongWindow.h"

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "midi/MidiFileReader.h"
-#include "model/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "model/Commands.h"
 #include "model/SongFile.h"
-#include "shell/MidiImportDialog.h"
+#include "dialogs/MidiImportDialog.h"
 #include "shell/Profile.h"
 #include "tests/shell/MainWindowFixture.h"
 #include "tests/shell/ModalScript.h"

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "shell/PartSurveyWorker.h"
+#include "midi/PartSurveyWorker.h"
 
 namespace quavel {
 namespace {

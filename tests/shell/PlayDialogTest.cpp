@@ -17,11 +17,11 @@
 #include <string>
 
 #include "midi/PlaybackFile.h"
-#include "model/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "model/Commands.h"
 #include "shell/DocumentWindows.h"
 #include "shell/MainWindow.h"
-#include "shell/PlayDialog.h"
+#include "dialogs/PlayDialog.h"
 #include "shell/Profile.h"
 #include "tests/midi/WavReader.h"
 #include "tests/shell/MainWindowFixture.h"

@@ -19,14 +19,14 @@
 #include <memory>
 #include <string>
 
-#include "model/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "model/Commands.h"
-#include "score/ScoreLayout.h"
+#include "layout/ScoreLayout.h"
 #include "shell/DocumentWindows.h"
 #include "shell/MainWindow.h"
-#include "shell/PrintJob.h"
-#include "shell/PrintSpooler.h"
-#include "shell/PrinterQueues.h"
+#include "printing/PrintJob.h"
+#include "printing/PrintSpooler.h"
+#include "printing/PrinterQueues.h"
 #include "shell/Profile.h"
 #include "tests/shell/MainWindowFixture.h"
 #include "tests/shell/ModalScript.h"

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "model/Codepage850.h"
+#include "base/Codepage850.h"
 #include "shell/RecoveryFiles.h"
 
 namespace quavel {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "model/Commands.h"
-#include "score/ScoreLayout.h"
+#include "layout/ScoreLayout.h"
 #include "shell/DocumentWindows.h"
 #include "shell/MainWindow.h"
 #include "shell/Profile.h"

@@ -22,10 +22,10 @@
 
 #include "model/Commands.h"
 #include "model/EditOps.h"
-#include "shell/BarOptionsDialog.h"
-#include "shell/DialogParts.h"
+#include "dialogs/BarOptionsDialog.h"
+#include "dialogs/DialogParts.h"
 #include "shell/DocumentWindows.h"
-#include "shell/InsertBarsDialog.h"
+#include "dialogs/InsertBarsDialog.h"
 #include "shell/MainWindow.h"
 #include "shell/Profile.h"
 #include "shell/SongWindow.h"

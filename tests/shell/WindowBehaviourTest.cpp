@@ -20,7 +20,7 @@
 #include "model/Commands.h"
 #include "model/SongFile.h"
 #include "resources/help/HelpPages.h"
-#include "score/BracketEditor.h"
+#include "notebook/BracketEditor.h"
 #include "screen/PainterSurface.h"
 #include "shell/Bubble.h"
 #include "shell/ButtonBar.h"
