@@ -39,6 +39,7 @@ bool HoldableMeter(int numerator, int denominator) {
 
 struct PartState {
   int divisions = 1;
+  int fifths = 0;  // of the key in force
   int numerator = 4, denominator = 4;
   NoteContext notes;
 };
@@ -95,10 +96,10 @@ void ReadAttributes(pugi::xml_node attributes, PartState& state, ReadPart& part,
     if (!part.hasKey) {
       part.hasKey = true;
       part.fifths = fifths;
-    } else if (fifths != part.fifths) {
-      ++dropped.keyChanges;
-      part.fifths = fifths;  // a change back is a change again
+    } else if (fifths != state.fifths) {
+      ++dropped.keyChanges;  // a change back is a change again
     }
+    state.fifths = fifths;
   }
   for (pugi::xml_node time : attributes.children("time")) ReadTime(time, state, dropped, measure);
   if (pugi::xml_node staves = attributes.child("staves")) {

@@ -142,7 +142,7 @@ NoteRead ReadNoteElement(pugi::xml_node element, NoteContext& context, DroppedIt
     note.pitch += context.transpose;
   } else if (pugi::xml_node unpitched = element.child("unpitched")) {
     note.pitch = PitchOf(unpitched, "display-step", "display-octave", false, context);
-    if (note.pitch < 0) note.pitch = 47;  // the middle line of a treble staff
+    if (note.pitch < 0) note.pitch = 59;  // the middle line of a treble staff
   } else if (pugi::xml_node rest = element.child("rest")) {
     note.attributes |= NoteRest;
     note.measureRest = std::string(rest.attribute("measure").as_string()) == "yes";

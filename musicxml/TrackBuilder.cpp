@@ -30,14 +30,11 @@ int SoundingOf(const Placed& note) {
                                        : note.duration;
 }
 
-// Where a rest is written when the file does not say: the middle line of the staff.
+// Where a rest is written when the file does not say: the middle line of the staff (h 4 on a
+// treble staff, d 3 on a bass staff, c 4 for the alto clef).
 int RestPitch(int clef) {
-  switch (clef) {
-    case 1: return 35;  // treble with 8 below: h 2
-    case 2: return 26;  // bass: d 2
-    case 3: return 29;
-    default: return clef >= 4 ? 36 + 2 * (7 - clef) : 47;  // treble: h 3
-  }
+  static constexpr int kMiddleLine[] = {59, 47, 38, 41, 55, 52, 48, 45};
+  return clef >= 0 && clef < 8 ? kMiddleLine[clef] : 59;
 }
 
 // Places one read note in a bar of `length`; false when it lies where a bar cannot hold it.
