@@ -11,7 +11,8 @@ namespace quavel::cli {
 
 const char* const UsageText =
     "Aufruf: quavel-convert EINGABE AUSGABE [--force] [Optionen]\n"
-    "  Wandelt Quavel-Songdateien (.mus) und MIDI-Dateien (.mid, .midi, .kar) um.\n"
+    "  Wandelt Quavel-Songdateien (.mus) und MIDI-Dateien (.mid, .midi, .kar) um und liest\n"
+    "  MusicXML-Partituren (.musicxml, .xml, .mxl).\n"
     "  --force           eine vorhandene AUSGABE ersetzen\n"
     "  --soundfont DATEI SoundFont für die WAV-Ausgabe\n"
     "  --from N --to M   Seiten der PDF-Ausgabe\n"

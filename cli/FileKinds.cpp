@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/MidiConversion.h"
+#include "cli/MusicXmlConversion.h"
 #include "cli/PdfOutput.h"
 #include "cli/ScoreOutput.h"
 #include "cli/WavOutput.h"
@@ -50,6 +51,7 @@ const std::vector<InputKind>& InputKinds() {
       {"Song", {"mus"}, ReadSongInput},
       // Karaoke files are Standard MIDI Files with lyrics; they are read but not written.
       {"MIDI", {"mid", "midi", "kar"}, LoadMidiInput},
+      {"MusicXML", {"musicxml", "xml", "mxl"}, LoadMusicXmlInput},
   };
   return kinds;
 }

@@ -1,6 +1,7 @@
 #include "musicxml/DirectionReader.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -30,18 +31,37 @@ int ClampedTempo(double quartersPerMinute) {
 
 }  // namespace
 
-int VelocityOfDynamics(const char* name) {
-  static const struct {
-    const char* name;
-    int velocity;
-  } kMarks[] = {{"pppp", 8},  {"ppp", 16},  {"pp", 33},  {"p", 49},   {"mp", 64},
-                {"mf", 80},   {"f", 96},    {"ff", 112}, {"fff", 120}, {"ffff", 127},
-                {"fp", 96},   {"sf", 104},  {"sfz", 112}, {"sffz", 120}, {"fz", 104},
-                {"sfp", 104}, {"rfz", 104}, {"rf", 104}};
-  for (const auto& m : kMarks) {
-    if (std::strcmp(name, m.name) == 0) return m.velocity;
+namespace {
+
+// Each mark with the velocity players give it and the bar volume the song gives it. A bar's
+// volume goes up to 255, and the score names it by steps of 41: 0..40 "ppp", 41..81 "pp",
+// 82..122 "p", 123..163 "mf" (127, a new bar's, among them), 164..204 "f", 205..245 "ff",
+// 246.. "fff"; each mark takes a volume in its step. Accents (sf, sfz, fp) are no bar's volume.
+struct DynamicMark {
+  const char* name;
+  int velocity;
+  int volume;
+};
+constexpr DynamicMark kMarks[] = {{"pppp", 8, 10},  {"ppp", 16, 20},  {"pp", 33, 61},
+                                  {"p", 49, 102},   {"mp", 64, 115},  {"mf", 80, 127},
+                                  {"f", 96, 184},   {"ff", 112, 225}, {"fff", 120, 250},
+                                  {"ffff", 127, 255}};
+
+}  // namespace
+
+int VolumeOfDynamics(const char* name) {
+  for (const DynamicMark& m : kMarks) {
+    if (std::strcmp(name, m.name) == 0) return m.volume;
   }
   return 0;
+}
+
+int VolumeOfVelocity(int velocity) {
+  const DynamicMark* nearest = &kMarks[0];
+  for (const DynamicMark& m : kMarks) {
+    if (std::abs(m.velocity - velocity) < std::abs(nearest->velocity - velocity)) nearest = &m;
+  }
+  return nearest->volume;
 }
 
 void ReadSound(pugi::xml_node sound, double position, ReadMeasure& measure) {
@@ -50,10 +70,8 @@ void ReadSound(pugi::xml_node sound, double position, ReadMeasure& measure) {
   // Sound dynamics count in percent of forte, velocity 90.
   const double dynamics =
       ReadNumber(sound.attribute("dynamics"), 0, 100000, -1, "Lautstärke", measure.number);
-  if (dynamics >= 0) {
-    measure.dynamics.push_back(
-        {position, std::clamp(static_cast<int>(std::lround(dynamics * 0.9)), 1, 127)});
-  }
+  if (dynamics >= 0)
+    measure.dynamics.push_back({position, VolumeOfVelocity(static_cast<int>(dynamics * 0.9))});
 }
 
 void ReadDirection(pugi::xml_node direction, double position, int divisions, int staves,
@@ -61,6 +79,7 @@ void ReadDirection(pugi::xml_node direction, double position, int divisions, int
   const double offset = ReadNumber(direction.child("offset"), -1e6, 1e6, 0, "Versatz",
                                    measure.number);
   position = std::max(0.0, position + offset * 16.0 / divisions);
+  bool marked = false;  // a dynamics mark: the sound's dynamics only say how it plays
   const int staff = std::clamp(
       static_cast<int>(ReadNumber(direction.child("staff"), 1, 1000, 1, "Notensystem",
                                   measure.number)) - 1,
@@ -78,8 +97,11 @@ void ReadDirection(pugi::xml_node direction, double position, int divisions, int
           measure.tempos.push_back({position, ClampedTempo(perMinute * factor)});
       } else if (name == "dynamics") {
         for (pugi::xml_node mark : item.children()) {
-          const int velocity = VelocityOfDynamics(mark.name());
-          if (velocity > 0) measure.dynamics.push_back({position, velocity});
+          const int volume = VolumeOfDynamics(mark.name());
+          if (volume > 0) {
+            measure.dynamics.push_back({position, volume});
+            marked = true;
+          }
         }
       } else if (name == "wedge") {
         const std::string kind = item.attribute("type").as_string();
@@ -90,7 +112,11 @@ void ReadDirection(pugi::xml_node direction, double position, int divisions, int
   }
   // The sound element of a direction gives the tempo and dynamics that play; a tempo given
   // both ways counts once (the later entry at one position wins alike).
-  if (pugi::xml_node sound = direction.child("sound")) ReadSound(sound, position, measure);
+  if (pugi::xml_node sound = direction.child("sound")) {
+    const size_t dynamics = measure.dynamics.size();
+    ReadSound(sound, position, measure);
+    if (marked) measure.dynamics.resize(dynamics);
+  }
 }
 
 }  // namespace quavel

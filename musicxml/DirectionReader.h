@@ -1,5 +1,5 @@
 // Directions of a measure the song can hold: tempo (metronome marks and sound tempo) for the
-// bars, dynamics marks and sound dynamics as the bars' volume, crescendo and diminuendo wedges
+// bars, dynamics marks (else sound dynamics) as the bars' volume, crescendo and diminuendo wedges
 // as marks on the notes where they start.
 #pragma once
 
@@ -9,8 +9,11 @@
 
 namespace quavel {
 
-// Velocity of a dynamics mark ("p", "mf", "sfz", ...); 0 for a name without one.
-int VelocityOfDynamics(const char* name);
+// The bar volume of a dynamics mark ("p", "mf", ...), so that the score names it again; 0 for
+// a name that is no bar's volume (accents such as "sfz").
+int VolumeOfDynamics(const char* name);
+// The bar volume of the mark whose velocity lies nearest.
+int VolumeOfVelocity(int velocity);
 
 // Reads a <direction> at `position` (64ths of the measure; its <offset> is added) into the
 // measure. `divisions` per quarter note, for the offset.

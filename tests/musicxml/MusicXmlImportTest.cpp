@@ -69,9 +69,9 @@ TEST(MusicXmlImport, TwoPartsWithStavesVoicesTiesTripletsAndLyrics) {
   ASSERT_TRUE(in.result.imported) << in.result.message;
   EXPECT_EQ(DumpTracks(in.song),
             "0 'Sopran' clef=0 i=52\n"
-            "  3/4 v=49 t=90: 0+16@60 16+16@62L 32+16@64L | 0:Hal-/Ein | 16:lo/Lied\n"
-            "  3/4 v=49 t=90: 0+16@64 16+8@65b3 21+8@67b3 26+8@693 32+16@58s | 16:la | 32:sang\n"
-            "  2/4 v=96 t=90 f=2: 0+32@60f<\n"
+            "  3/4 v=102 t=90: 0+16@60 16+16@62L 32+16@64L | 0:Hal-/Ein | 16:lo/Lied\n"
+            "  3/4 v=102 t=90: 0+16@64 16+8@65b3 21+8@67b3 26+8@693 32+16@58s | 16:la | 32:sang\n"
+            "  2/4 v=184 t=90 f=2: 0+32@60f<\n"
             "1 'Klavier' clef=0 i=0\n"
             "  3/4 v=127 t=90: 0+16@48 0+16@52 0+16@55 16+32@55\n"
             "  3/4 v=127 t=90: 0+48@59R\n"
@@ -138,7 +138,7 @@ TEST(MusicXmlImport, CompressedAndTimewiseFilesGiveTheSameSong) {
 // Times in the file's divisions become 64ths; a tuplet other than a triplet sounds as written
 // and is rounded to the nearest 64ths, said once; a tempo given inside a bar counts from the
 // next; a tie within a bar joins the notes, also across a change of divisions.
-TEST(MusicXmlImport, TimesTuppletsAndTempoChanges) {
+TEST(MusicXmlImport, TimesTupletsAndTempoChanges) {
   const std::string quintuplet =
       "<time-modification><actual-notes>5</actual-notes><normal-notes>4</normal-notes>"
       "</time-modification>";
