@@ -1,8 +1,8 @@
 #include "musicxml/DirectionReader.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -17,7 +17,7 @@ double QuarterNotesOf(const char* unit) {
   static const struct {
     const char* name;
     double quarters;
-  } kUnits[] = {{"breve", 8}, {"whole", 4}, {"half", 2},     {"quarter", 1},
+  } kUnits[] = {{"breve", 8},    {"whole", 4},   {"half", 2},    {"quarter", 1},
                 {"eighth", 0.5}, {"16th", 0.25}, {"32nd", 0.125}};
   for (const auto& u : kUnits) {
     if (std::strcmp(unit, u.name) == 0) return u.quarters;
@@ -42,10 +42,9 @@ struct DynamicMark {
   int velocity;
   int volume;
 };
-constexpr DynamicMark kMarks[] = {{"pppp", 8, 10},  {"ppp", 16, 20},  {"pp", 33, 61},
-                                  {"p", 49, 102},   {"mp", 64, 115},  {"mf", 80, 127},
-                                  {"f", 96, 184},   {"ff", 112, 225}, {"fff", 120, 250},
-                                  {"ffff", 127, 255}};
+constexpr DynamicMark kMarks[] = {
+    {"pppp", 8, 10}, {"ppp", 16, 20}, {"pp", 33, 61},   {"p", 49, 102},    {"mp", 64, 115},
+    {"mf", 80, 127}, {"f", 96, 184},  {"ff", 112, 225}, {"fff", 120, 250}, {"ffff", 127, 255}};
 
 }  // namespace
 
@@ -76,21 +75,21 @@ void ReadSound(pugi::xml_node sound, double position, ReadMeasure& measure) {
 
 void ReadDirection(pugi::xml_node direction, double position, int divisions, int staves,
                    ReadMeasure& measure) {
-  const double offset = ReadNumber(direction.child("offset"), -1e6, 1e6, 0, "Versatz",
-                                   measure.number);
+  const double offset =
+      ReadNumber(direction.child("offset"), -1e6, 1e6, 0, "Versatz", measure.number);
   position = std::max(0.0, position + offset * 16.0 / divisions);
   bool marked = false;  // a dynamics mark: the sound's dynamics only say how it plays
-  const int staff = std::clamp(
-      static_cast<int>(ReadNumber(direction.child("staff"), 1, 1000, 1, "Notensystem",
-                                  measure.number)) - 1,
-      0, staves - 1);
+  const int staff = std::clamp(static_cast<int>(ReadNumber(direction.child("staff"), 1, 1000, 1,
+                                                           "Notensystem", measure.number)) -
+                                   1,
+                               0, staves - 1);
   for (pugi::xml_node type : direction.children("direction-type")) {
     for (pugi::xml_node item : type.children()) {
       const std::string name = item.name();
       if (name == "metronome") {
         const double quarters = QuarterNotesOf(item.child_value("beat-unit"));
-        const double perMinute = ReadNumber(item.child("per-minute"), 0, 100000, 0, "Tempo",
-                                            measure.number);
+        const double perMinute =
+            ReadNumber(item.child("per-minute"), 0, 100000, 0, "Tempo", measure.number);
         double factor = quarters;
         if (item.child("beat-unit-dot")) factor *= 1.5;
         if (factor > 0 && perMinute > 0)

@@ -113,8 +113,8 @@ void ReadAttributes(pugi::xml_node attributes, PartState& state, ReadPart& part,
     part.clefs.resize(static_cast<size_t>(part.staves), -1);
   }
   for (pugi::xml_node clef : attributes.children("clef")) {
-    const int number = static_cast<int>(
-        ReadNumber(clef.attribute("number"), 1, 100, 1, "Schlüssel", measure));
+    const int number =
+        static_cast<int>(ReadNumber(clef.attribute("number"), 1, 100, 1, "Schlüssel", measure));
     if (number > part.staves) continue;
     const int code = ClefCode(clef, measure);
     int& held = part.clefs[static_cast<size_t>(number - 1)];
@@ -145,8 +145,7 @@ void ReadBarline(pugi::xml_node barline, ReadMeasure& measure) {
 }  // namespace
 
 void ReadMeasures(const std::vector<MeasureSource>& measures, ReadPart& part,
-                  std::vector<std::string>& verseNames, DroppedItems& dropped,
-                  ReadLimits& limits) {
+                  std::vector<std::string>& verseNames, DroppedItems& dropped, ReadLimits& limits) {
   PartState state;
   state.notes.verseNames = std::move(verseNames);
   part.clefs.assign(static_cast<size_t>(part.staves), -1);
@@ -192,8 +191,7 @@ void ReadMeasures(const std::vector<MeasureSource>& measures, ReadPart& part,
       } else if (name == "attributes") {
         ReadAttributes(item, state, part, dropped, measure.number);
       } else if (name == "direction") {
-        ReadDirection(item, cursor * 16.0 / state.divisions, state.divisions, part.staves,
-                      measure);
+        ReadDirection(item, cursor * 16.0 / state.divisions, state.divisions, part.staves, measure);
       } else if (name == "sound") {
         ReadSound(item, cursor * 16.0 / state.divisions, measure);
       } else if (name == "barline") {

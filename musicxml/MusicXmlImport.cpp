@@ -105,8 +105,7 @@ MusicXmlImportResult DecodeMusicXml(Song& song, std::string bytes, EditorUi& ui,
       leftOut += "\n" + (part.name.empty() ? part.id : part.name);
       continue;
     }
-    for (int s = 0; s < part.staves; ++s)
-      staves.push_back({p, s, static_cast<int>(staves.size())});
+    for (int s = 0; s < part.staves; ++s) staves.push_back({p, s, static_cast<int>(staves.size())});
   }
   if (barCount == 0) {
     result.message = MsgXmlNoParts;
@@ -121,8 +120,9 @@ MusicXmlImportResult DecodeMusicXml(Song& song, std::string bytes, EditorUi& ui,
   bool tempoNamed = false;
   const std::vector<uint8_t> tempos = BarTempos(score, barCount, tempoNamed);
   const bool dynamicsNamed = std::any_of(score.parts.begin(), score.parts.end(), [](const auto& p) {
-    return std::any_of(p.measures.begin(), p.measures.end(),
-                       [](const ReadMeasure& m) { return !m.dynamics.empty() || !m.wedges.empty(); });
+    return std::any_of(p.measures.begin(), p.measures.end(), [](const ReadMeasure& m) {
+      return !m.dynamics.empty() || !m.wedges.empty();
+    });
   });
   int key = -1;
   for (const ReadPart& part : score.parts) {
@@ -195,7 +195,8 @@ MusicXmlImportResult DecodeMusicXml(Song& song, std::string bytes, EditorUi& ui,
   }
 
   if (!leftOut.empty()) ui.ShowMessage(WithCount(MsgXmlPartsLeftOut, TrackCount) + leftOut);
-  if (read.limits.tooManyMeasures) ui.ShowMessage(WithCount(MsgXmlTooManyMeasures, MaxScoreMeasures));
+  if (read.limits.tooManyMeasures)
+    ui.ShowMessage(WithCount(MsgXmlTooManyMeasures, MaxScoreMeasures));
   if (read.limits.tooManyNotes) ui.ShowMessage(WithCount(MsgXmlTooManyNotes, MaxScoreNotes));
   const std::string droppedText = dropped.Message();
   if (!droppedText.empty()) ui.ShowMessage(droppedText);

@@ -15,9 +15,9 @@ double TypeValue(const char* type) {
   static const struct {
     const char* name;
     double value;
-  } kTypes[] = {{"long", 256},  {"breve", 128}, {"whole", 64}, {"half", 32},
-                {"quarter", 16}, {"eighth", 8},  {"16th", 4},   {"32nd", 2},
-                {"64th", 1},    {"128th", 0.5}, {"256th", 0.25}};
+  } kTypes[] = {{"long", 256},   {"breve", 128}, {"whole", 64},  {"half", 32},
+                {"quarter", 16}, {"eighth", 8},  {"16th", 4},    {"32nd", 2},
+                {"64th", 1},     {"128th", 0.5}, {"256th", 0.25}};
   for (const auto& t : kTypes) {
     if (std::strcmp(type, t.name) == 0) return t.value;
   }
@@ -40,10 +40,10 @@ int PitchOf(pugi::xml_node holder, const char* stepName, const char* octaveName,
   const int semitone = StepSemitone(step.child_value());
   if (semitone < 0) ThrowBadNumber("Tonstufe", context.measure);
   const int octave = ReadInt(holder.child(octaveName), 0, 9, 4, "Oktave", context.measure);
-  const int alter =
-      withAlter ? static_cast<int>(std::lround(
-                      ReadNumber(holder.child("alter"), -3, 3, 0, "Vorzeichen", context.measure)))
-                : 0;
+  const int alter = withAlter
+                        ? static_cast<int>(std::lround(ReadNumber(holder.child("alter"), -3, 3, 0,
+                                                                  "Vorzeichen", context.measure)))
+                        : 0;
   return octave * 12 + semitone + alter;
 }
 
@@ -158,8 +158,8 @@ NoteRead ReadNoteElement(pugi::xml_node element, NoteContext& context, DroppedIt
     const int normal = ReadInt(modification.child("normal-notes"), 1, 1000, 1, "N-tole", measure);
     if (actual * 2 == normal * 3) {
       double written = TypeValue(element.child_value("type"));
-      const int dots = static_cast<int>(std::distance(element.children("dot").begin(),
-                                                      element.children("dot").end()));
+      const int dots = static_cast<int>(
+          std::distance(element.children("dot").begin(), element.children("dot").end()));
       written *= 2.0 - std::pow(0.5, std::min(dots, 4));
       if (written < 1) written = note.sounding * 1.5;
       note.written = std::clamp(static_cast<int>(std::lround(written)), 1, 255);
@@ -179,8 +179,10 @@ NoteRead ReadNoteElement(pugi::xml_node element, NoteContext& context, DroppedIt
     const std::string value = beam.child_value();
     if (value == "begin" || value == "continue") note.attributes |= NoteBeam;
   }
-  if (!(note.attributes & NoteRest)) ReadNotations(element, note, context);
-  else if (element.child("notations").child("fermata")) note.attributes |= NoteFermata;
+  if (!(note.attributes & NoteRest))
+    ReadNotations(element, note, context);
+  else if (element.child("notations").child("fermata"))
+    note.attributes |= NoteFermata;
   ReadLyrics(element, note, context, dropped);
   return read;
 }

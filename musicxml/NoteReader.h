@@ -26,8 +26,8 @@ enum class NoteKind { Note, Grace, Chord };
 
 struct NoteRead {
   NoteKind kind = NoteKind::Note;
-  ReadNote note;         // start left at 0: the measure reader places it
-  double duration = 0;   // divisions the time cursor moves on
+  ReadNote note;        // start left at 0: the measure reader places it
+  double duration = 0;  // divisions the time cursor moves on
 };
 
 // Reads the element; throws BadScore for durations and numbers no score can mean.

@@ -17,12 +17,12 @@ struct ReadLyric {
 };
 
 struct ReadNote {
-  int staff = 0;          // of the part, from 0
+  int staff = 0;  // of the part, from 0
   int voice = 1;
-  double start = 0;       // 64ths from the start of the measure
-  double sounding = 0;    // 64ths the note sounds
-  int written = 0;        // written value of a triplet note in 64ths; 0 for other notes
-  int pitch = -1;         // semitones, middle c 48; unused for a rest (NoteRest)
+  double start = 0;     // 64ths from the start of the measure
+  double sounding = 0;  // 64ths the note sounds
+  int written = 0;      // written value of a triplet note in 64ths; 0 for other notes
+  int pitch = -1;       // semitones, middle c 48; unused for a rest (NoteRest)
   uint16_t attributes = 0;
   bool tieStart = false, tieStop = false;
   bool measureRest = false;

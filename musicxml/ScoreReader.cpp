@@ -83,7 +83,8 @@ ReadPart* FindPart(ReadScore& score, std::string_view id) {
 
 [[noreturn]] void ThrowPartMessage(const char* message, std::string_view id) {
   std::string text = message;
-  text.replace(text.find("%s"), 2, id.empty() ? std::string("ohne Namen") : std::string(id.substr(0, 40)));
+  text.replace(text.find("%s"), 2,
+               id.empty() ? std::string("ohne Namen") : std::string(id.substr(0, 40)));
   throw BadScore{text};
 }
 

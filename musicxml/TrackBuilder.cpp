@@ -49,7 +49,7 @@ bool Place(const ReadNote& note, int length, Placed& placed, DroppedItems& dropp
   }
   int duration = note.measureRest ? length
                  : triplet        ? note.written
-                                  : static_cast<int>(std::lround(note.start + note.sounding)) - position;
+                           : static_cast<int>(std::lround(note.start + note.sounding)) - position;
   duration = std::clamp(duration, 1, length - position);
   if (triplet && position + static_cast<int>(duration * 0.66 + 0.5) > length) {
     placed.attributes = static_cast<uint16_t>(note.attributes & ~NoteTriplet);
@@ -139,9 +139,8 @@ void SetVolumes(const ReadPart& part, std::vector<std::unique_ptr<Bar>>& bars,
 
 BuiltTrack BuildStaffBars(const ReadPart& part, int staff, int barCount, DroppedItems& dropped) {
   BuiltTrack built;
-  const int clef = staff < static_cast<int>(part.clefs.size()) && part.clefs[staff] >= 0
-                       ? part.clefs[staff]
-                       : 0;
+  const int clef =
+      staff < static_cast<int>(part.clefs.size()) && part.clefs[staff] >= 0 ? part.clefs[staff] : 0;
   std::vector<BarNotes> placed(static_cast<size_t>(barCount));
   struct Pending {
     size_t bar, note;
@@ -183,9 +182,8 @@ BuiltTrack BuildStaffBars(const ReadPart& part, int staff, int barCount, Dropped
       if (!Place(note, notes.length, p, dropped)) continue;
       (rest ? rests : sounding).push_back(p);
     }
-    std::stable_sort(sounding.begin(), sounding.end(), [](const Placed& a, const Placed& b) {
-      return a.position < b.position;
-    });
+    std::stable_sort(sounding.begin(), sounding.end(),
+                     [](const Placed& a, const Placed& b) { return a.position < b.position; });
     // Ties: a note tied to one that starts where it ends becomes part of it in the same bar,
     // and ties to it across the bar line (NoteLegato, as a user writes it).
     for (Placed& note : sounding) {
@@ -196,7 +194,8 @@ BuiltTrack BuildStaffBars(const ReadPart& part, int staff, int barCount, Dropped
         Placed& before = placed[tie->second.bar].notes[tie->second.note];
         const bool triplets = (before.attributes | note.attributes) & NoteTriplet;
         if (tie->second.bar == static_cast<size_t>(m) && !triplets) {
-          before.duration = std::min(before.duration + note.duration, notes.length - before.position);
+          before.duration =
+              std::min(before.duration + note.duration, notes.length - before.position);
           before.attributes |= note.attributes & ~NoteLegato;
           if (note.tieStart) {
             tie->second.end = start + note.duration;
@@ -276,7 +275,8 @@ BuiltTrack BuildStaffBars(const ReadPart& part, int staff, int barCount, Dropped
         if (verse.empty()) verse = Cp850String::FromUtf8(lyric.text).Left(255);
       }
     }
-    for (auto it = lyrics.rbegin(); it != lyrics.rend(); ++it) bar.lyrics.push_back(std::move(it->second));
+    for (auto it = lyrics.rbegin(); it != lyrics.rend(); ++it)
+      bar.lyrics.push_back(std::move(it->second));
   }
   return built;
 }

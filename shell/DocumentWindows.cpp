@@ -14,6 +14,7 @@
 
 #include "midi/MidiFileReader.h"
 #include "midi/MidiFileWriter.h"
+#include "musicxml/MusicXmlImport.h"
 #include "base/AtomicFile.h"
 #include "model/SongFile.h"
 #include "layout/ScoreLayout.h"
@@ -30,6 +31,7 @@ namespace {
 // The dialogs match these in any letter case (see AskPath).
 const QString SongFilter = QStringLiteral("Quavel-Stücke (*.mus)");
 const QString MidiFilter = QStringLiteral("MIDI-Dateien (*.mid *.midi *.kar)");
+const QString MusicXmlFilter = QStringLiteral("MusicXML-Dateien (*.musicxml *.xml *.mxl)");
 const QString AllFilter = QStringLiteral("Alle Dateien (*)");
 
 // Messages of the MIDI import and export in boxes titled "Import" or "Export".
@@ -170,7 +172,7 @@ bool DocumentWindows::PathFits(const std::string& path) {
 }
 
 std::string DocumentWindows::AskPath(QFileDialog::AcceptMode mode, const QString& title,
-                                     const QString& filter, const QString& name) {
+                                     const QStringList& filters, const QString& name) {
   QFileDialog dialog(&main_, title);
   dialog.setObjectName(QStringLiteral("fileDialog"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -181,26 +183,26 @@ std::string DocumentWindows::AskPath(QFileDialog::AcceptMode mode, const QString
                                                      : QFileDialog::AnyFile);
   // Files from other systems often carry their extensions in capitals: "LIED.MUS".
   dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
-  dialog.setNameFilters({filter, AllFilter});
+  dialog.setNameFilters(filters + QStringList{AllFilter});
   dialog.selectFile(name);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   const std::string path = dialog.selectedFiles().front().toStdString();
   return PathFits(path) ? path : std::string();
 }
 
-std::string DocumentWindows::AskOpenPath(const QString& title, const QString& filter,
+std::string DocumentWindows::AskOpenPath(const QString& title, const QStringList& filters,
                                          const QString& name) {
-  return AskPath(QFileDialog::AcceptOpen, title, filter, name);
+  return AskPath(QFileDialog::AcceptOpen, title, filters, name);
 }
 
 std::string DocumentWindows::AskSavePath(const QString& title, const QString& filter,
                                          const QString& name) {
-  return AskPath(QFileDialog::AcceptSave, title, filter, name);
+  return AskPath(QFileDialog::AcceptSave, title, {filter}, name);
 }
 
 void DocumentWindows::OpenSong() {
   const std::string path =
-      AskOpenPath(QStringLiteral("Datei öffnen"), SongFilter, QStringLiteral("*.MUS"));
+      AskOpenPath(QStringLiteral("Datei öffnen"), {SongFilter}, QStringLiteral("*.MUS"));
   if (!path.empty()) Load(path, true);
 }
 
@@ -208,6 +210,10 @@ void DocumentWindows::OpenPath(const std::string& path) {
   if (!PathFits(path)) return;
   if (HasMidiExtension(path)) {
     ImportMidiPath(path);
+    return;
+  }
+  if (HasMusicXmlExtension(path)) {
+    ImportMusicXmlPath(path);
     return;
   }
   Load(path, true);
@@ -317,9 +323,14 @@ void DocumentWindows::SaveAllSongs() {
 }
 
 void DocumentWindows::ImportMidi() {
-  const std::string path =
-      AskOpenPath(QStringLiteral("Datei importieren"), MidiFilter, QStringLiteral("*.MID"));
+  const std::string path = AskOpenPath(QStringLiteral("Datei importieren"),
+                                       {MidiFilter, MusicXmlFilter}, QStringLiteral("*.MID"));
   if (path.empty()) return;
+  // A score has no choices to make: it is imported as it is written.
+  if (HasMusicXmlExtension(path)) {
+    ImportMusicXmlPath(path);
+    return;
+  }
   // A name the import does not take, or a file it cannot read, says so as before.
   auto bytes = std::make_shared<FileBytes>();
   if (!HasMidiExtension(path) || !ReadWholeFile(path, *bytes)) {
@@ -358,6 +369,19 @@ void DocumentWindows::ImportMidiPath(const std::string& path) {
   const MidiImportOptions choices = ReadMidiImportChoices();
   OpenImported(path,
                [&](Song& song, EditorUi& ui) { return ImportMidiFile(song, path, ui, choices); });
+}
+
+void DocumentWindows::ImportMusicXmlPath(const std::string& path) {
+  OpenImported(path, [&](Song& song, EditorUi& ui) {
+    const MusicXmlImportResult imported = ImportMusicXmlFile(song, path, ui);
+    MidiImportResult result;
+    if (!imported.imported) {
+      result.status = MidiImportStatus::Refused;
+      result.message = imported.message;
+    }
+    result.noteCount = imported.noteCount;
+    return result;
+  });
 }
 
 void DocumentWindows::OpenImported(const std::string& path, const ImportJob& import) {

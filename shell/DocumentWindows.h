@@ -52,17 +52,21 @@ class DocumentWindows final : public QObject, private SongWindowHost {
   // Gives a made song its window and its place in the list.
   void ShowSongWindow(const std::shared_ptr<Song>& song);
   void OpenSong();
-  // Opens `path` (a song file; a MIDI file is imported) as the open command, the file history,
-  // a drop and the command line do. An already open file comes to the front instead.
+  // Opens `path` (a song file; a MIDI file or a MusicXML score is imported) as the open command,
+  // the file history, a drop and the command line do. An already open file comes to the front
+  // instead.
   void OpenPath(const std::string& path);
   void SaveSong();
   void SaveSongAs();
   void SaveAllSongs();
-  // Asks for a MIDI file, then in the "MIDI-Import" dialog for the choices to import it with,
-  // which the profile keeps for the next time.
+  // Asks for a MIDI file or a MusicXML score; for a MIDI file then in the "MIDI-Import" dialog
+  // for the choices to import it with, which the profile keeps for the next time.
   void ImportMidi();
   // Imports with the profile's choices, without asking (the command line, a drop, the history).
   void ImportMidiPath(const std::string& path);
+  // Imports a MusicXML score (".musicxml", ".xml", ".mxl"), as the import command, the command
+  // line and a drop do.
+  void ImportMusicXmlPath(const std::string& path);
   void ExportMidi();
   void CloseCurrentSong();
   // Asks song by song; Cancel stops and keeps that song and the ones not yet asked.
@@ -96,10 +100,10 @@ class DocumentWindows final : public QObject, private SongWindowHost {
   Answer QuerySaveChanges(const std::shared_ptr<Song>& song);
   void Forget(const Song* song);  // after the window has gone: list, history, menus
   // The chosen path, or empty when the dialog was cancelled or the path refused.
-  std::string AskPath(QFileDialog::AcceptMode mode, const QString& title, const QString& filter,
-                      const QString& name);
+  std::string AskPath(QFileDialog::AcceptMode mode, const QString& title,
+                      const QStringList& filters, const QString& name);
   std::string AskSavePath(const QString& title, const QString& filter, const QString& name);
-  std::string AskOpenPath(const QString& title, const QString& filter, const QString& name);
+  std::string AskOpenPath(const QString& title, const QStringList& filters, const QString& name);
   bool PathFits(const std::string& path);
   // Loads a song file into an untouched song (when `reuseUntouched`) or a new window; an open
   // file's window comes to the front instead.
@@ -116,7 +120,7 @@ class DocumentWindows final : public QObject, private SongWindowHost {
   // From a worker: the job's outcome goes to the GUI thread as a queued call.
   void ReportJob(const std::shared_ptr<Song>& song, const SongFileResult& result);
   void ShowJobMessage(const std::weak_ptr<Song>& song, const std::string& text);
-  // Runs a MIDI import into a new song and gives it a window; a refused file opens none and
+  // Runs an import into a new song and gives it a window; a refused file opens none and
   // says why.
   using ImportJob = std::function<MidiImportResult(Song& song, EditorUi& ui)>;
   void OpenImported(const std::string& path, const ImportJob& import);

@@ -40,7 +40,8 @@ bool SongArguments(const QStringList& arguments, std::vector<std::string>& files
   for (qsizetype i = 1; i < arguments.size(); ++i) {
     const QString& a = arguments[i];
     if (a.startsWith(QLatin1Char('-'))) {
-      std::fprintf(stderr, "Aufruf: quavel [DATEI.MUS|DATEI.MID|DATEI.KAR ...]\n");
+      std::fprintf(stderr,
+                   "Aufruf: quavel [DATEI.MUS|DATEI.MID|DATEI.KAR|DATEI.MUSICXML|DATEI.MXL ...]\n");
       return false;
     }
     files.push_back(a.toStdString());

@@ -41,8 +41,8 @@ TEST_F(ConvertMusicXml, ScoresBecomeSongFilesMidiAndPdf) {
     EXPECT_EQ(loaded.settings.bracketCount(), 2);
   }
 
-  const test::ConvertRun midi = test::RunConvert(XmlFixture("Kanon.timewise.xml") + " " +
-                                                 P("kanon.mid"));
+  const test::ConvertRun midi =
+      test::RunConvert(XmlFixture("Kanon.timewise.xml") + " " + P("kanon.mid"));
   ASSERT_EQ(midi.status, 0) << midi.err;
   std::string bytes;
   ASSERT_TRUE(ReadWholeFile(P("kanon.mid"), bytes));
@@ -56,9 +56,7 @@ TEST_F(ConvertMusicXml, ScoresBecomeSongFilesMidiAndPdf) {
 }
 
 TEST_F(ConvertMusicXml, BadInputEndsWithOneLineAndNoOutput) {
-  {
-    std::ofstream(P("kaputt.musicxml")) << "<score-partwise><part-list>";
-  }
+  { std::ofstream(P("kaputt.musicxml")) << "<score-partwise><part-list>"; }
   const struct {
     std::string input;
     std::string message;

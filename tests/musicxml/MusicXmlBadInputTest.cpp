@@ -26,8 +26,9 @@ std::string Score(const std::string& content) {
          "</measure></part></score-partwise>";
 }
 
-std::string Note(const std::string& duration, const std::string& pitch = "<step>C</step>"
-                                                                        "<octave>4</octave>") {
+std::string Note(const std::string& duration, const std::string& pitch =
+                                                  "<step>C</step>"
+                                                  "<octave>4</octave>") {
   return "<note><pitch>" + pitch + "</pitch><duration>" + duration + "</duration></note>";
 }
 
@@ -61,8 +62,9 @@ TEST(MusicXmlBadInput, EachGivesItsMessageAndLeavesTheSongEmpty) {
        "<part id=\"P1\"><measure/></part></score-partwise>",
        "Die Stimmenliste der MusicXML-Datei nennt eine Stimme, die die Datei nicht enthält (P2)."},
       {"part not in the list",
-       "<score-partwise>" + kPartList + "<part id=\"P1\"><measure/></part><part id=\"P9\"/>"
-       "</score-partwise>",
+       "<score-partwise>" + kPartList +
+           "<part id=\"P1\"><measure/></part><part id=\"P9\"/>"
+           "</score-partwise>",
        "Die MusicXML-Datei enthält eine Stimme, die ihre Stimmenliste nicht nennt (P9)."},
       {"zero divisions", Score("<attributes><divisions>0</divisions></attributes>"),
        Bad("Teilung (divisions)")},
@@ -147,7 +149,8 @@ TEST_F(MusicXmlEntities, AreNeitherExpandedNorLoaded) {
   }
   const std::string xml =
       "<?xml version=\"1.0\"?><!DOCTYPE score-partwise [" + laughs +
-      "<!ENTITY datei SYSTEM \"file://" + P("geheim.txt") + "\">]><score-partwise>"
+      "<!ENTITY datei SYSTEM \"file://" + P("geheim.txt") +
+      "\">]><score-partwise>"
       "<work><work-title>&k;</work-title></work><movement-title>&datei;</movement-title>" +
       kPartList + "<part id=\"P1\"><measure number=\"1\"/></part></score-partwise>";
   Song song;

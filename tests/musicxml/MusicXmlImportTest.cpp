@@ -194,9 +194,10 @@ TEST(MusicXmlImport, MeasuresBeyondTheLimitAreLeftOut) {
   ImportText(OnePart(measures), in);
   ASSERT_TRUE(in.result.imported) << in.result.message;
   EXPECT_EQ(in.song.tracks[0].barCount(), 10000);
-  EXPECT_EQ(in.ui.messages,
-            std::vector<std::string>{
-                "Die MusicXML-Datei ist länger als 10000 Takte. Die Takte danach werden ignoriert."});
+  EXPECT_EQ(
+      in.ui.messages,
+      std::vector<std::string>{
+          "Die MusicXML-Datei ist länger als 10000 Takte. Die Takte danach werden ignoriert."});
 }
 
 }  // namespace

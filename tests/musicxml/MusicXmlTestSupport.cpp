@@ -10,9 +10,10 @@ std::string DumpTracks(const Song& song) {
   static const struct {
     uint16_t bit;
     char letter;
-  } kMarks[] = {{NoteLegato, 'L'}, {NoteTrill, 't'},  {NoteStaccato, 's'}, {NoteBeam, 'b'},
-                {NoteFermata, 'f'}, {NoteCrescendo, '<'}, {NoteDecrescendo, '>'},
-                {NoteWholeToneTrill, 'T'}, {NoteTriplet, '3'}, {NoteCo, 'C'}, {NoteRest, 'R'}};
+  } kMarks[] = {
+      {NoteLegato, 'L'},  {NoteTrill, 't'},     {NoteStaccato, 's'},    {NoteBeam, 'b'},
+      {NoteFermata, 'f'}, {NoteCrescendo, '<'}, {NoteDecrescendo, '>'}, {NoteWholeToneTrill, 'T'},
+      {NoteTriplet, '3'}, {NoteCo, 'C'},        {NoteRest, 'R'}};
   std::ostringstream out;
   for (int t = 0; t < TrackCount; ++t) {
     const Track& track = song.tracks[t];
@@ -20,8 +21,8 @@ std::string DumpTracks(const Song& song) {
     out << t << " '" << track.name.ToUtf8() << "' clef=" << int{track.clef}
         << " i=" << int{track.instrument} << (track.showLabel ? "" : " nolabel") << "\n";
     for (const auto& bar : track.bars) {
-      out << "  " << int{bar->numerator} << "/" << int{bar->denominator} << " v=" << int{bar->volume}
-          << " t=" << int{bar->tempo};
+      out << "  " << int{bar->numerator} << "/" << int{bar->denominator}
+          << " v=" << int{bar->volume} << " t=" << int{bar->tempo};
       if (bar->flags) out << " f=" << int{bar->flags};
       out << ":";
       std::vector<Note> notes(bar->notes.begin(), bar->notes.end());
