@@ -15,8 +15,8 @@ field() { printf '%s\n' "$control" | sed -n "s/^$1: //p"; }
 [ "$(field Package)" = quavel ] || fail "package name is '$(field Package)'"
 depends=$(field Depends)
 # Libraries from the binaries, and the data the programs need that no library brings.
-for dep in libqt6widgets6 libqt6svg6 libfluidsynth3 libcups2 libc6 libfontconfig1 fonts-liberation \
-           timgm6mb-soundfont qt6-qpa-plugins; do
+for dep in libqt6widgets6 libqt6svg6 libfluidsynth3 libcups2 libc6 libfontconfig1 libpugixml1v5 \
+           libzip4 fonts-liberation timgm6mb-soundfont qt6-qpa-plugins; do
   case ", $depends," in *", $dep"[\ ,]*) ;; *) fail "Depends lacks $dep: $depends" ;; esac
 done
 

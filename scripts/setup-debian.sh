@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins qt6-translations-l10n
   libfluidsynth-dev libasound2-dev fluidsynth timgm6mb-soundfont libfontconfig-dev zlib1g-dev
+  libpugixml-dev libzip-dev
   fonts-liberation lilypond-fonts python3 python3-fonttools
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth poppler-utils sox cups-client libcups2-dev cups printer-driver-cups-pdf

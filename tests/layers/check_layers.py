@@ -18,7 +18,7 @@ ALLOWED = {
     "base": {"base"},
     "model": {"base", "model"},
     "midi": {"base", "model", "midi"},
-    # MusicXML files read into songs.
+    # MusicXML scores read into songs (pugixml, libzip), reusing the MIDI import's look of a song.
     "musicxml": {"base", "model", "midi", "musicxml"},
     # The drawing surface interface and the recording surface.
     "surface": {"surface"},
