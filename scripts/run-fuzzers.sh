@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Quavel with clang, AddressSanitizer + UndefinedBehaviorSanitizer and without Qt in
-# build-fuzz, runs the tests there (model, MIDI, score layout and drawing, converter: none may
-# need Qt), then runs each libFuzzer target for SECONDS seconds, starting from the seed files.
+# build-fuzz, runs the tests there (model, MIDI, MusicXML, score layout and drawing, converter:
+# none may need Qt), then runs each libFuzzer target for SECONDS seconds, starting from the seed files.
 # Usage: scripts/run-fuzzers.sh [SECONDS]   (default 30)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,6 +35,8 @@ run_fuzzer() {
 
 run_fuzzer midi_reader_fuzzer -dict=fuzz/midi.dict tests/midi/fixtures fuzz/seeds/midi
 run_fuzzer song_file_fuzzer fuzz/seeds/song
+run_fuzzer musicxml_reader_fuzzer -dict=fuzz/musicxml.dict tests/musicxml/fixtures \
+  fuzz/seeds/musicxml
 run_fuzzer score_fuzzer -dict=fuzz/score.dict examples fuzz/seeds/score fuzz/seeds/song
 
 if [ $tests_status -ne 0 ]; then echo "TESTS WITHOUT QT FAILED (see above)"; fi
