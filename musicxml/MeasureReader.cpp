@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "model/SongRecords.h"
 #include "musicxml/DirectionReader.h"
@@ -159,7 +160,7 @@ void ReadMeasures(const std::vector<MeasureSource>& measures, ReadPart& part,
     state.notes.measure = measure.number;
     double cursor = 0, lastStart = 0;  // in divisions from the start of the measure
     for (pugi::xml_node item : source.content.children()) {
-      const std::string name = item.name();
+      const std::string_view name = item.name();
       const double maxMove = 64.0 * 4 * state.divisions;
       if (name == "note") {
         NoteRead read = ReadNoteElement(item, state.notes, dropped);

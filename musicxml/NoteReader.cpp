@@ -82,12 +82,14 @@ void ReadLyrics(pugi::xml_node element, ReadNote& note, NoteContext& context,
   }
 }
 
-void ReadNotations(pugi::xml_node element, ReadNote& note, NoteContext& context) {
+void ReadNotations(pugi::xml_node element, bool hasNotations, ReadNote& note,
+                   NoteContext& context) {
   const std::pair<int, int> voice{note.staff, note.voice};
   auto& slurs = context.openSlurs;
   const bool underSlur = std::find(slurs.begin(), slurs.end(), voice) != slurs.end();
   bool slurStarts = false, slurStops = false;
-  for (pugi::xml_node notations : element.children("notations")) {
+  for (pugi::xml_node notations = hasNotations ? element.child("notations") : pugi::xml_node();
+       notations; notations = notations.next_sibling("notations")) {
     for (pugi::xml_node tied : notations.children("tied")) {
       const std::string type = tied.attribute("type").as_string();
       if (type == "start") note.tieStart = true;
@@ -118,49 +120,102 @@ void ReadNotations(pugi::xml_node element, ReadNote& note, NoteContext& context)
 
 }  // namespace
 
+namespace {
+
+// The children of a <note>, found in one walk: a large score has hundreds of thousands of notes,
+// and looking each child up by name walks the note again and again.
+struct NoteChildren {
+  pugi::xml_node grace, chord, duration, voice, staff, pitch, unpitched, rest, type, modification;
+  int dots = 0;
+  bool tieStart = false, tieStop = false, beam = false, notations = false, lyrics = false;
+
+  explicit NoteChildren(pugi::xml_node element) {
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+      const char* name = child.name();
+      if (std::strcmp(name, "pitch") == 0) {
+        pitch = child;
+      } else if (std::strcmp(name, "duration") == 0) {
+        duration = child;
+      } else if (std::strcmp(name, "voice") == 0) {
+        voice = child;
+      } else if (std::strcmp(name, "type") == 0) {
+        type = child;
+      } else if (std::strcmp(name, "staff") == 0) {
+        staff = child;
+      } else if (std::strcmp(name, "beam") == 0) {
+        if (child.attribute("number").as_int(1) != 1) continue;
+        const char* value = child.child_value();
+        if (std::strcmp(value, "begin") == 0 || std::strcmp(value, "continue") == 0) beam = true;
+      } else if (std::strcmp(name, "notations") == 0) {
+        notations = true;
+      } else if (std::strcmp(name, "lyric") == 0) {
+        lyrics = true;
+      } else if (std::strcmp(name, "tie") == 0) {
+        const char* kind = child.attribute("type").as_string();
+        if (std::strcmp(kind, "start") == 0) tieStart = true;
+        if (std::strcmp(kind, "stop") == 0) tieStop = true;
+      } else if (std::strcmp(name, "chord") == 0) {
+        chord = child;
+      } else if (std::strcmp(name, "dot") == 0) {
+        ++dots;
+      } else if (std::strcmp(name, "rest") == 0) {
+        rest = child;
+      } else if (std::strcmp(name, "time-modification") == 0) {
+        modification = child;
+      } else if (std::strcmp(name, "grace") == 0) {
+        grace = child;
+      } else if (std::strcmp(name, "unpitched") == 0) {
+        unpitched = child;
+      }
+    }
+  }
+};
+
+}  // namespace
+
 NoteRead ReadNoteElement(pugi::xml_node element, NoteContext& context, DroppedItems& dropped) {
   NoteRead read;
   ReadNote& note = read.note;
   const std::string& measure = context.measure;
-  if (element.child("grace")) {
+  const NoteChildren parts(element);
+  if (parts.grace) {
     ++dropped.graceNotes;
     read.kind = NoteKind::Grace;
     return read;
   }
-  if (element.child("chord")) read.kind = NoteKind::Chord;
+  if (parts.chord) read.kind = NoteKind::Chord;
   // A note lasts at most 64 whole notes: more is no music but a broken or hostile file.
   const double maxDuration = 64.0 * 4 * context.divisions;
-  read.duration = ReadNumber(element.child("duration"), 0, maxDuration, -1, "Notendauer", measure);
+  read.duration = ReadNumber(parts.duration, 0, maxDuration, -1, "Notendauer", measure);
   if (read.duration <= 0) ThrowBadNumber("Notendauer", measure);
-  note.voice = ReadInt(element.child("voice"), 0, 1000, 1, "Stimme", measure);
-  note.staff = ReadInt(element.child("staff"), 1, 1000, 1, "Notensystem", measure) - 1;
+  note.voice = ReadInt(parts.voice, 0, 1000, 1, "Stimme", measure);
+  note.staff = ReadInt(parts.staff, 1, 1000, 1, "Notensystem", measure) - 1;
   note.sounding = read.duration * 16.0 / context.divisions;
 
-  if (pugi::xml_node pitch = element.child("pitch")) {
-    note.pitch = PitchOf(pitch, "step", "octave", true, context);
+  if (parts.pitch) {
+    note.pitch = PitchOf(parts.pitch, "step", "octave", true, context);
     if (note.pitch < 0) ThrowBadNumber("Tonhöhe", measure);
     note.pitch += context.transpose;
-  } else if (pugi::xml_node unpitched = element.child("unpitched")) {
-    note.pitch = PitchOf(unpitched, "display-step", "display-octave", false, context);
+  } else if (parts.unpitched) {
+    note.pitch = PitchOf(parts.unpitched, "display-step", "display-octave", false, context);
     if (note.pitch < 0) note.pitch = 59;  // the middle line of a treble staff
-  } else if (pugi::xml_node rest = element.child("rest")) {
+  } else if (parts.rest) {
     note.attributes |= NoteRest;
-    note.measureRest = std::string(rest.attribute("measure").as_string()) == "yes";
+    note.measureRest = std::strcmp(parts.rest.attribute("measure").as_string(), "yes") == 0;
   } else {
     ThrowBadNumber("Note ohne Tonhöhe", measure);
   }
 
   // A triplet keeps its written value and the triplet mark; other tuplets sound as they are,
   // rounded to 64ths later.
-  pugi::xml_node modification = element.child("time-modification");
-  if (modification) {
-    const int actual = ReadInt(modification.child("actual-notes"), 1, 1000, 1, "N-tole", measure);
-    const int normal = ReadInt(modification.child("normal-notes"), 1, 1000, 1, "N-tole", measure);
+  if (parts.modification) {
+    const int actual =
+        ReadInt(parts.modification.child("actual-notes"), 1, 1000, 1, "N-tole", measure);
+    const int normal =
+        ReadInt(parts.modification.child("normal-notes"), 1, 1000, 1, "N-tole", measure);
     if (actual * 2 == normal * 3) {
-      double written = TypeValue(element.child_value("type"));
-      const int dots = static_cast<int>(
-          std::distance(element.children("dot").begin(), element.children("dot").end()));
-      written *= 2.0 - std::pow(0.5, std::min(dots, 4));
+      double written = TypeValue(parts.type.child_value());
+      written *= 2.0 - std::pow(0.5, std::min(parts.dots, 4));
       if (written < 1) written = note.sounding * 1.5;
       note.written = std::clamp(static_cast<int>(std::lround(written)), 1, 255);
       note.attributes |= NoteTriplet;
@@ -169,21 +224,16 @@ NoteRead ReadNoteElement(pugi::xml_node element, NoteContext& context, DroppedIt
     }
   }
 
-  for (pugi::xml_node tie : element.children("tie")) {
-    const std::string type = tie.attribute("type").as_string();
-    if (type == "start") note.tieStart = true;
-    if (type == "stop") note.tieStop = true;
-  }
-  for (pugi::xml_node beam : element.children("beam")) {
-    if (beam.attribute("number").as_int(1) != 1) continue;
-    const std::string value = beam.child_value();
-    if (value == "begin" || value == "continue") note.attributes |= NoteBeam;
-  }
-  if (!(note.attributes & NoteRest))
-    ReadNotations(element, note, context);
-  else if (element.child("notations").child("fermata"))
+  note.tieStart = parts.tieStart;
+  note.tieStop = parts.tieStop;
+  if (parts.beam) note.attributes |= NoteBeam;
+  if (!(note.attributes & NoteRest)) {
+    // Slurs are followed on every note of the voice, with notations or without.
+    ReadNotations(element, parts.notations, note, context);
+  } else if (parts.notations && element.child("notations").child("fermata")) {
     note.attributes |= NoteFermata;
-  ReadLyrics(element, note, context, dropped);
+  }
+  if (parts.lyrics) ReadLyrics(element, note, context, dropped);
   return read;
 }
 

@@ -90,11 +90,12 @@ ReadPart* FindPart(ReadScore& score, std::string_view id) {
 
 }  // namespace
 
-ScoreReadResult ReadScoreText(const std::string& xml) {
+ScoreReadResult ReadScoreText(std::string& xml) {
   ScoreReadResult result;
   pugi::xml_document doc;
-  // The default parse: no DOCTYPE is read, so neither internal nor external entities exist.
-  if (!doc.load_buffer(xml.data(), xml.size(), pugi::parse_default)) {
+  // The default parse: no DOCTYPE is read, so neither internal nor external entities exist. The
+  // document is parsed in the text's own memory instead of a copy of tens of megabytes.
+  if (!doc.load_buffer_inplace(xml.data(), xml.size(), pugi::parse_default)) {
     result.message = MsgXmlNotXml;
     return result;
   }

@@ -20,6 +20,7 @@ struct ScoreReadResult {
   ReadLimits limits;
 };
 
-ScoreReadResult ReadScoreText(const std::string& xml);
+// `xml` is parsed in place: afterwards it holds the parser's pieces, not the text.
+ScoreReadResult ReadScoreText(std::string& xml);
 
 }  // namespace quavel
