@@ -1,6 +1,7 @@
 #include "musicxml/MusicXmlImport.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 
