@@ -151,10 +151,12 @@ void ReadMeasures(const std::vector<MeasureSource>& measures, ReadPart& part,
   state.notes.verseNames = std::move(verseNames);
   part.clefs.assign(static_cast<size_t>(part.staves), -1);
   for (const MeasureSource& source : measures) {
-    if (static_cast<int>(part.measures.size()) >= MaxScoreMeasures) {
+    if (static_cast<int>(part.measures.size()) >= MaxScoreMeasures ||
+        limits.measures >= MaxAllMeasures) {
       limits.tooManyMeasures = true;
       break;
     }
+    ++limits.measures;
     ReadMeasure& measure = part.measures.emplace_back();
     measure.number = source.measure.attribute("number").as_string();
     state.notes.measure = measure.number;

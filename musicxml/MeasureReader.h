@@ -15,6 +15,10 @@ namespace quavel {
 // message (a hostile file can otherwise ask for millions of bars).
 inline constexpr int MaxScoreMeasures = 10000;
 inline constexpr int MaxScoreNotes = 1000000;
+// Parts a score may have: an orchestra has some fifty; more is a broken or hostile file.
+inline constexpr size_t MaxScoreParts = 1000;
+// Measures of all parts together: as many as sixteen full tracks hold.
+inline constexpr int MaxAllMeasures = 16 * MaxScoreMeasures;
 inline constexpr int MaxStavesPerPart = 4;
 
 // One measure as the file holds it: the element whose children are the measure's content
@@ -26,7 +30,8 @@ struct MeasureSource {
 };
 
 struct ReadLimits {
-  int notes = 0;  // notes read so far in the whole score
+  int notes = 0;     // notes read so far in the whole score
+  int measures = 0;  // measures read so far in the whole score
   bool tooManyNotes = false;
   bool tooManyMeasures = false;
 };

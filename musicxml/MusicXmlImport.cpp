@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <set>
+#include <tuple>
 
 #include "base/AtomicFile.h"
 #include "midi/ImportedLook.h"
@@ -17,6 +19,8 @@ namespace {
 
 constexpr uint8_t kDefaultTempo = 120;  // quarter notes per minute where the score names none
 constexpr size_t kMaxNameChars = 79;
+// Parts left out are named up to this many; the rest are counted.
+constexpr int kMostNamedParts = 20;
 
 std::string WithCount(const char* text, int count) {
   std::string s = text;
@@ -40,25 +44,65 @@ struct StaffTrack {
 // Every bar plays at the tempo in force at its start; a change inside a bar counts from the
 // next one. All tracks share the bars' times.
 std::vector<uint8_t> BarTempos(const ReadScore& score, int barCount, bool& named) {
+  std::vector<std::vector<TimedValue>> byBar(static_cast<size_t>(barCount));
+  named = false;
+  for (const ReadPart& part : score.parts) {
+    for (size_t b = 0; b < part.measures.size() && b < byBar.size(); ++b) {
+      const auto& tempos = part.measures[b].tempos;
+      byBar[b].insert(byBar[b].end(), tempos.begin(), tempos.end());
+      named = named || !tempos.empty();
+    }
+  }
   std::vector<uint8_t> tempos(static_cast<size_t>(barCount), kDefaultTempo);
   int tempo = kDefaultTempo, next = -1;
-  named = false;
-  for (int b = 0; b < barCount; ++b) {
+  for (size_t b = 0; b < byBar.size(); ++b) {
     if (next > 0) tempo = next, next = -1;
-    for (const ReadPart& part : score.parts) {
-      if (b >= static_cast<int>(part.measures.size())) continue;
-      for (const TimedValue& t : part.measures[static_cast<size_t>(b)].tempos) {
-        named = true;
-        if (std::lround(t.position) == 0) {
-          tempo = t.value;
-        } else {
-          next = t.value;
-        }
+    for (const TimedValue& t : byBar[b]) {
+      if (std::lround(t.position) == 0) {
+        tempo = t.value;
+      } else {
+        next = t.value;
       }
     }
-    tempos[static_cast<size_t>(b)] = static_cast<uint8_t>(tempo);
+    tempos[b] = static_cast<uint8_t>(tempo);
   }
   return tempos;
+}
+
+// The brackets of the part groups and the braces of parts on several staves, each once. Every
+// track made has bars and is shown, so a track's staff is its index.
+std::vector<Bracket> BracketsOf(const ReadScore& score, const std::vector<StaffTrack>& staves) {
+  std::set<std::tuple<int, int, int>> made;
+  std::vector<Bracket> brackets;
+  auto add = [&](int first, int last, bool brace) {
+    if (first < 0 || !made.insert({first, last, brace ? 1 : 0}).second) return;
+    brackets.push_back({first, last, static_cast<uint8_t>(brace ? 1 : 0)});
+  };
+  auto range = [&](int firstPart, int lastPart) {
+    int first = -1, last = -1;
+    for (const StaffTrack& st : staves) {
+      const int part = static_cast<int>(st.part);
+      if (part < firstPart || part > lastPart) continue;
+      if (first < 0) first = st.track;
+      last = st.track;
+    }
+    return std::pair<int, int>{first, last};
+  };
+  for (const PartGroup& group : score.groups) {
+    const auto [first, last] = range(group.firstPart, group.lastPart);
+    add(first, last, group.brace);
+  }
+  // A part of several staves is braced, as a piano's two staves are, unless a group is.
+  for (const StaffTrack& st : staves) {
+    if (st.staff != 0) continue;
+    const auto [first, last] = range(static_cast<int>(st.part), static_cast<int>(st.part));
+    if (last == first) continue;
+    const bool covered = std::any_of(brackets.begin(), brackets.end(), [&](const Bracket& b) {
+      return b.firstStaff == first && b.lastStaff == last;
+    });
+    if (!covered) add(first, last, true);
+  }
+  return brackets;
 }
 
 void SetTitles(ScoreSettings& settings, const ReadScore& score, std::string_view fileName) {
@@ -98,12 +142,15 @@ MusicXmlImportResult DecodeMusicXml(Song& song, std::string bytes, EditorUi& ui,
   // Tracks: each staff of each part in order, while tracks are free.
   std::vector<StaffTrack> staves;
   std::string leftOut;
+  int leftOutCount = 0;
   int barCount = 0;
   for (size_t p = 0; p < score.parts.size(); ++p) {
     const ReadPart& part = score.parts[p];
     barCount = std::max(barCount, static_cast<int>(part.measures.size()));
     if (static_cast<int>(staves.size()) + part.staves > TrackCount) {
-      leftOut += "\n" + (part.name.empty() ? part.id : part.name);
+      if (++leftOutCount <= kMostNamedParts) {
+        leftOut.append("\n").append(part.name.empty() ? part.id : part.name);
+      }
       continue;
     }
     for (int s = 0; s < part.staves; ++s) staves.push_back({p, s, static_cast<int>(staves.size())});
@@ -156,37 +203,7 @@ MusicXmlImportResult DecodeMusicXml(Song& song, std::string bytes, EditorUi& ui,
       // The lower staves of a part are labelled by the first.
       if (st.staff > 0) track.showLabel = 0;
     }
-    // Every track made has bars and is shown, so a track's staff is its index.
-    auto firstStaff = [&](size_t part) {
-      for (const StaffTrack& st : staves)
-        if (st.part == part) return st.track;
-      return -1;
-    };
-    auto lastStaff = [&](size_t part) {
-      int last = -1;
-      for (const StaffTrack& st : staves)
-        if (st.part == part) last = st.track;
-      return last;
-    };
-    std::vector<Bracket> brackets;
-    for (const PartGroup& group : score.groups) {
-      int first = -1, last = -1;
-      for (int p = group.firstPart; p <= group.lastPart; ++p) {
-        if (firstStaff(static_cast<size_t>(p)) < 0) continue;
-        if (first < 0) first = firstStaff(static_cast<size_t>(p));
-        last = lastStaff(static_cast<size_t>(p));
-      }
-      if (first >= 0) brackets.push_back({first, last, static_cast<uint8_t>(group.brace ? 1 : 0)});
-    }
-    // A part of several staves is braced, as a piano's two staves are, unless a group is.
-    for (size_t p = 0; p < score.parts.size(); ++p) {
-      const int first = firstStaff(p), last = lastStaff(p);
-      if (first < 0 || last == first) continue;
-      const bool covered = std::any_of(brackets.begin(), brackets.end(), [&](const Bracket& b) {
-        return b.firstStaff == first && b.lastStaff == last;
-      });
-      if (!covered) brackets.push_back({first, last, 1});
-    }
+    const std::vector<Bracket> brackets = BracketsOf(score, staves);
     for (const Bracket& bracket : brackets) LinkAtHead(song.settings.brackets, bracket);
     SetTitles(song.settings, score, fileName);
     song.settings.showTempo = tempoNamed ? 1 : 0;
@@ -195,6 +212,9 @@ MusicXmlImportResult DecodeMusicXml(Song& song, std::string bytes, EditorUi& ui,
     song.modified = 1;
   }
 
+  if (leftOutCount > kMostNamedParts) {
+    leftOut.append("\n").append(WithCount(MsgXmlMoreParts, leftOutCount - kMostNamedParts));
+  }
   if (!leftOut.empty()) ui.ShowMessage(WithCount(MsgXmlPartsLeftOut, TrackCount) + leftOut);
   if (read.limits.tooManyMeasures)
     ui.ShowMessage(WithCount(MsgXmlTooManyMeasures, MaxScoreMeasures));

@@ -19,6 +19,8 @@ inline constexpr const char* MsgXmlMissingPart =
     "Die Stimmenliste der MusicXML-Datei nennt eine Stimme, die die Datei nicht enthält (%s).";
 inline constexpr const char* MsgXmlUnknownPart =
     "Die MusicXML-Datei enthält eine Stimme, die ihre Stimmenliste nicht nennt (%s).";
+inline constexpr const char* MsgXmlTooManyParts =
+    "Die MusicXML-Datei enthält mehr als 1000 Stimmen und wird nicht importiert.";
 inline constexpr const char* MsgXmlNoParts = "Die MusicXML-Datei enthält keine Stimmen.";
 inline constexpr const char* MsgXmlBadNumber =
     "Die MusicXML-Datei enthält eine unbrauchbare Angabe: %s in Takt %s.";
@@ -35,6 +37,8 @@ inline constexpr const char* MsgXmlTooManyMeasures =
 // Parts no track was left for, named one per line after the text.
 inline constexpr const char* MsgXmlPartsLeftOut =
     "Die MusicXML-Datei enthält mehr Stimmen, als %d Spuren fassen. Nicht importiert wurden:";
+// The last line of that list when more parts were left out than it names.
+inline constexpr const char* MsgXmlMoreParts = "und %d weitere";
 // What the song cannot hold, named one per line after the text.
 inline constexpr const char* MsgXmlDropped =
     "Nicht alles aus der MusicXML-Datei passt in ein Quavel-Stück. Weggelassen wurden:";

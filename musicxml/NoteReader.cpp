@@ -68,10 +68,11 @@ void ReadLyrics(pugi::xml_node element, ReadNote& note, NoteContext& context,
     } else {
       const std::string name = number.empty() ? lyric.attribute("name").as_string() : number;
       auto found = std::find(context.verseNames.begin(), context.verseNames.end(), name);
-      if (found == context.verseNames.end()) {
+      if (found == context.verseNames.end() && context.verseNames.size() < VerseCount) {
         context.verseNames.push_back(name);
         found = context.verseNames.end() - 1;
       }
+      // A name met after eight others is a verse the song cannot hold.
       verse = static_cast<int>(found - context.verseNames.begin());
     }
     if (verse >= VerseCount) {
@@ -86,7 +87,7 @@ void ReadNotations(pugi::xml_node element, bool hasNotations, ReadNote& note,
                    NoteContext& context) {
   const std::pair<int, int> voice{note.staff, note.voice};
   auto& slurs = context.openSlurs;
-  const bool underSlur = std::find(slurs.begin(), slurs.end(), voice) != slurs.end();
+  const bool underSlur = slurs.count(voice) > 0;
   bool slurStarts = false, slurStops = false;
   for (pugi::xml_node notations = hasNotations ? element.child("notations") : pugi::xml_node();
        notations; notations = notations.next_sibling("notations")) {
@@ -113,8 +114,8 @@ void ReadNotations(pugi::xml_node element, bool hasNotations, ReadNote& note,
                              : NoteTrill;
     }
   }
-  if (slurStarts && !underSlur) slurs.push_back(voice);
-  if (slurStops && !slurStarts) std::erase(slurs, voice);
+  if (slurStarts) slurs.insert(voice);
+  if (slurStops && !slurStarts) slurs.erase(voice);
   if (slurStarts || (underSlur && !slurStops)) note.attributes |= NoteLegato;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <pugixml.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,8 @@ struct NoteContext {
   int staves = 1;
   int transpose = 0;  // semitones from written to sounding pitch
   // Slurs open per staff and voice: every note under a slur but its last carries NoteLegato.
-  std::vector<std::pair<int, int>> openSlurs;  // (staff, voice)
-  std::vector<std::string> verseNames;         // lyric names without a number, in order met
+  std::set<std::pair<int, int>> openSlurs;  // (staff, voice)
+  std::vector<std::string> verseNames;  // lyric names without a number, in order met (at most 8)
 };
 
 enum class NoteKind { Note, Grace, Chord };

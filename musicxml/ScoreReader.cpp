@@ -1,7 +1,9 @@
 #include "musicxml/ScoreReader.h"
 
+#include <map>
 #include <pugixml.hpp>
 #include <string_view>
+#include <unordered_map>
 
 #include "musicxml/MusicXmlMessages.h"
 #include "musicxml/XmlNumbers.h"
@@ -33,14 +35,19 @@ void ReadTitles(pugi::xml_node root, ReadScore& score) {
 // matched by their number; a group never stopped ends with the last part.
 void ReadPartList(pugi::xml_node list, ReadScore& score) {
   struct Open {
-    std::string number;
     int firstPart;
     bool drawn, brace;
   };
-  std::vector<Open> open;
+  std::map<std::string, std::vector<Open>> open;  // by number, the latest start last
+  auto close = [&](const Open& group) {
+    const int last = static_cast<int>(score.parts.size()) - 1;
+    if (group.drawn && last >= group.firstPart)
+      score.groups.push_back({group.firstPart, last, group.brace});
+  };
   for (pugi::xml_node item : list.children()) {
     const std::string_view name = item.name();
     if (name == "score-part") {
+      if (score.parts.size() >= MaxScoreParts) throw BadScore{MsgXmlTooManyParts};
       ReadPart& part = score.parts.emplace_back();
       part.id = item.attribute("id").as_string();
       part.name = Trimmed(item.child_value("part-name"));
@@ -52,33 +59,20 @@ void ReadPartList(pugi::xml_node list, ReadScore& score) {
       const std::string_view type = item.attribute("type").as_string();
       if (type == "start") {
         const std::string_view symbol = item.child_value("group-symbol");
-        open.push_back({number, static_cast<int>(score.parts.size()),
-                        symbol == "brace" || symbol == "bracket" || symbol == "square",
-                        symbol == "brace"});
+        open[number].push_back({static_cast<int>(score.parts.size()),
+                                symbol == "brace" || symbol == "bracket" || symbol == "square",
+                                symbol == "brace"});
       } else if (type == "stop") {
-        for (size_t i = open.size(); i-- > 0;) {
-          if (open[i].number != number) continue;
-          const int last = static_cast<int>(score.parts.size()) - 1;
-          if (open[i].drawn && last >= open[i].firstPart)
-            score.groups.push_back({open[i].firstPart, last, open[i].brace});
-          open.erase(open.begin() + static_cast<std::ptrdiff_t>(i));
-          break;
-        }
+        auto found = open.find(number);
+        if (found == open.end() || found->second.empty()) continue;
+        close(found->second.back());
+        found->second.pop_back();
       }
     }
   }
-  const int last = static_cast<int>(score.parts.size()) - 1;
-  for (const Open& group : open) {
-    if (group.drawn && last >= group.firstPart)
-      score.groups.push_back({group.firstPart, last, group.brace});
+  for (const auto& [number, groups] : open) {
+    for (const Open& group : groups) close(group);
   }
-}
-
-ReadPart* FindPart(ReadScore& score, std::string_view id) {
-  for (ReadPart& part : score.parts) {
-    if (part.id == id) return &part;
-  }
-  return nullptr;
 }
 
 [[noreturn]] void ThrowPartMessage(const char* message, std::string_view id) {
@@ -120,11 +114,13 @@ ScoreReadResult ReadScoreText(std::string& xml) {
       return result;
     }
     std::vector<std::vector<MeasureSource>> sources(score.parts.size());
+    std::unordered_map<std::string_view, size_t> byId;
+    for (size_t i = 0; i < score.parts.size(); ++i) byId.emplace(score.parts[i].id, i);
     auto indexOf = [&](pugi::xml_node element) {
       const std::string_view id = element.attribute("id").as_string();
-      ReadPart* part = FindPart(score, id);
-      if (!part) ThrowPartMessage(MsgXmlUnknownPart, id);
-      return static_cast<size_t>(part - score.parts.data());
+      const auto found = byId.find(id);
+      if (found == byId.end()) ThrowPartMessage(MsgXmlUnknownPart, id);
+      return found->second;
     };
     if (timewise) {
       for (pugi::xml_node measure : root.children("measure")) {

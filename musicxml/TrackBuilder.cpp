@@ -1,6 +1,7 @@
 #include "musicxml/TrackBuilder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -86,24 +87,27 @@ void MergeEqualNotes(std::vector<Placed>& notes) {
   notes.resize(out);
 }
 
-// Rests are kept where no note of any voice sounds, each at most once.
+// Rests are kept where no note of any voice sounds, each at most once. A bar is at most 255
+// 64ths long, so the 64ths taken are marked in a table instead of comparing rests with notes.
 void AddRests(std::vector<Placed>& rests, std::vector<Placed>& notes, int clef) {
-  std::sort(rests.begin(), rests.end(),
-            [](const Placed& a, const Placed& b) { return a.position < b.position; });
-  std::vector<Placed> kept;
+  std::array<bool, 256> taken{};
+  auto span = [](const Placed& p) {
+    return std::pair<int, int>{p.position, std::min(255, p.position + std::max(1, SoundingOf(p)))};
+  };
+  for (const Placed& note : notes) {
+    const auto [from, to] = span(note);
+    std::fill(taken.begin() + from, taken.begin() + to, true);
+  }
+  std::stable_sort(rests.begin(), rests.end(),
+                   [](const Placed& a, const Placed& b) { return a.position < b.position; });
   for (Placed& rest : rests) {
-    const int from = rest.position, to = rest.position + SoundingOf(rest);
-    auto overlaps = [&](const Placed& other) {
-      return other.position < to && from < other.position + std::max(1, SoundingOf(other));
-    };
-    if (std::any_of(notes.begin(), notes.end(), overlaps) ||
-        std::any_of(kept.begin(), kept.end(), overlaps))
-      continue;
+    const auto [from, to] = span(rest);
+    if (std::any_of(taken.begin() + from, taken.begin() + to, [](bool t) { return t; })) continue;
+    std::fill(taken.begin() + from, taken.begin() + to, true);
     rest.pitch = RestPitch(clef);
     rest.tieStart = rest.tieStop = false;
-    kept.push_back(rest);
+    notes.push_back(rest);
   }
-  notes.insert(notes.end(), kept.begin(), kept.end());
 }
 
 // Velocity of each bar: the dynamics given up to the first note of the bar count for it, later
@@ -225,23 +229,21 @@ BuiltTrack BuildStaffBars(const ReadPart& part, int staff, int barCount, Dropped
         }
       }
     }
-    // A wedge marks the first note at or after its start.
+    // A wedge marks the first note at or after its start (the notes are sorted by position).
     std::vector<ReadWedge> wedges;
     for (const ReadWedge& wedge : measure->wedges) {
       if (wedge.staff == staff) wedges.push_back(wedge);
     }
+    std::stable_sort(wedges.begin(), wedges.end(), [](const ReadWedge& a, const ReadWedge& b) {
+      return a.position < b.position;
+    });
+    size_t nextWedge = 0;
     for (Placed& note : notes.notes) {
       if (wedgeMark) note.attributes |= wedgeMark, wedgeMark = 0;
-      for (auto w = wedges.begin(); w != wedges.end();) {
-        if (std::lround(w->position) <= note.position) {
-          note.attributes |= w->mark;
-          w = wedges.erase(w);
-        } else {
-          ++w;
-        }
-      }
+      while (nextWedge < wedges.size() && std::lround(wedges[nextWedge].position) <= note.position)
+        note.attributes |= wedges[nextWedge++].mark;
     }
-    if (!wedges.empty()) wedgeMark = wedges.back().mark;
+    if (nextWedge < wedges.size()) wedgeMark = wedges.back().mark;
     AddRests(rests, notes.notes, clef);
     barStart += notes.length;
   }

@@ -48,6 +48,9 @@ TEST(MusicXmlBadInput, EachGivesItsMessageAndLeavesTheSongEmpty) {
   // Nested a million deep: the reader must not walk it by recursion.
   std::string deep = "<score-partwise>" + kPartList + "<part id=\"P1\"><measure>";
   for (int i = 0; i < 1000000; ++i) deep += "<a>";
+  std::string manyParts = "<score-partwise><part-list>";
+  for (int i = 0; i <= 1000; ++i) manyParts += "<score-part id=\"P" + std::to_string(i) + "\"/>";
+  manyParts += "</part-list></score-partwise>";
   const Case cases[] = {
       {"not XML", "Dies ist kein XML.", MsgXmlNotXml},
       {"empty", "", MsgXmlNotXml},
@@ -98,6 +101,7 @@ TEST(MusicXmlBadInput, EachGivesItsMessageAndLeavesTheSongEmpty) {
                return f;
              }()),
        Bad("Taktlänge")},
+      {"more than a thousand parts", manyParts, MsgXmlTooManyParts},
       {"zip that is none", std::string("PK\x03\x04", 4) + "kaputt", MsgXmlBadZip},
   };
   for (const Case& c : cases) {

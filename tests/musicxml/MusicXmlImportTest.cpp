@@ -166,24 +166,38 @@ TEST(MusicXmlImport, TimesTupletsAndTempoChanges) {
   EXPECT_EQ(in.song.settings.title.ToUtf8(), "Lied");  // from the file name
 }
 
-// Parts beyond the sixteenth track are named in one message; the others are imported.
+// Parts beyond the sixteenth track are named in one message, the first twenty of them; the
+// others are imported.
 TEST(MusicXmlImport, PartsBeyondSixteenTracksAreNamed) {
-  std::string list, parts;
-  for (int p = 1; p <= 18; ++p) {
-    const std::string number = std::to_string(p);
-    list.append("<score-part id=\"P").append(number).append("\"><part-name>Stimme ");
-    list.append(number).append("</part-name></score-part>");
-    parts.append("<part id=\"P").append(number).append("\">");
-    parts.append(Measure(kFirstAttributes + NoteXml("C", 4, 16))).append("</part>");
+  const struct {
+    int parts;
+    std::string leftOut;
+  } cases[] = {
+      {18, "\nStimme 17\nStimme 18"},
+      {40,
+       "\nStimme 17\nStimme 18\nStimme 19\nStimme 20\nStimme 21\nStimme 22\nStimme 23"
+       "\nStimme 24\nStimme 25\nStimme 26\nStimme 27\nStimme 28\nStimme 29\nStimme 30"
+       "\nStimme 31\nStimme 32\nStimme 33\nStimme 34\nStimme 35\nStimme 36\nund 4 weitere"},
+  };
+  for (const auto& c : cases) {
+    std::string list, parts;
+    for (int p = 1; p <= c.parts; ++p) {
+      const std::string number = std::to_string(p);
+      list.append("<score-part id=\"P").append(number).append("\"><part-name>Stimme ");
+      list.append(number).append("</part-name></score-part>");
+      parts.append("<part id=\"P").append(number).append("\">");
+      parts.append(Measure(kFirstAttributes + NoteXml("C", 4, 16))).append("</part>");
+    }
+    Imported in;
+    ImportText("<score-partwise><part-list>" + list + "</part-list>" + parts + "</score-partwise>",
+               in);
+    ASSERT_TRUE(in.result.imported) << in.result.message;
+    EXPECT_EQ(in.song.tracks[15].name.ToUtf8(), "Stimme 16");
+    EXPECT_EQ(in.ui.messages, std::vector<std::string>{"Die MusicXML-Datei enthält mehr Stimmen, "
+                                                       "als 16 Spuren fassen. Nicht importiert "
+                                                       "wurden:" +
+                                                       c.leftOut});
   }
-  Imported in;
-  ImportText("<score-partwise><part-list>" + list + "</part-list>" + parts + "</score-partwise>",
-             in);
-  ASSERT_TRUE(in.result.imported) << in.result.message;
-  EXPECT_EQ(in.song.tracks[15].name.ToUtf8(), "Stimme 16");
-  EXPECT_EQ(in.ui.messages,
-            std::vector<std::string>{"Die MusicXML-Datei enthält mehr Stimmen, als 16 Spuren "
-                                     "fassen. Nicht importiert wurden:\nStimme 17\nStimme 18"});
 }
 
 // A file of more measures than a track may have keeps the first ones and says so.
