@@ -103,8 +103,8 @@ TEST(MusicXmlImport, TwoPartsWithStavesVoicesTiesTripletsAndLyrics) {
   ASSERT_EQ(in.ui.messages.size(), 1u);
   EXPECT_EQ(in.ui.messages[0], std::string(MsgXmlDropped) +
                                    "\n1 Tonartwechsel (das Stück hat eine Tonart)"
-                                   "\n1 Vorschlagsnoten"
-                                   "\n1 Silben von Strophen nach der achten");
+                                   "\n1 Vorschlagsnote"
+                                   "\n1 Silbe von Strophen nach der achten");
 }
 
 // The compressed file, found through its container or as the only score in the archive, and
