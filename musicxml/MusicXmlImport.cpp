@@ -97,9 +97,10 @@ std::vector<Bracket> BracketsOf(const ReadScore& score, const std::vector<StaffT
     if (st.staff != 0) continue;
     const auto [first, last] = range(static_cast<int>(st.part), static_cast<int>(st.part));
     if (last == first) continue;
-    const bool covered = std::any_of(brackets.begin(), brackets.end(), [&](const Bracket& b) {
-      return b.firstStaff == first && b.lastStaff == last;
-    });
+    const bool covered = std::any_of(brackets.begin(), brackets.end(),
+                                     [first = first, last = last](const Bracket& b) {
+                                       return b.firstStaff == first && b.lastStaff == last;
+                                     });
     if (!covered) add(first, last, true);
   }
   return brackets;
