@@ -16,6 +16,8 @@ cmake --build "$dir" -j "$jobs"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# fontconfig's own caches stay until the process ends; the suppressions name them.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}
 
 echo "=== test $dir (without Qt) ==="
 tests_status=0
