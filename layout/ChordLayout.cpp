@@ -51,6 +51,92 @@ struct IndexLists {
   std::vector<int>* end() { return lists.data() + count; }
 };
 
+// Accidentals from the top down, each in the first column where no other accidental lies
+// within a sixth; the columns start left of any head moved across a down stem (`leftHeads`).
+void PlaceAccidentals(const PieceList& pieces, SlotChord& chord, bool leftHeads) {
+  thread_local std::vector<ChordHead*> signedHeads;
+  std::vector<ChordHead*>& signed_ = signedHeads;
+  signed_.clear();
+  for (ChordHead& head : chord.heads) {
+    const uint8_t a = pieces[head.index].accidental;
+    if (a >= AccidentalSharp && a <= AccidentalFlat) signed_.push_back(&head);
+  }
+  InsertionSort(signed_.data(), signed_.data() + signed_.size(),
+                [&](const ChordHead* a, const ChordHead* b) {
+                  return pieces[a->index].step > pieces[b->index].step;
+                });
+  thread_local IndexLists columnLists;
+  IndexLists& columns = columnLists;
+  columns.Clear();
+  const float base = leftHeads ? HeadWidth : 0.0f;
+  for (size_t k = 0; k < signed_.size(); ++k) {
+    ChordHead* head = signed_[k];
+    const int step = pieces[head->index].step;
+    // Notes of one pitch in two voices share their sign.
+    if (k > 0 && pieces[signed_[k - 1]->index].step == step &&
+        pieces[signed_[k - 1]->index].accidental == pieces[head->index].accidental) {
+      head->accidentalShift = signed_[k - 1]->accidentalShift;
+      continue;
+    }
+    size_t c = 0;
+    for (; c < columns.count; ++c) {
+      const std::vector<int>& column = columns.lists[c];
+      const bool clear = std::all_of(column.begin(), column.end(), [&](int other) {
+        return std::abs(other - step) >= kAccidentalClearSteps;
+      });
+      if (clear) break;
+    }
+    if (c == columns.count) columns.Add();
+    columns.lists[c].push_back(step);
+    head->accidentalShift = base + static_cast<float>(c) * AccidentalColumn;
+  }
+  chord.leftReach = leftHeads ? HeadWidth : 0.0f;
+  if (columns.count > 0) {
+    chord.leftReach = base + AccidentalOffset + kAccidentalOverhang +
+                      static_cast<float>(columns.count - 1) * AccidentalColumn;
+  }
+}
+
+// Every note a voice of its own (notes of different values, as a held note beside new ones):
+// the chord the general way below gives, without its lists. False when notes share a value.
+bool SingleNoteVoices(const PieceList& pieces, ForcedStem forced, SlotChord& chord) {
+  constexpr int kMaxVoices = 8;
+  int order[kMaxVoices];
+  int count = 0;
+  for (int i = 0; i < static_cast<int>(pieces.size()); ++i) {
+    if (pieces[i].attributes & NoteRest) continue;
+    if (count == kMaxVoices) return false;
+    for (int k = 0; k < count; ++k) {
+      if (pieces[order[k]].duration == pieces[i].duration) return false;
+    }
+    order[count++] = i;
+  }
+  if (count < 2) return false;
+  // Voices by their note, highest first; with the same note the shorter value is the upper one.
+  InsertionSort(order, order + count, [&](int a, int b) {
+    if (pieces[a].step != pieces[b].step) return pieces[a].step > pieces[b].step;
+    return pieces[a].duration < pieces[b].duration;
+  });
+  for (int v = 0; v < count; ++v) {
+    const ScoreNote& note = pieces[order[v]];
+    // The upper voice stems up, the others down.
+    const bool up = forced != ForcedStem::None ? forced == ForcedStem::Up : v == 0;
+    ChordHead head;
+    head.index = order[v];
+    head.voice = v;
+    head.stemUp = up;
+    head.carriesStem = true;
+    chord.heads.push_back(head);
+    const bool flags = note.duration < 16 && up && forced == ForcedStem::None;
+    float right = flags ? kFlagRight : kHeadRight;
+    if (Dotted(note.duration))
+      right = std::max(right + 0.18f, flags ? kDotAfterFlagRight : kDotRight);
+    chord.rightReach = std::max(chord.rightReach, right);
+  }
+  PlaceAccidentals(pieces, chord, false);
+  return true;
+}
+
 }  // namespace
 
 SlotReach ReachOf(const PieceList& pieces) {
@@ -135,6 +221,7 @@ SlotChord ChordOf(const PieceList& pieces, ForcedStem forced) {
     }
     return chord;
   }
+  if (SingleNoteVoices(pieces, forced, chord)) return chord;
   // Voices: the notes of one written value, in order of their highest note, highest first.
   thread_local IndexLists voiceLists;
   IndexLists& voices = voiceLists;
@@ -231,49 +318,7 @@ SlotChord ChordOf(const PieceList& pieces, ForcedStem forced) {
     chord.rightReach = std::max(chord.rightReach, right);
   }
 
-  // Accidentals from the top down, each in the first column where no other accidental lies
-  // within a sixth; the columns start left of any head moved across a down stem.
-  thread_local std::vector<ChordHead*> signedHeads;
-  std::vector<ChordHead*>& signed_ = signedHeads;
-  signed_.clear();
-  for (ChordHead& head : chord.heads) {
-    const uint8_t a = pieces[head.index].accidental;
-    if (a >= AccidentalSharp && a <= AccidentalFlat) signed_.push_back(&head);
-  }
-  InsertionSort(signed_.data(), signed_.data() + signed_.size(),
-                [&](const ChordHead* a, const ChordHead* b) {
-                  return pieces[a->index].step > pieces[b->index].step;
-                });
-  thread_local IndexLists columnLists;
-  IndexLists& columns = columnLists;
-  columns.Clear();
-  const float base = leftHeads ? HeadWidth : 0.0f;
-  for (size_t k = 0; k < signed_.size(); ++k) {
-    ChordHead* head = signed_[k];
-    const int step = pieces[head->index].step;
-    // Notes of one pitch in two voices share their sign.
-    if (k > 0 && pieces[signed_[k - 1]->index].step == step &&
-        pieces[signed_[k - 1]->index].accidental == pieces[head->index].accidental) {
-      head->accidentalShift = signed_[k - 1]->accidentalShift;
-      continue;
-    }
-    size_t c = 0;
-    for (; c < columns.count; ++c) {
-      const std::vector<int>& column = columns.lists[c];
-      const bool clear = std::all_of(column.begin(), column.end(), [&](int other) {
-        return std::abs(other - step) >= kAccidentalClearSteps;
-      });
-      if (clear) break;
-    }
-    if (c == columns.count) columns.Add();
-    columns.lists[c].push_back(step);
-    head->accidentalShift = base + static_cast<float>(c) * AccidentalColumn;
-  }
-  chord.leftReach = leftHeads ? HeadWidth : 0.0f;
-  if (columns.count > 0) {
-    chord.leftReach = base + AccidentalOffset + kAccidentalOverhang +
-                      static_cast<float>(columns.count - 1) * AccidentalColumn;
-  }
+  PlaceAccidentals(pieces, chord, leftHeads);
   return chord;
 }
 
