@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "midi/MidiFileWriter.h"
 #include "base/AtomicFile.h"
+#include "midi/MidiFileWriter.h"
 #include "model/Song.h"
 #include "model/SongFile.h"
 

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <memory>
 
+#include "base/AtomicFile.h"
 #include "bench/BenchSongs.h"
 #include "midi/MidiFileReader.h"
 #include "midi/MidiFileWriter.h"
-#include "base/AtomicFile.h"
 
 namespace quavel {
 namespace {

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "bench/BenchSongs.h"
-#include "notebook/Notebook.h"
 #include "layout/ScoreLayout.h"
+#include "notebook/Notebook.h"
 
 namespace quavel {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "bench/BenchSongs.h"
 #include "layout/ScoreLayout.h"
-#include "screen/MusicFont.h"
 #include "printing/PrintJob.h"
+#include "screen/MusicFont.h"
 
 namespace quavel::bench {
 namespace {

@@ -9,8 +9,8 @@
 #include <QPdfWriter>
 #include <memory>
 
-#include "layout/ScoreLayout.h"
 #include "drawing/ScorePage.h"
+#include "layout/ScoreLayout.h"
 #include "screen/MusicFont.h"
 #include "screen/PainterSurface.h"
 #include "surface/RecordingSurface.h"

@@ -19,12 +19,12 @@
 #include <memory>
 
 #include "bench/BenchSongs.h"
+#include "dialogs/PlayDialog.h"
 #include "midi/SoundSettings.h"
 #include "model/Commands.h"
 #include "model/SongFile.h"
 #include "shell/DocumentWindows.h"
 #include "shell/MainWindow.h"
-#include "dialogs/PlayDialog.h"
 #include "shell/SongWindow.h"
 
 namespace quavel {

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "cli/FileKinds.h"
 #include "base/AtomicFile.h"
+#include "cli/FileKinds.h"
 
 namespace quavel::cli {
 

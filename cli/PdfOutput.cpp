@@ -6,11 +6,11 @@
 #include <system_error>
 
 #include "cli/ScorePages.h"
+#include "drawing/ScoreGeometry.h"
+#include "drawing/ScorePage.h"
+#include "layout/ScoreLayout.h"
 #include "pdf/PdfDocument.h"
 #include "pdf/PdfSurface.h"
-#include "drawing/ScoreGeometry.h"
-#include "layout/ScoreLayout.h"
-#include "drawing/ScorePage.h"
 #include "surface/DataDirectory.h"
 
 namespace quavel::cli {

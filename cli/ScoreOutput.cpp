@@ -12,8 +12,8 @@
 #include <memory>
 
 #include "cli/ScorePages.h"
-#include "layout/ScoreLayout.h"
 #include "drawing/ScorePage.h"
+#include "layout/ScoreLayout.h"
 #include "screen/MusicFont.h"
 #include "screen/PainterSurface.h"
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "base/AtomicFile.h"
 #include "cli/ConvertOptions.h"
 #include "cli/Converter.h"
 #include "cli/FileKinds.h"
 #include "cli/OutputProgram.h"
-#include "base/AtomicFile.h"
 
 int main(int argc, char** argv) {
   using namespace quavel::cli;

@@ -3,9 +3,9 @@
 // GUI thread only.
 #pragma once
 
+#include "dialogs/DialogParts.h"
 #include "editor/EditorWindow.h"
 #include "model/Song.h"
-#include "dialogs/DialogParts.h"
 
 class QWidget;
 

@@ -8,9 +8,9 @@
 #include <climits>
 
 #include "base/Codepage850.h"
-#include "widgets/TabOrder.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/OkCancelHelp.h"
+#include "widgets/TabOrder.h"
 
 namespace quavel {
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "dialogs/DialogParts.h"
 #include "editor/EditorWindow.h"
 #include "model/Song.h"
-#include "dialogs/DialogParts.h"
 
 class QWidget;
 

@@ -5,9 +5,9 @@
 
 #include <optional>
 
+#include "dialogs/DialogParts.h"
 #include "midi/ImportedPartInfo.h"
 #include "midi/MidiImportOptions.h"
-#include "dialogs/DialogParts.h"
 #include "midi/PartSurveyWorker.h"
 
 class QWidget;

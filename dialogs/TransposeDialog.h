@@ -2,9 +2,9 @@
 // selected bars by a number of semitones. GUI thread only.
 #pragma once
 
+#include "dialogs/DialogParts.h"
 #include "editor/EditorWindow.h"
 #include "model/Song.h"
-#include "dialogs/DialogParts.h"
 
 class QWidget;
 

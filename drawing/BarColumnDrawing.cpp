@@ -4,10 +4,10 @@
 #include <string>
 
 #include "drawing/BarRuns.h"
-#include "layout/ChordLayout.h"
 #include "drawing/MusicGlyphs.h"
-#include "layout/ScoreLayout.h"
 #include "drawing/ScorePen.h"
+#include "layout/ChordLayout.h"
+#include "layout/ScoreLayout.h"
 #include "layout/SlotChords.h"
 
 namespace quavel {
@@ -227,12 +227,6 @@ void DrawNotes(const BarFrame& frame, const PieceList& pieces, float x,
 }
 
 }  // namespace
-
-void DrawBarColumn(const Song& song, DrawingSurface& surface, int column, float systemTop,
-                   float left, float unit, const ScoreTarget& target) {
-  DrawBarColumn(song, song.settings, LayoutValuesOf(song), surface, column, systemTop, left, unit,
-                target);
-}
 
 void DrawBarColumn(const Song& song, const ScoreSettings& s, const LayoutValues& geometry,
                    DrawingSurface& surface, int column, float systemTop, float left, float unit,

@@ -44,14 +44,6 @@ int BeamValue(const ScoreNote* piece) {
 
 }  // namespace
 
-std::vector<int> RunSlots(const BarFrame& frame, int j, int count) {
-  return OwnRunSlots(frame.column, frame.staff, j, count);
-}
-
-int BindingReach(const BarFrame& frame, int j) {
-  return BindingReach(frame.column, frame.staff, j);
-}
-
 void DrawTriplet(const BarFrame& frame, int j, int count) {
   ScorePen& pen = frame.pen;
   const float T = frame.top, H = frame.height;
@@ -59,7 +51,8 @@ void DrawTriplet(const BarFrame& frame, int j, int count) {
   pen.surface.GpiSetCharBox(box, box);
   // The bracket reaches from the first to the last of the `count` triplet slots.
   const float xa = frame.SlotX(j);
-  const float xLast = frame.SlotX(RunSlots(frame, j, std::max(count - 1, 0)).back());
+  const float xLast =
+      frame.SlotX(OwnRunSlots(frame.column, frame.staff, j, std::max(count - 1, 0)).back());
   const float x3 = (xa + xLast) / 2.0f;
   pen.surface.GpiCharStringAt(pen.Map(x3, T - 0.5f * H), std::string(1, GlyphTriplet3));
   pen.MusicBox(H);
@@ -72,9 +65,9 @@ void DrawTriplet(const BarFrame& frame, int j, int count) {
 void DrawBindingRun(const BarFrame& frame, int j) {
   ScorePen& pen = frame.pen;
   const int s = frame.staff;
-  const int m = BindingReach(frame, j);
+  const int m = BindingReach(frame.column, frame.staff, j);
   if (m <= 0) return;
-  const std::vector<int> run = RunSlots(frame, j, m);
+  const std::vector<int> run = OwnRunSlots(frame.column, frame.staff, j, m);
   const TimeSlot& first = *frame.column.slots[j];
   const int f = first.legato[s][LegatoStart], l = first.binding[s][BindingEnd],
             e = first.binding[s][BindingExtreme];
@@ -164,7 +157,7 @@ void DrawLegatoSlur(const BarFrame& frame, int j) {
   const float lift = below ? 0.3f * H : -0.3f * H;
   const float xj = frame.SlotX(j);
   const GpiPoint p0 = pen.Map(xj + 0.15f * H, frame.NoteY(a) + lift);
-  const int last = RunSlots(frame, j, n).back();
+  const int last = OwnRunSlots(frame.column, frame.staff, j, n).back();
   // A slur that runs on into the next bar ends at the bar line.
   const float xEnd = last < static_cast<int>(frame.column.slots.size())
                          ? frame.SlotX(last) + 0.15f * H

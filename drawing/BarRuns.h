@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "layout/ScoreLayout.h"
 #include "drawing/ScorePen.h"
+#include "layout/ScoreLayout.h"
 
 namespace quavel {
 
@@ -30,16 +30,6 @@ struct BarFrame {
     return top + 23.0f * space - static_cast<float>(step) * space / 2.0f;
   }
 };
-
-// A run's count (legato, binding, triplet) counts the staff's own slots: those where it has a
-// piece. Slots that only other staves use lie inside a run without belonging to it. Returns the
-// column indices of slot `j` and of the `count` own slots after it; when the bar holds fewer,
-// the missing end is the index `slotCount`, whose x is the bar's right end (a tie into the next
-// bar ends there).
-std::vector<int> RunSlots(const BarFrame& frame, int j, int count);
-
-// The number of own slots after `j` that a binding run starting there covers, within the bar.
-int BindingReach(const BarFrame& frame, int j);
 
 void DrawTriplet(const BarFrame& frame, int j, int count);
 void DrawBindingRun(const BarFrame& frame, int j);

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "drawing/BarColumnDrawing.h"
-#include "layout/KeySignaturePlaces.h"
 #include "drawing/MusicGlyphs.h"
-#include "layout/ScoreLayout.h"
 #include "drawing/ScorePen.h"
+#include "layout/KeySignaturePlaces.h"
+#include "layout/ScoreLayout.h"
 #include "layout/StaffExtents.h"
 #include "surface/FontFaces.h"
 
@@ -30,14 +30,14 @@ bool Titled(const ScoreSettings& s, int page) {
 
 // The systems of one page with their top y, label offset and the staff geometry they are drawn
 // with: the staff places of the system and the sizes of the staff scale, and the settings with
-// the lyric lines at that scale.
+// the lyric lines at that scale (one copy for the page).
 struct PageSystem {
   const ScoreSystem* system;
   float top;
   float offset;
   bool lastOfSong;
   LayoutValues geometry;
-  ScoreSettings settings;
+  const ScoreSettings& settings;
 };
 
 LayoutValues GeometryOf(const ScoreLayout& layout, const ScoreSystem& system) {
@@ -92,7 +92,7 @@ float LabelColumnWidth(ScorePen& pen, const Song& song, const LayoutValues& g) {
 }
 
 std::vector<PageSystem> SystemsOfPage(ScorePen& pen, const Song& song, const ScoreLayout* layout,
-                                      int page) {
+                                      const ScoreSettings& scaled, int page) {
   std::vector<PageSystem> result;
   if (!layout) return result;
   const bool labels = LabelsPresent(song);
@@ -102,8 +102,7 @@ std::vector<PageSystem> SystemsOfPage(ScorePen& pen, const Song& song, const Sco
     if (result.empty()) result.reserve(layout->systems.size() - n);
     const LayoutValues geometry = GeometryOf(*layout, sys);
     const float offset = n == 0 && labels ? LabelColumnWidth(pen, song, geometry) : 0.0f;
-    result.push_back({&sys, sys.top, offset, n + 1 == layout->systems.size(), geometry,
-                      ScaledSettings(song.settings, *layout)});
+    result.push_back({&sys, sys.top, offset, n + 1 == layout->systems.size(), geometry, scaled});
   }
   return result;
 }
@@ -276,9 +275,9 @@ struct TextRect {
 };
 
 TextRect RectOf(ScorePen& pen, float x, float baseline, float height, const std::string& text) {
-  const float w = pen.k > 0.0f
-                      ? static_cast<float>(pen.surface.GpiQueryTextBox(text)[TxtboxTopRight].x) / pen.k
-                      : 0.0f;
+  const float w =
+      pen.k > 0.0f ? static_cast<float>(pen.surface.GpiQueryTextBox(text)[TxtboxTopRight].x) / pen.k
+                   : 0.0f;
   return {x, baseline - 0.75f * height, x + w, baseline + 0.25f * height};
 }
 
@@ -306,7 +305,8 @@ void DrawPageNumber(ScorePen& pen, const ScoreSettings& s, int page, bool titled
   const float w = plain.right;
   auto at = [&](float x) { return TextRect{x, plain.top, x + w, plain.bottom}; };
   auto clear = [&](const TextRect& r) {
-    return std::none_of(head.begin(), head.end(), [&](const TextRect& h) { return r.Meets(h, 10.0f, 2.0f); });
+    return std::none_of(head.begin(), head.end(),
+                        [&](const TextRect& h) { return r.Meets(h, 10.0f, 2.0f); });
   };
   float x = left ? s.marginLeft : s.pageWidth - s.marginRight - w;
   if (!clear(at(x))) {
@@ -410,11 +410,6 @@ FontAttributes BoldItalicFont() {
   return {"Times New Roman Bold Italic", 0};
 }
 
-void DrawStaff(const Song& song, DrawingSurface& surface, int staff, float y, int clef,
-               float offset, const ScoreTarget& target) {
-  DrawStaff(song, LayoutValuesOf(song), surface, staff, y, clef, offset, target);
-}
-
 void DrawStaff(const Song& song, const LayoutValues& geometry, DrawingSurface& surface, int staff,
                float y, int clef, float offset, const ScoreTarget& target) {
   const ScoreSettings& s = song.settings;
@@ -447,7 +442,8 @@ void DrawPageContent(const Song& song, DrawingSurface& surface, int page,
   const ScoreLayout* layout = values.layoutBuilt ? LayoutOf(song) : nullptr;
   ScorePen pen(surface, s, values, target);
   const bool titled = Titled(s, page);
-  const std::vector<PageSystem> systems = SystemsOfPage(pen, song, layout, page);
+  const ScoreSettings scaled = layout ? ScaledSettings(s, *layout) : s;
+  const std::vector<PageSystem> systems = SystemsOfPage(pen, song, layout, scaled, page);
 
   // Staves, clefs, key signatures, brackets and braces.
   for (const PageSystem& ps : systems) {
@@ -466,7 +462,8 @@ void DrawPageContent(const Song& song, DrawingSurface& surface, int page,
 
   surface.GpiSetCharSet(ScoreTextFontId);
   surface.GpiSetCharMode(CmMode2);
-  const bool firstOfSong = !systems.empty() && layout && systems.front().system == &layout->systems.front();
+  const bool firstOfSong =
+      !systems.empty() && layout && systems.front().system == &layout->systems.front();
   if (firstOfSong && LabelsPresent(song)) DrawTrackNames(pen, song, systems.front());
   DrawPageTexts(pen, song, page);
   if (titled) DrawTitleBlock(pen, s);

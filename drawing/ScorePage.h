@@ -8,9 +8,9 @@
 // (the target's semaphore) and holds the song's lock while it reads the song.
 #pragma once
 
-#include "model/Song.h"
 #include "drawing/ScoreGeometry.h"
 #include "layout/TextWidths.h"
+#include "model/Song.h"
 #include "surface/DrawingSurface.h"
 
 namespace quavel {
@@ -24,10 +24,8 @@ void DrawScorePage(const Song& song, DrawingSurface& surface, const GpiRect& pai
 void DrawPageContent(const Song& song, DrawingSurface& surface, int page,
                      const ScoreTarget& target);
 
-// The five lines of staff `staff` with its top line at `y` (mm), its clef and the key signature.
-void DrawStaff(const Song& song, DrawingSurface& surface, int staff, float y, int clef,
-               float offset, const ScoreTarget& target);
-// The same with the staff sizes of `geometry` (a system's staves as drawn).
+// The five lines of staff `staff` with its top line at `y` (mm), its clef and the key signature,
+// with the staff sizes of `geometry` (a system's staves as drawn).
 void DrawStaff(const Song& song, const LayoutValues& geometry, DrawingSurface& surface, int staff,
                float y, int clef, float offset, const ScoreTarget& target);
 

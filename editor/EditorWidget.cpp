@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <QWheelEvent>
 
+#include "drawing/ScorePage.h"
 #include "editor/BarView.h"
 #include "editor/EditModes.h"
 #include "editor/EditorGeometry.h"
@@ -22,7 +23,6 @@
 #include "editor/TextPointer.h"
 #include "editor/TrackView.h"
 #include "model/Commands.h"
-#include "drawing/ScorePage.h"
 #include "screen/PainterSurface.h"
 
 namespace quavel {

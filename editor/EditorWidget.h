@@ -13,10 +13,10 @@
 #include <memory>
 #include <string>
 
+#include "drawing/ScoreGeometry.h"
 #include "editor/EditorHost.h"
 #include "editor/EditorWindow.h"
 #include "model/Song.h"
-#include "drawing/ScoreGeometry.h"
 
 namespace quavel {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "editor/EditModes.h"
 #include "drawing/ScoreGeometry.h"
+#include "editor/EditModes.h"
 #include "layout/TextWidths.h"
 
 namespace quavel {
@@ -123,7 +123,6 @@ void EditPageText(PageText& text, Song& song, EditorWindow& window, const KeyInp
       if (text.caret > 0) {
         bytes.erase(static_cast<size_t>(text.caret - 1), 1);
         --text.caret;
-        text.width = PageTextWidth(song.settings, text.text);
       }
       break;
     case VkLeft:
@@ -135,7 +134,6 @@ void EditPageText(PageText& text, Song& song, EditorWindow& window, const KeyInp
     case VkDelete:
       if (text.caret < length) {
         bytes.erase(static_cast<size_t>(text.caret), 1);
-        text.width = PageTextWidth(song.settings, text.text);
       }
       break;
     default:
@@ -147,10 +145,12 @@ void EditPageText(PageText& text, Song& song, EditorWindow& window, const KeyInp
         }
         bytes.insert(bytes.begin() + text.caret, static_cast<char>(byte));
         ++text.caret;
-        text.width = PageTextWidth(song.settings, text.text);
       }
       break;
   }
+  // An edited text is measured again, for the mouse to find it.
+  if (bytes.size() != static_cast<size_t>(length))
+    text.width = PageTextWidth(song.settings, text.text);
   // A grown text is repainted whole.
   PageText grown = text;
   grown.width = text.width + 4.0f;

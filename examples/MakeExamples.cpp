@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/Codepage850.h"
 #include "examples/BarBuilder.h"
 #include "examples/WriteSongs.h"
-#include "base/Codepage850.h"
 #include "model/Song.h"
 #include "model/SongFile.h"
 

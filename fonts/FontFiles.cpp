@@ -46,8 +46,10 @@ std::string FindLiberationFile(const std::string& fileName) {
 std::string LiberationFileName(const std::string& family, bool bold, bool italic) {
   std::string name = family;
   std::erase(name, ' ');
-  const char* style = bold && italic ? "-BoldItalic" : bold ? "-Bold" : italic ? "-Italic"
-                                                                             : "-Regular";
+  const char* style = bold && italic ? "-BoldItalic"
+                      : bold         ? "-Bold"
+                      : italic       ? "-Italic"
+                                     : "-Regular";
   return name + style + ".ttf";
 }
 

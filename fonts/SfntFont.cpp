@@ -93,8 +93,7 @@ bool SfntFont::Parse() {
   BigEndian hmtx(Table("hmtx"));
   if (longMetrics < 1 || hmtx.size() < 4u * longMetrics) return false;
   advances_.resize(glyphCount_);
-  for (int g = 0; g < glyphCount_; ++g)
-    advances_[g] = hmtx.U16(4u * std::min(g, longMetrics - 1));
+  for (int g = 0; g < glyphCount_; ++g) advances_[g] = hmtx.U16(4u * std::min(g, longMetrics - 1));
 
   capHeight_ = ascender_;
   BigEndian os2(Table("OS/2"));
@@ -213,8 +212,10 @@ bool SfntFont::ReadCmap() {
       if (range.last < 0xF000 || range.first > 0xF0FF) continue;
       Range moved = range;
       const char32_t from = std::max<char32_t>(range.first, 0xF000);
-      if (moved.table) moved.start += from - range.first;
-      else moved.start = (moved.start + (from - range.first)) & 0xFFFF;
+      if (moved.table)
+        moved.start += from - range.first;
+      else
+        moved.start = (moved.start + (from - range.first)) & 0xFFFF;
       moved.first = from - 0xF000;
       moved.last = std::min<char32_t>(range.last, 0xF0FF) - 0xF000;
       low.push_back(moved);

@@ -7,8 +7,8 @@
 #include <mutex>
 #include <tuple>
 
-#include "fonts/FontFiles.h"
 #include "base/Codepage850.h"
+#include "fonts/FontFiles.h"
 
 namespace quavel {
 namespace {

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
+#include "base/Codepage850.h"
 #include "examples/BarBuilder.h"
 #include "examples/WriteSongs.h"
-#include "base/Codepage850.h"
 #include "model/Song.h"
 #include "model/SongFile.h"
 

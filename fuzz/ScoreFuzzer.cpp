@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "model/SongFile.h"
 #include "drawing/ScoreGeometry.h"
-#include "layout/ScoreLayout.h"
 #include "drawing/ScorePage.h"
+#include "layout/ScoreLayout.h"
+#include "model/SongFile.h"
 #include "surface/RecordingSurface.h"
 
 namespace {

@@ -5,13 +5,13 @@
 #include <thread>
 #include <utility>
 
-#include "model/SongCopy.h"
 #include "layout/LayoutPasses.h"
 #include "layout/ScoreLayout.h"
 #include "layout/SlotChords.h"
 #include "layout/SlotWidths.h"
 #include "layout/SystemBreaking.h"
 #include "layout/TextWidths.h"
+#include "model/SongCopy.h"
 
 namespace quavel {
 

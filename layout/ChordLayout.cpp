@@ -27,6 +27,14 @@ bool Stemmed(int duration) {
   return duration < 64;
 }
 
+// How far a voice reaches right of the slot x: its heads (`headsRight`), its flags when it shows
+// them, and a dot after either.
+float VoiceRight(int duration, bool flags, float headsRight = kHeadRight) {
+  float right = flags ? std::max(headsRight, kFlagRight) : headsRight;
+  if (Dotted(duration)) right = std::max(right + 0.18f, flags ? kDotAfterFlagRight : kDotRight);
+  return right;
+}
+
 // Sorts a few elements in place, keeping equal ones in their order (no allocation, unlike
 // std::stable_sort): a chord has a handful of notes.
 template <typename T, typename Less>
@@ -128,10 +136,7 @@ bool SingleNoteVoices(const PieceList& pieces, ForcedStem forced, SlotChord& cho
     head.carriesStem = true;
     chord.heads.push_back(head);
     const bool flags = note.duration < 16 && up && forced == ForcedStem::None;
-    float right = flags ? kFlagRight : kHeadRight;
-    if (Dotted(note.duration))
-      right = std::max(right + 0.18f, flags ? kDotAfterFlagRight : kDotRight);
-    chord.rightReach = std::max(chord.rightReach, right);
+    chord.rightReach = std::max(chord.rightReach, VoiceRight(note.duration, flags));
   }
   PlaceAccidentals(pieces, chord, false);
   return true;
@@ -203,7 +208,7 @@ bool StemUpFor(int lowStep, int highStep) {
 SlotChord ChordOf(const PieceList& pieces, ForcedStem forced) {
   SlotChord chord;
   // A lone note, by far the most common case, needs none of the voice and column work below
-  // (the layout works out a chord for every note of the song).
+  // (every lone note drawn comes here through `ChordAt`).
   if (pieces.size() == 1 && !(pieces[0].attributes & NoteRest)) {
     const ScoreNote& note = pieces[0];
     ChordHead head;
@@ -212,10 +217,7 @@ SlotChord ChordOf(const PieceList& pieces, ForcedStem forced) {
     head.carriesStem = true;
     chord.heads.push_back(head);
     const bool flags = note.duration < 16 && head.stemUp && forced == ForcedStem::None;
-    float right = flags ? kFlagRight : kHeadRight;
-    if (Dotted(note.duration))
-      right = std::max(right + 0.18f, flags ? kDotAfterFlagRight : kDotRight);
-    chord.rightReach = right;
+    chord.rightReach = VoiceRight(note.duration, flags);
     if (note.accidental >= AccidentalSharp && note.accidental <= AccidentalFlat) {
       chord.leftReach = AccidentalOffset + kAccidentalOverhang;
     }
@@ -308,14 +310,12 @@ SlotChord ChordOf(const PieceList& pieces, ForcedStem forced) {
     if (Stemmed(duration) && carrier >= 0 && low != high && forced == ForcedStem::None) {
       chord.stems.push_back({up, up ? low : high, pieces[notes[carrier]].step});
     }
-    float right = kHeadRight;
+    float heads = kHeadRight;
     for (size_t k = first; k < chord.heads.size(); ++k) {
-      right = std::max(right, kHeadRight + chord.heads[k].headShift);
+      heads = std::max(heads, kHeadRight + chord.heads[k].headShift);
     }
     const bool flags = duration < 16 && up && forced == ForcedStem::None;
-    if (flags) right = std::max(right, kFlagRight);
-    if (Dotted(duration)) right = std::max(right + 0.18f, flags ? kDotAfterFlagRight : kDotRight);
-    chord.rightReach = std::max(chord.rightReach, right);
+    chord.rightReach = std::max(chord.rightReach, VoiceRight(duration, flags, heads));
   }
 
   PlaceAccidentals(pieces, chord, leftHeads);

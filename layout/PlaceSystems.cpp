@@ -94,8 +94,7 @@ float TitleBlockBottom(const ScoreSettings& s) {
 // and low enough that what rises above its first staff clears the title block.
 float FirstTop(const ScoreSettings& s, bool titled, float above) {
   if (!titled) return s.marginTop;
-  return std::max(s.marginTop + TitleBandHeight,
-                  TitleBlockBottom(s) + 0.5f * InkClearance + above);
+  return std::max(s.marginTop + TitleBandHeight, TitleBlockBottom(s) + 0.5f * InkClearance + above);
 }
 
 // The room the tallest system takes on a page, from the top margin (under the title band); the
@@ -264,7 +263,8 @@ void PlaceSystems(const Song& song, ScoreLayout& layout, bool titleBand, bool la
       if (extra > 0.0f && std::isfinite(extra)) {
         for (size_t i = first; i < end; ++i) {
           systems[i].gap += extra;
-          if (i > first) systems[i].top = systems[i - 1].top + systems[i - 1].height + systems[i - 1].gap;
+          if (i > first)
+            systems[i].top = systems[i - 1].top + systems[i - 1].height + systems[i - 1].gap;
         }
       }
     }

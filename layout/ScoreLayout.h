@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "model/EditorUi.h"
 #include "base/EventSem.h"
+#include "model/EditorUi.h"
 #include "model/Song.h"
 
 namespace quavel {

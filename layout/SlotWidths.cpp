@@ -130,8 +130,8 @@ void CollectWidthNeeds(BarColumn& column, const ScoreSettings& settings, const L
       for (int v = 0; v < VerseCount; ++v) {
         const char* syllableText = slot.lyrics[s][v];
         if (!syllableText) continue;
-        const Extent e = SyllableExtent(SyllableWidth(syllableText, H, text), H,
-                                        settings.lyricAlign);
+        const Extent e =
+            SyllableExtent(SyllableWidth(syllableText, H, text), H, settings.lyricAlign);
         if (syllable[s][v] >= 0) {
           AddNeed(needs, target, syllable[s][v], j, syllableRight[s][v] + space[s] - e.left);
         } else if (e.left < 0.0f) {

@@ -43,9 +43,7 @@ struct Span {
     top = std::min(top, t);
     bottom = std::max(bottom, b);
   }
-  void AddAround(float reference, float up, float down) {
-    Add(reference - up, reference + down);
-  }
+  void AddAround(float reference, float up, float down) { Add(reference - up, reference + down); }
 };
 
 float Reference(int step) {
@@ -53,8 +51,9 @@ float Reference(int step) {
 }
 
 void AddMarks(Span& span, const ScoreNote& note) {
-  static constexpr uint16_t Marks[] = {NoteCo,      NoteCrescendo, NoteDecrescendo,
-                                       NoteFermata, NoteTrill | NoteWholeToneTrill, NoteStaccato};
+  static constexpr uint16_t Marks[] = {
+      NoteCo,      NoteCrescendo, NoteDecrescendo, NoteFermata, NoteTrill | NoteWholeToneTrill,
+      NoteStaccato};
   float y = Reference(note.step);
   for (uint16_t mark : Marks) {
     if (!(note.attributes & mark)) continue;
@@ -78,8 +77,7 @@ void AddPieces(Span& span, const PieceList& pieces) {
     lo = std::min<int>(lo, piece.step);
     hi = std::max<int>(hi, piece.step);
     span.AddAround(Reference(piece.step), HeadUp, HeadDown);
-    if (piece.accidental != AccidentalNone)
-      span.AddAround(Reference(piece.step), SignUp, SignDown);
+    if (piece.accidental != AccidentalNone) span.AddAround(Reference(piece.step), SignUp, SignDown);
     AddMarks(span, piece);
     if (piece.duration < 64) stemmed = true;
   }

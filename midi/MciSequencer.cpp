@@ -5,8 +5,8 @@
 #include <charconv>
 #include <vector>
 
-#include "midi/FluidSynthSession.h"
 #include "base/AtomicFile.h"
+#include "midi/FluidSynthSession.h"
 
 namespace quavel {
 namespace {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/AtomicFile.h"
 #include "midi/ChunkLyrics.h"
 #include "midi/ImportedLook.h"
 #include "midi/ImportedLyrics.h"
@@ -20,7 +21,6 @@
 #include "midi/NotePlacer.h"
 #include "midi/PartImport.h"
 #include "midi/TrackChunkParser.h"
-#include "base/AtomicFile.h"
 
 namespace quavel {
 

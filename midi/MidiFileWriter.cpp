@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <fstream>
 
+#include "base/AtomicFile.h"
 #include "midi/MidiBytes.h"
 #include "midi/PlayedBars.h"
-#include "base/AtomicFile.h"
 
 namespace quavel {
 

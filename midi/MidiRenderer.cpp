@@ -5,11 +5,11 @@
 #include <thread>
 #include <vector>
 
+#include "base/AtomicFile.h"
 #include "midi/FluidPlayerClock.h"
 #include "midi/FluidSynthSession.h"
 #include "midi/MidiEventCursor.h"
 #include "midi/WavFileWriter.h"
-#include "base/AtomicFile.h"
 
 namespace quavel {
 namespace {

@@ -21,8 +21,8 @@
 
 namespace quavel {
 
-// Base of the score layout results that hang from a song (owned by the score library). A song
-// read from a file and not laid out since holds a bare one with the file's values, so that it
+// Base of the score layout results that hang from a song (owned by the layout library, layout/). A
+// song read from a file and not laid out since holds a bare one with the file's values, so that it
 // is written back as it was read.
 struct ScoreLayoutData {
   virtual ~ScoreLayoutData() = default;

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "model/BarStorage.h"
 #include "base/Codepage850.h"
+#include "model/BarStorage.h"
 #include "model/NoteList.h"
 
 namespace quavel {

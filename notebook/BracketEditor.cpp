@@ -15,8 +15,8 @@
 #include "model/ScoreSettings.h"
 #include "notebook/NotebookPage.h"
 #include "notebook/NotebookValues.h"
-#include "widgets/TabOrder.h"
 #include "widgets/OkCancelHelp.h"
+#include "widgets/TabOrder.h"
 
 namespace quavel {
 

@@ -5,9 +5,9 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "layout/TextWidths.h"
 #include "notebook/ColorSample.h"
 #include "notebook/NotebookPages.h"
-#include "layout/TextWidths.h"
 #include "surface/FontFaces.h"
 
 namespace quavel {

@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "notebook/NotebookValues.h"
 #include "layout/ScoreLayout.h"
+#include "notebook/NotebookValues.h"
 
 namespace quavel {
 

@@ -49,7 +49,7 @@ class PdfDocument {
   struct DocumentFont {
     std::string path;
     std::unique_ptr<SfntFont> file;
-    std::vector<bool> used;             // by glyph
+    std::vector<bool> used;            // by glyph
     std::vector<char32_t> characters;  // by glyph, for the used ones
   };
   int Reserve();

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Codepage850.h"
 #include "fonts/FontFiles.h"
 #include "fonts/TextMeasure.h"
-#include "base/Codepage850.h"
 #include "pdf/PdfNumbers.h"
 #include "surface/FontFaces.h"
 

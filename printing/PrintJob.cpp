@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "base/AtomicFile.h"
+#include "drawing/ScoreGeometry.h"
+#include "drawing/ScorePage.h"
+#include "layout/ScoreLayout.h"
 #include "model/SongCopy.h"
 #include "model/SongFile.h"
-#include "drawing/ScoreGeometry.h"
-#include "layout/ScoreLayout.h"
-#include "drawing/ScorePage.h"
 #include "screen/PainterSurface.h"
 
 namespace quavel {

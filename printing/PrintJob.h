@@ -16,8 +16,8 @@
 #include <memory>
 #include <string>
 
-#include "model/Song.h"
 #include "layout/PrintPages.h"
+#include "model/Song.h"
 #include "printing/PrinterQueues.h"
 
 namespace quavel {

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "base/EventSem.h"
-#include "model/SongCopy.h"
 #include "layout/ScoreLayout.h"
+#include "model/SongCopy.h"
 #include "widgets/MessageBoxes.h"
 
 namespace quavel {
@@ -122,8 +122,7 @@ QString PrintSpooler::AskPdfPath(const Song& song) {
   return dialog.selectedFiles().front();
 }
 
-void PrintSpooler::PrintCurrentSong(JobWorker& layoutWorker,
-                                    const std::shared_ptr<Song>& song) {
+void PrintSpooler::PrintCurrentSong(JobWorker& layoutWorker, const std::shared_ptr<Song>& song) {
   if (!song || waitingForLayout_) return;
   RefreshQueues();
   if (queues_.empty()) return;

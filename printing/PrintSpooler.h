@@ -28,8 +28,8 @@
 #include <string>
 #include <vector>
 
-#include "model/Song.h"
 #include "model/JobWorker.h"
+#include "model/Song.h"
 #include "printing/PrintDialogs.h"
 #include "printing/PrintJob.h"
 #include "printing/PrinterQueues.h"

@@ -12,18 +12,18 @@
 #include <optional>
 #include <string_view>
 
+#include "base/AtomicFile.h"
+#include "dialogs/MidiImportDialog.h"
+#include "layout/ScoreLayout.h"
 #include "midi/MidiFileReader.h"
 #include "midi/MidiFileWriter.h"
-#include "musicxml/MusicXmlImport.h"
-#include "base/AtomicFile.h"
 #include "model/SongFile.h"
-#include "layout/ScoreLayout.h"
+#include "musicxml/MusicXmlImport.h"
 #include "shell/DocumentArea.h"
-#include "widgets/MessageBoxes.h"
-#include "dialogs/MidiImportDialog.h"
 #include "shell/Profile.h"
 #include "shell/SongWindow.h"
 #include "shell/StatusTexts.h"
+#include "widgets/MessageBoxes.h"
 
 namespace quavel {
 namespace {

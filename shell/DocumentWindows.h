@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "midi/ToneGenerator.h"
+#include "model/JobWorker.h"
 #include "model/Song.h"
 #include "model/SongFile.h"
 #include "shell/DocumentHost.h"
-#include "model/JobWorker.h"
 #include "shell/RecoveryFiles.h"
 #include "shell/SongList.h"
 #include "shell/SongWindowHost.h"

@@ -2,10 +2,10 @@
 // from here to the main window, the layout worker, the tone generator or a dialog in one step.
 #include <QPoint>
 
-#include "shell/DocumentWindows.h"
 #include "dialogs/LyricsDialog.h"
-#include "widgets/MessageBoxes.h"
+#include "shell/DocumentWindows.h"
 #include "shell/SongWindow.h"
+#include "widgets/MessageBoxes.h"
 
 namespace quavel {
 

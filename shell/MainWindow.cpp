@@ -9,29 +9,29 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "dialogs/BarOptionsDialog.h"
+#include "dialogs/InsertBarsDialog.h"
+#include "dialogs/PlayDialog.h"
+#include "dialogs/TrackOptionsDialog.h"
+#include "dialogs/TransposeDialog.h"
 #include "editor/EditModes.h"
 #include "midi/FluidToneGenerator.h"
 #include "model/Commands.h"
 #include "model/EditOps.h"
+#include "model/JobWorker.h"
 #include "model/MenuState.h"
 #include "model/UndoClipboard.h"
-#include "dialogs/BarOptionsDialog.h"
+#include "printing/PrintSpooler.h"
+#include "printing/PrinterQueues.h"
 #include "shell/Bubble.h"
 #include "shell/ButtonBar.h"
 #include "shell/DocumentArea.h"
 #include "shell/DocumentWindows.h"
-#include "dialogs/InsertBarsDialog.h"
-#include "model/JobWorker.h"
-#include "dialogs/PlayDialog.h"
-#include "printing/PrintSpooler.h"
-#include "printing/PrinterQueues.h"
 #include "shell/Profile.h"
 #include "shell/ScoreSettingsCommand.h"
 #include "shell/SongWindow.h"
 #include "shell/StatusLine.h"
 #include "shell/StatusTexts.h"
-#include "dialogs/TrackOptionsDialog.h"
-#include "dialogs/TransposeDialog.h"
 
 namespace quavel {
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/InfoDialog.h"
 #include "midi/MciSequencer.h"
 #include "midi/PlaybackFile.h"
 #include "model/Commands.h"
 #include "screen/MusicFont.h"
 #include "shell/DocumentWindows.h"
 #include "shell/HelpWindow.h"
-#include "dialogs/InfoDialog.h"
 #include "shell/MainWindow.h"
 #include "shell/Profile.h"
 

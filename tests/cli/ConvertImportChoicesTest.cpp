@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/AtomicFile.h"
 #include "cli/ConvertOptions.h"
 #include "midi/MidiFileReader.h"
-#include "base/AtomicFile.h"
 #include "model/SongFile.h"
 #include "tests/support/ConvertRunner.h"
 #include "tests/support/RecordingUi.h"

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "midi/SoundSettings.h"
 #include "base/AtomicFile.h"
+#include "midi/SoundSettings.h"
 #include "model/SongFile.h"
 #include "tests/support/ConvertRunner.h"
 #include "tests/support/ScratchDirTest.h"

@@ -11,10 +11,10 @@
 #include <regex>
 #include <sstream>
 
-#include "midi/SoundSettings.h"
 #include "base/AtomicFile.h"
-#include "model/SongFile.h"
 #include "layout/ScoreLayout.h"
+#include "midi/SoundSettings.h"
+#include "model/SongFile.h"
 #include "tests/support/CommandOutput.h"
 #include "tests/support/ConvertRunner.h"
 #include "tests/support/MissingTool.h"

@@ -184,7 +184,7 @@ TEST_F(EditorWindowTest, ScoreModeLaysOutThenTurnsPagesAndPlacesTexts) {
   const PageText* text = song->pageTexts.ActivePageText(1);
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->text.ToUtf8(), "Textab");
-  EXPECT_GT(text->width, 0.0f);  // measured by the page drawing
+  EXPECT_GT(text->width, 0.0f);  // measured as it is typed
   // While the text is active, keys are typed into it; a click beside it ends that.
   Key(Qt::Key_Escape);
   EXPECT_EQ(song->editMode, ScoreMode);

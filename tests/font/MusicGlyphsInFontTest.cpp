@@ -10,11 +10,11 @@
 #include <set>
 #include <string>
 
-#include "model/SongFile.h"
 #include "drawing/MusicGlyphs.h"
-#include "layout/ScoreLayout.h"
 #include "drawing/ScorePage.h"
 #include "drawing/ScorePen.h"
+#include "layout/ScoreLayout.h"
+#include "model/SongFile.h"
 #include "surface/RecordingSurface.h"
 
 namespace quavel {

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "base/AtomicFile.h"
 #include "midi/MidiFileReader.h"
 #include "midi/MidiFileWriter.h"
 #include "midi/MidiRenderer.h"
 #include "midi/SoundSettings.h"
-#include "base/AtomicFile.h"
 #include "model/EditOps.h"
 #include "model/SongFile.h"
 #include "tests/midi/MidiTestSupport.h"

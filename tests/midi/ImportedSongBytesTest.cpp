@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "midi/MidiFileReader.h"
 #include "base/AtomicFile.h"
+#include "midi/MidiFileReader.h"
 #include "model/SongFile.h"
 #include "tests/midi/MidiTestSupport.h"
 #include "tests/support/RecordingUi.h"

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/AtomicFile.h"
 #include "midi/MidiBytes.h"
 #include "midi/MidiFileWriter.h"
-#include "base/AtomicFile.h"
 #include "tests/midi/MidiTestSupport.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/ScratchDirTest.h"

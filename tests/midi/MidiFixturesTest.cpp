@@ -1,9 +1,9 @@
 // Files that nobody here wrote: edge cases from two public MIDI test collections and real songs.
 #include <gtest/gtest.h>
 
+#include "base/AtomicFile.h"
 #include "midi/MidiFileReader.h"
 #include "midi/MidiFileWriter.h"
-#include "base/AtomicFile.h"
 #include "tests/midi/MidiTestSupport.h"
 #include "tests/support/RecordingUi.h"
 

@@ -10,11 +10,11 @@
 #include <set>
 #include <tuple>
 
+#include "base/AtomicFile.h"
 #include "midi/ImportedLook.h"
 #include "midi/MidiFileReader.h"
 #include "midi/MidiFileWriter.h"
 #include "midi/PartImport.h"
-#include "base/AtomicFile.h"
 #include "tests/midi/MidiTestSupport.h"
 #include "tests/midi/SmfBuilder.h"
 #include "tests/support/RecordingUi.h"

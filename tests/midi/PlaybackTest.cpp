@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/AtomicFile.h"
 #include "midi/BarTimeTable.h"
 #include "midi/MidiFileWriter.h"
 #include "midi/PlaybackFile.h"
-#include "base/AtomicFile.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/ScratchDirTest.h"
 #include "tests/support/SongBuilder.h"

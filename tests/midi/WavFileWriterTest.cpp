@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "midi/WavFileWriter.h"
 #include "base/AtomicFile.h"
+#include "midi/WavFileWriter.h"
 #include "tests/midi/MidiTestSupport.h"
 #include "tests/support/ScratchDirTest.h"
 

@@ -8,9 +8,9 @@
 
 #include "base/AtomicFile.h"
 #include "fonts/FontFiles.h"
+#include "fonts/SfntFont.h"
 #include "pdf/PdfDocument.h"
 #include "pdf/PdfSurface.h"
-#include "fonts/SfntFont.h"
 #include "pdf/TrueTypeSubset.h"
 #include "tests/support/CommandOutput.h"
 #include "tests/support/MissingTool.h"

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "drawing/ScoreGeometry.h"
+#include "drawing/ScorePage.h"
+#include "drawing/ScorePen.h"
 #include "fonts/TextMeasure.h"
+#include "layout/ScoreLayout.h"
+#include "layout/TextWidths.h"
 #include "model/SongFile.h"
 #include "pdf/PdfDocument.h"
 #include "pdf/PdfSurface.h"
-#include "drawing/ScoreGeometry.h"
-#include "layout/ScoreLayout.h"
-#include "drawing/ScorePage.h"
-#include "drawing/ScorePen.h"
-#include "layout/TextWidths.h"
 #include "surface/RecordingSurface.h"
 #include "tests/support/TextBoxNotes.h"
 

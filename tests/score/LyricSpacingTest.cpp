@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "drawing/ScorePage.h"
+#include "layout/ScoreLayout.h"
+#include "layout/TextWidths.h"
 #include "midi/MidiFileReader.h"
 #include "model/SongFile.h"
-#include "layout/ScoreLayout.h"
-#include "drawing/ScorePage.h"
-#include "layout/TextWidths.h"
 #include "surface/RecordingSurface.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/SongBuilder.h"

@@ -26,12 +26,12 @@
 #include <string>
 #include <vector>
 
+#include "layout/ScoreLayout.h"
+#include "layout/TextWidths.h"
 #include "model/SongFile.h"
 #include "notebook/ColorSample.h"
 #include "notebook/Notebook.h"
 #include "notebook/NotebookValues.h"
-#include "layout/ScoreLayout.h"
-#include "layout/TextWidths.h"
 #include "notebook/ZoomScale.h"
 #include "tests/shell/ModalScript.h"
 #include "tests/support/SongBuilder.h"

@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "model/Song.h"
 #include "drawing/MusicGlyphs.h"
 #include "drawing/ScoreGeometry.h"
+#include "model/Song.h"
 
 namespace quavel {
 namespace {

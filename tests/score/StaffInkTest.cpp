@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "midi/MidiFileReader.h"
-#include "model/SongFile.h"
 #include "drawing/MusicGlyphs.h"
 #include "drawing/ScoreGeometry.h"
-#include "layout/ScoreLayout.h"
 #include "drawing/ScorePage.h"
+#include "layout/ScoreLayout.h"
+#include "midi/MidiFileReader.h"
+#include "model/SongFile.h"
 #include "surface/RecordingSurface.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/SongBuilder.h"
@@ -136,9 +136,9 @@ std::vector<Ink> InkOf(const RecordedPage& page) {
         break;
       case GpiOp::FullArc: {
         const int32_t r = c.radius / 65536;
-        inks.push_back(boxOf({{c.points[0].x - r, c.points[0].y - r},
-                              {c.points[0].x + r, c.points[0].y + r}},
-                             "dot"));
+        inks.push_back(
+            boxOf({{c.points[0].x - r, c.points[0].y - r}, {c.points[0].x + r, c.points[0].y + r}},
+                  "dot"));
         break;
       }
       case GpiOp::PolySpline:
@@ -149,12 +149,12 @@ std::vector<Ink> InkOf(const RecordedPage& page) {
           std::vector<GpiPoint> curve;
           for (int k = 0; k <= 32; ++k) {
             const double t = k / 32.0, u = 1.0 - t;
-            const double x = u * u * u * p0.x + 3 * u * u * t * p1.x + 3 * u * t * t * p2.x +
-                             t * t * t * p3.x;
-            const double y = u * u * u * p0.y + 3 * u * u * t * p1.y + 3 * u * t * t * p2.y +
-                             t * t * t * p3.y;
-            curve.push_back({static_cast<int32_t>(std::lround(x)),
-                             static_cast<int32_t>(std::lround(y))});
+            const double x =
+                u * u * u * p0.x + 3 * u * u * t * p1.x + 3 * u * t * t * p2.x + t * t * t * p3.x;
+            const double y =
+                u * u * u * p0.y + 3 * u * u * t * p1.y + 3 * u * t * t * p2.y + t * t * t * p3.y;
+            curve.push_back(
+                {static_cast<int32_t>(std::lround(x)), static_cast<int32_t>(std::lround(y))});
           }
           inks.push_back(boxOf(curve, "slur"));
         }
@@ -208,7 +208,8 @@ std::vector<Room> RoomsOf(const Song& song, int page) {
       const StaffPlace& place = system.staves[t];
       const float top = system.top + place.top;
       const float bottom = top + s.staffHeight[t] * layout->staffScale;
-      rooms.push_back({static_cast<int>(i), t, top, bottom, top - place.above, bottom + place.below});
+      rooms.push_back(
+          {static_cast<int>(i), t, top, bottom, top - place.above, bottom + place.below});
     }
   }
   return rooms;
@@ -293,8 +294,7 @@ void CheckPage(const Song& song, int page, const std::string& name) {
     for (const Ink* ink : staffInk) {
       const bool meet = text->left < ink->right && ink->left < text->right &&
                         text->top < ink->bottom && ink->top < text->bottom;
-      EXPECT_FALSE(meet) << where << ": \"" << text->what << "\" runs into \"" << ink->what
-                         << "\"";
+      EXPECT_FALSE(meet) << where << ": \"" << text->what << "\" runs into \"" << ink->what << "\"";
     }
   }
 }
@@ -335,12 +335,16 @@ std::unique_ptr<Song> CollisionProbe() {
   auto song = NewTestSong();
   for (int b = 0; b < 12; ++b) {
     const BarShape shape{4, 4, b % 2 == 0 ? 60 : 140, 127, 0};
-    AddBar(*song, 0, {{0, 8, 14, NoteBeam}, {8, 8, 10, NoteBeam}, {16, 16, 8, NoteFermata},
-                      {32, 32, 12, NoteLegato}}, shape);
+    AddBar(*song, 0,
+           {{0, 8, 14, NoteBeam},
+            {8, 8, 10, NoteBeam},
+            {16, 16, 8, NoteFermata},
+            {32, 32, 12, NoteLegato}},
+           shape);
     AddBar(*song, 1, {{0, 16, 88}, {16, 8, 92, NoteBeam}, {24, 8, 86, NoteBeam}, {32, 32, 90}},
            shape);
-    Bar& withLyrics = AddBar(*song, 2, {{0, 16, 40}, {16, 16, 43}, {32, 16, 47}, {48, 16, 45}},
-                             shape);
+    Bar& withLyrics =
+        AddBar(*song, 2, {{0, 16, 40}, {16, 16, 43}, {32, 16, 47}, {48, 16, 45}}, shape);
     for (int position : {0, 16, 32, 48}) {
       LyricEntry entry = NewLyricEntry();
       entry.position = static_cast<int16_t>(position);

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "drawing/ScorePage.h"
 #include "fonts/TextMeasure.h"
 #include "layout/ScoreLayout.h"
-#include "drawing/ScorePage.h"
 #include "layout/TextWidths.h"
 #include "screen/MusicFont.h"
 #include "screen/PainterSurface.h"

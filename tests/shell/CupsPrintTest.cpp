@@ -20,9 +20,9 @@
 #include <string>
 
 #include "model/Commands.h"
+#include "printing/PrintSpooler.h"
 #include "shell/DocumentWindows.h"
 #include "shell/MainWindow.h"
-#include "printing/PrintSpooler.h"
 #include "shell/Profile.h"
 #include "tests/shell/MainWindowFixture.h"
 #include "tests/shell/ModalScript.h"

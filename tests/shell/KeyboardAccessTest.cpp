@@ -22,14 +22,14 @@
 #include <string>
 #include <vector>
 
-#include "model/Commands.h"
-#include "resources/menus/MenuTables.h"
-#include "notebook/BracketEditor.h"
-#include "shell/DocumentWindows.h"
 #include "dialogs/LyricsDialog.h"
+#include "dialogs/MidiImportDialog.h"
+#include "model/Commands.h"
+#include "notebook/BracketEditor.h"
+#include "resources/menus/MenuTables.h"
+#include "shell/DocumentWindows.h"
 #include "shell/MainWindow.h"
 #include "shell/MenuBuilder.h"
-#include "dialogs/MidiImportDialog.h"
 #include "shell/Profile.h"
 #include "tests/shell/MainWindowFixture.h"
 #include "tests/shell/ModalScript.h"

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 
+#include "dialogs/InfoDialog.h"
 #include "midi/MidiFileWriter.h"
 #include "model/Commands.h"
 #include "model/SongFile.h"
@@ -29,7 +30,6 @@
 #include "shell/ButtonBar.h"
 #include "shell/DocumentArea.h"
 #include "shell/DocumentWindows.h"
-#include "dialogs/InfoDialog.h"
 #include "shell/MainWindow.h"
 #include "shell/Profile.h"
 #include "shell/SongWindow.h"

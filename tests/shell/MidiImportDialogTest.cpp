@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "midi/MidiFileReader.h"
 #include "base/AtomicFile.h"
+#include "dialogs/MidiImportDialog.h"
+#include "midi/MidiFileReader.h"
 #include "model/Commands.h"
 #include "model/SongFile.h"
-#include "dialogs/MidiImportDialog.h"
 #include "shell/Profile.h"
 #include "tests/shell/MainWindowFixture.h"
 #include "tests/shell/ModalScript.h"

@@ -16,12 +16,12 @@
 #include <set>
 #include <string>
 
-#include "midi/PlaybackFile.h"
 #include "base/AtomicFile.h"
+#include "dialogs/PlayDialog.h"
+#include "midi/PlaybackFile.h"
 #include "model/Commands.h"
 #include "shell/DocumentWindows.h"
 #include "shell/MainWindow.h"
-#include "dialogs/PlayDialog.h"
 #include "shell/Profile.h"
 #include "tests/midi/WavReader.h"
 #include "tests/shell/MainWindowFixture.h"

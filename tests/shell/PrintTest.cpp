@@ -20,13 +20,13 @@
 #include <string>
 
 #include "base/AtomicFile.h"
-#include "model/Commands.h"
 #include "layout/ScoreLayout.h"
-#include "shell/DocumentWindows.h"
-#include "shell/MainWindow.h"
+#include "model/Commands.h"
 #include "printing/PrintJob.h"
 #include "printing/PrintSpooler.h"
 #include "printing/PrinterQueues.h"
+#include "shell/DocumentWindows.h"
+#include "shell/MainWindow.h"
 #include "shell/Profile.h"
 #include "tests/shell/MainWindowFixture.h"
 #include "tests/shell/ModalScript.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "model/Commands.h"
 #include "layout/ScoreLayout.h"
+#include "model/Commands.h"
 #include "shell/DocumentWindows.h"
 #include "shell/MainWindow.h"
 #include "shell/Profile.h"

@@ -20,12 +20,12 @@
 #include <utility>
 #include <vector>
 
-#include "model/Commands.h"
-#include "model/EditOps.h"
 #include "dialogs/BarOptionsDialog.h"
 #include "dialogs/DialogParts.h"
-#include "shell/DocumentWindows.h"
 #include "dialogs/InsertBarsDialog.h"
+#include "model/Commands.h"
+#include "model/EditOps.h"
+#include "shell/DocumentWindows.h"
 #include "shell/MainWindow.h"
 #include "shell/Profile.h"
 #include "shell/SongWindow.h"

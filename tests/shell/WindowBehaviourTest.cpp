@@ -19,8 +19,8 @@
 
 #include "model/Commands.h"
 #include "model/SongFile.h"
-#include "resources/help/HelpPages.h"
 #include "notebook/BracketEditor.h"
+#include "resources/help/HelpPages.h"
 #include "screen/PainterSurface.h"
 #include "shell/Bubble.h"
 #include "shell/ButtonBar.h"
