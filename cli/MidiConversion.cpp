@@ -1,26 +1,10 @@
 #include "cli/MidiConversion.h"
 
+#include "cli/ConverterUi.h"
 #include "midi/MidiFileReader.h"
 #include "midi/MidiFileWriter.h"
-#include "model/EditorUi.h"
 
 namespace quavel::cli {
-namespace {
-
-// Collects what the window would show; the overwrite question is answered by --force.
-class ConverterUi : public SilentUi {
- public:
-  explicit ConverterUi(bool force) : force_(force) {}
-  void ShowMessage(const std::string& text) override { messages.push_back(text); }
-  bool AskYesNo(const std::string&, const std::string&) override { return force_; }
-
-  std::vector<std::string> messages;
-
- private:
-  bool force_;
-};
-
-}  // namespace
 
 ConvertResult LoadMidiInput(const ConvertOptions& options, Song& song) {
   ConverterUi ui(options.force);

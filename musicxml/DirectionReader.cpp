@@ -29,10 +29,6 @@ int ClampedTempo(double quartersPerMinute) {
   return std::clamp(static_cast<int>(std::lround(quartersPerMinute)), 11, 255);
 }
 
-}  // namespace
-
-namespace {
-
 // Each mark with the velocity players give it and the bar volume the song gives it. A bar's
 // volume goes up to 255, and the score names it by steps of 41: 0..40 "ppp", 41..81 "pp",
 // 82..122 "p", 123..163 "mf" (127, a new bar's, among them), 164..204 "f", 205..245 "ff",
@@ -46,8 +42,8 @@ constexpr DynamicMark kMarks[] = {
     {"pppp", 8, 10}, {"ppp", 16, 20}, {"pp", 33, 61},   {"p", 49, 102},    {"mp", 64, 115},
     {"mf", 80, 127}, {"f", 96, 184},  {"ff", 112, 225}, {"fff", 120, 250}, {"ffff", 127, 255}};
 
-}  // namespace
-
+// The bar volume of a dynamics mark ("p", "mf", ...), so that the score names it again; 0 for
+// a name that is no bar's volume (accents such as "sfz").
 int VolumeOfDynamics(const char* name) {
   for (const DynamicMark& m : kMarks) {
     if (std::strcmp(name, m.name) == 0) return m.volume;
@@ -55,6 +51,7 @@ int VolumeOfDynamics(const char* name) {
   return 0;
 }
 
+// The bar volume of the mark whose velocity lies nearest.
 int VolumeOfVelocity(int velocity) {
   const DynamicMark* nearest = &kMarks[0];
   for (const DynamicMark& m : kMarks) {
@@ -62,6 +59,8 @@ int VolumeOfVelocity(int velocity) {
   }
   return nearest->volume;
 }
+
+}  // namespace
 
 void ReadSound(pugi::xml_node sound, double position, ReadMeasure& measure) {
   const double tempo = ReadNumber(sound.attribute("tempo"), 0, 100000, 0, "Tempo", measure.number);

@@ -9,12 +9,6 @@
 
 namespace quavel {
 
-// The bar volume of a dynamics mark ("p", "mf", ...), so that the score names it again; 0 for
-// a name that is no bar's volume (accents such as "sfz").
-int VolumeOfDynamics(const char* name);
-// The bar volume of the mark whose velocity lies nearest.
-int VolumeOfVelocity(int velocity);
-
 // Reads a <direction> at `position` (64ths of the measure; its <offset> is added) into the
 // measure. `divisions` per quarter note, for the offset.
 void ReadDirection(pugi::xml_node direction, double position, int divisions, int staves,

@@ -39,7 +39,6 @@ bool HoldableMeter(int numerator, int denominator) {
 }
 
 struct PartState {
-  int divisions = 1;
   int fifths = 0;  // of the key in force
   int numerator = 4, denominator = 4;
   NoteContext notes;
@@ -88,9 +87,8 @@ void ReadTime(pugi::xml_node time, PartState& state, DroppedItems& dropped,
 
 void ReadAttributes(pugi::xml_node attributes, PartState& state, ReadPart& part,
                     DroppedItems& dropped, const std::string& measure) {
-  state.divisions = ReadInt(attributes.child("divisions"), 1, kMaxDivisions, state.divisions,
-                            "Teilung (divisions)", measure);
-  state.notes.divisions = state.divisions;
+  state.notes.divisions = ReadInt(attributes.child("divisions"), 1, kMaxDivisions,
+                                  state.notes.divisions, "Teilung (divisions)", measure);
   for (pugi::xml_node key : attributes.children("key")) {
     if (!key.child("fifths")) continue;  // a key without a signature (non-traditional)
     const int fifths = ReadInt(key.child("fifths"), -7, 7, 0, "Tonart", measure);
@@ -110,7 +108,6 @@ void ReadAttributes(pugi::xml_node attributes, PartState& state, ReadPart& part,
       count = MaxStavesPerPart;
     }
     part.staves = std::max(part.staves, count);
-    state.notes.staves = part.staves;
     part.clefs.resize(static_cast<size_t>(part.staves), -1);
   }
   for (pugi::xml_node clef : attributes.children("clef")) {
@@ -163,7 +160,7 @@ void ReadMeasures(const std::vector<MeasureSource>& measures, ReadPart& part,
     double cursor = 0, lastStart = 0;  // in divisions from the start of the measure
     for (pugi::xml_node item : source.content.children()) {
       const std::string_view name = item.name();
-      const double maxMove = 64.0 * 4 * state.divisions;
+      const double maxMove = 64.0 * 4 * state.notes.divisions;
       if (name == "note") {
         NoteRead read = ReadNoteElement(item, state.notes, dropped);
         if (read.kind == NoteKind::Grace) continue;
@@ -176,7 +173,6 @@ void ReadMeasures(const std::vector<MeasureSource>& measures, ReadPart& part,
             continue;
           }
           part.staves = read.note.staff + 1;
-          state.notes.staves = part.staves;
           part.clefs.resize(static_cast<size_t>(part.staves), -1);
         }
         if (limits.notes >= MaxScoreNotes) {
@@ -184,7 +180,7 @@ void ReadMeasures(const std::vector<MeasureSource>& measures, ReadPart& part,
           continue;
         }
         ++limits.notes;
-        read.note.start = start * 16.0 / state.divisions;
+        read.note.start = start * 16.0 / state.notes.divisions;
         measure.notes.push_back(std::move(read.note));
       } else if (name == "backup") {
         cursor -= ReadNumber(item.child("duration"), 0, maxMove, 0, "Rücksprung", measure.number);
@@ -194,14 +190,15 @@ void ReadMeasures(const std::vector<MeasureSource>& measures, ReadPart& part,
       } else if (name == "attributes") {
         ReadAttributes(item, state, part, dropped, measure.number);
       } else if (name == "direction") {
-        ReadDirection(item, cursor * 16.0 / state.divisions, state.divisions, part.staves, measure);
+        ReadDirection(item, cursor * 16.0 / state.notes.divisions, state.notes.divisions,
+                      part.staves, measure);
       } else if (name == "sound") {
-        ReadSound(item, cursor * 16.0 / state.divisions, measure);
+        ReadSound(item, cursor * 16.0 / state.notes.divisions, measure);
       } else if (name == "barline") {
         ReadBarline(item, measure);
       }
       // A measure of more than 64 whole notes is no music but a broken or hostile file.
-      if (cursor > 64.0 * 64 * state.divisions) ThrowBadNumber("Taktlänge", measure.number);
+      if (cursor > 64.0 * 64 * state.notes.divisions) ThrowBadNumber("Taktlänge", measure.number);
     }
     measure.numerator = state.numerator;
     measure.denominator = state.denominator;

@@ -9,6 +9,8 @@
 
 #include "base/AtomicFile.h"
 #include "midi/ImportedLook.h"
+#include "midi/ImportedTempo.h"
+#include "midi/TrackChunkParser.h"
 #include "musicxml/MusicXmlMessages.h"
 #include "musicxml/ScoreContainer.h"
 #include "musicxml/ScoreReader.h"
@@ -17,17 +19,11 @@
 namespace quavel {
 namespace {
 
-constexpr uint8_t kDefaultTempo = 120;  // quarter notes per minute where the score names none
+using midi_chunk::FormatCount;
+
 constexpr size_t kMaxNameChars = 79;
 // Parts left out are named up to this many; the rest are counted.
 constexpr int kMostNamedParts = 20;
-
-std::string WithCount(const char* text, int count) {
-  std::string s = text;
-  const size_t at = s.find("%d");
-  if (at != std::string::npos) s.replace(at, 2, std::to_string(count));
-  return s;
-}
 
 std::string LowerCase(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -53,8 +49,9 @@ std::vector<uint8_t> BarTempos(const ReadScore& score, int barCount, bool& named
       named = named || !tempos.empty();
     }
   }
-  std::vector<uint8_t> tempos(static_cast<size_t>(barCount), kDefaultTempo);
-  int tempo = kDefaultTempo, next = -1;
+  // Bars play at the default tempo until the score names one.
+  std::vector<uint8_t> tempos(static_cast<size_t>(barCount), DefaultMidiTempo);
+  int tempo = DefaultMidiTempo, next = -1;
   for (size_t b = 0; b < byBar.size(); ++b) {
     if (next > 0) tempo = next, next = -1;
     for (const TimedValue& t : byBar[b]) {
@@ -193,13 +190,7 @@ MusicXmlImportResult DecodeMusicXml(Song& song, std::string bytes, EditorUi& ui,
       if (clef >= 0) {
         track.clef = static_cast<uint8_t>(clef);
       } else {
-        PitchCounts counts{};
-        for (const auto& bar : track.bars) {
-          for (const Note& note : bar->notes) {
-            if (!(note.attributes & NoteRest)) ++counts[note.pitch];
-          }
-        }
-        track.clef = ClefForRange(counts);
+        track.clef = ClefForRange(built[i].pitches);
       }
       // The lower staves of a part are labelled by the first.
       if (st.staff > 0) track.showLabel = 0;
@@ -214,12 +205,12 @@ MusicXmlImportResult DecodeMusicXml(Song& song, std::string bytes, EditorUi& ui,
   }
 
   if (leftOutCount > kMostNamedParts) {
-    leftOut.append("\n").append(WithCount(MsgXmlMoreParts, leftOutCount - kMostNamedParts));
+    leftOut.append("\n").append(FormatCount(MsgXmlMoreParts, leftOutCount - kMostNamedParts));
   }
-  if (!leftOut.empty()) ui.ShowMessage(WithCount(MsgXmlPartsLeftOut, TrackCount) + leftOut);
+  if (!leftOut.empty()) ui.ShowMessage(FormatCount(MsgXmlPartsLeftOut, TrackCount) + leftOut);
   if (read.limits.tooManyMeasures)
-    ui.ShowMessage(WithCount(MsgXmlTooManyMeasures, MaxScoreMeasures));
-  if (read.limits.tooManyNotes) ui.ShowMessage(WithCount(MsgXmlTooManyNotes, MaxScoreNotes));
+    ui.ShowMessage(FormatCount(MsgXmlTooManyMeasures, MaxScoreMeasures));
+  if (read.limits.tooManyNotes) ui.ShowMessage(FormatCount(MsgXmlTooManyNotes, MaxScoreNotes));
   const std::string droppedText = dropped.Message();
   if (!droppedText.empty()) ui.ShowMessage(droppedText);
   if (dropped.otherTuplets) ui.ShowMessage(MsgXmlTuplets);
@@ -238,7 +229,7 @@ MusicXmlImportResult ImportMusicXmlFile(Song& song, const std::string& path, Edi
   const auto size = std::filesystem::file_size(path, error);
   // A plain score is capped as its text is; a compressed one may not be above that either.
   if (!error && size > MaxScoreTextBytes) {
-    result.message = WithCount(MsgXmlTooLarge, static_cast<int>(MaxScoreTextBytes >> 20));
+    result.message = FormatCount(MsgXmlTooLarge, static_cast<int>(MaxScoreTextBytes >> 20));
     return result;
   }
   if (!ReadWholeFile(path, bytes)) {

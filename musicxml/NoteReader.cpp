@@ -119,10 +119,6 @@ void ReadNotations(pugi::xml_node element, bool hasNotations, ReadNote& note,
   if (slurStarts || (underSlur && !slurStops)) note.attributes |= NoteLegato;
 }
 
-}  // namespace
-
-namespace {
-
 // The children of a <note>, found in one walk: a large score has hundreds of thousands of notes,
 // and looking each child up by name walks the note again and again.
 struct NoteChildren {

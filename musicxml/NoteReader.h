@@ -16,8 +16,7 @@ namespace quavel {
 struct NoteContext {
   std::string measure;  // number of the measure, for messages
   int divisions = 1;    // per quarter note
-  int staves = 1;
-  int transpose = 0;  // semitones from written to sounding pitch
+  int transpose = 0;    // semitones from written to sounding pitch
   // Slurs open per staff and voice: every note under a slur but its last carries NoteLegato.
   std::set<std::pair<int, int>> openSlurs;  // (staff, voice)
   std::vector<std::string> verseNames;  // lyric names without a number, in order met (at most 8)

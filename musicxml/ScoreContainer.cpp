@@ -5,7 +5,9 @@
 #include <memory>
 #include <pugixml.hpp>
 #include <string>
+#include <string_view>
 
+#include "midi/TrackChunkParser.h"
 #include "musicxml/MusicXmlMessages.h"
 
 namespace quavel {
@@ -14,9 +16,7 @@ namespace {
 constexpr size_t kMaxContainerBytes = size_t{1} << 20;
 
 std::string TooLarge() {
-  std::string text = MsgXmlTooLarge;
-  const size_t at = text.find("%d");
-  return text.replace(at, 2, std::to_string(MaxScoreTextBytes >> 20));
+  return midi_chunk::FormatCount(MsgXmlTooLarge, static_cast<int>(MaxScoreTextBytes >> 20));
 }
 
 struct ZipCloser {
@@ -138,11 +138,12 @@ ScoreText Unzip(const std::string& bytes) {
   return result;
 }
 
-}  // namespace
-
+// True when the bytes start as a zip archive does.
 bool LooksLikeZip(std::string_view bytes) {
   return bytes.size() >= 4 && bytes.substr(0, 4) == std::string_view("PK\x03\x04", 4);
 }
+
+}  // namespace
 
 ScoreText ScoreTextOf(std::string bytes) {
   if (LooksLikeZip(bytes)) return Unzip(bytes);

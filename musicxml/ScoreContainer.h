@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <string>
-#include <string_view>
 
 namespace quavel {
 
@@ -17,9 +16,6 @@ struct ScoreText {
   std::string xml;      // the score's XML text when ok
   std::string message;  // German reason otherwise
 };
-
-// True when the bytes start as a zip archive does.
-bool LooksLikeZip(std::string_view bytes);
 
 // The score text of a file's bytes: unpacked when they are a zip archive, else as they are.
 ScoreText ScoreTextOf(std::string bytes);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <map>
 
+#include "model/BarStorage.h"
+
 namespace quavel {
 namespace {
 
@@ -25,10 +27,19 @@ struct BarNotes {
   std::vector<Placed> notes;
 };
 
-// 64ths a note takes in the bar: a triplet sounds two thirds of its written value.
+// 64ths a triplet of this written value sounds: two thirds of it.
+int TripletSounding(int written) {
+  return static_cast<int>(written * 0.66 + 0.5);
+}
+
+// 64ths a note takes in the bar.
 int SoundingOf(const Placed& note) {
-  return note.attributes & NoteTriplet ? static_cast<int>(note.duration * 0.66 + 0.5)
-                                       : note.duration;
+  return note.attributes & NoteTriplet ? TripletSounding(note.duration) : note.duration;
+}
+
+// Notes in time order, the lower pitch first at one position.
+bool ByPositionAndPitch(const Placed& a, const Placed& b) {
+  return a.position != b.position ? a.position < b.position : a.pitch < b.pitch;
 }
 
 // Where a rest is written when the file does not say: the middle line of the staff (h 4 on a
@@ -52,7 +63,7 @@ bool Place(const ReadNote& note, int length, Placed& placed, DroppedItems& dropp
                  : triplet        ? note.written
                            : static_cast<int>(std::lround(note.start + note.sounding)) - position;
   duration = std::clamp(duration, 1, length - position);
-  if (triplet && position + static_cast<int>(duration * 0.66 + 0.5) > length) {
+  if (triplet && position + TripletSounding(duration) > length) {
     placed.attributes = static_cast<uint16_t>(note.attributes & ~NoteTriplet);
   } else {
     placed.attributes = note.attributes;
@@ -69,9 +80,7 @@ bool Place(const ReadNote& note, int length, Placed& placed, DroppedItems& dropp
 // Two voices sharing a note write it once: one note per position and pitch, the longer one
 // with the marks of both.
 void MergeEqualNotes(std::vector<Placed>& notes) {
-  std::stable_sort(notes.begin(), notes.end(), [](const Placed& a, const Placed& b) {
-    return a.position != b.position ? a.position < b.position : a.pitch < b.pitch;
-  });
+  std::stable_sort(notes.begin(), notes.end(), ByPositionAndPitch);
   size_t out = 0;
   for (size_t i = 0; i < notes.size(); ++i) {
     if (out > 0 && notes[out - 1].position == notes[i].position &&
@@ -155,8 +164,9 @@ BuiltTrack BuildStaffBars(const ReadPart& part, int staff, int barCount, Dropped
   uint16_t wedgeMark = 0;  // a wedge that found no note yet
   int numerator = 4, denominator = 4;
   uint8_t flags = 0;
+  AppendNewBars(built.bars, static_cast<size_t>(barCount));
   for (int m = 0; m < barCount; ++m) {
-    auto& bar = built.bars.emplace_back(NewBar());
+    auto& bar = built.bars[static_cast<size_t>(m)];
     const ReadMeasure* measure =
         m < static_cast<int>(part.measures.size()) ? &part.measures[m] : nullptr;
     if (measure) {
@@ -215,7 +225,7 @@ BuiltTrack BuildStaffBars(const ReadPart& part, int staff, int barCount, Dropped
         ties[note.pitch] = {static_cast<size_t>(m), notes.notes.size() - 1,
                             start + SoundingOf(note)};
       } else if (tie != ties.end()) {
-        ties.erase(note.pitch);
+        ties.erase(tie);
       }
     }
     MergeEqualNotes(notes.notes);
@@ -252,9 +262,7 @@ BuiltTrack BuildStaffBars(const ReadPart& part, int staff, int barCount, Dropped
   for (size_t b = 0; b < placed.size(); ++b) {
     Bar& bar = *built.bars[b];
     std::vector<Placed>& notes = placed[b].notes;
-    std::stable_sort(notes.begin(), notes.end(), [](const Placed& a, const Placed& b) {
-      return a.position != b.position ? a.position < b.position : a.pitch < b.pitch;
-    });
+    std::stable_sort(notes.begin(), notes.end(), ByPositionAndPitch);
     bar.notes.reserve(notes.size());
     std::map<int, LyricEntry> lyrics;
     // Walked from its head (the back) the bar's list gives the notes in time order.
@@ -266,7 +274,10 @@ BuiltTrack BuildStaffBars(const ReadPart& part, int staff, int barCount, Dropped
       note.pitch = static_cast<uint8_t>(p.pitch);
       note.attributes = p.attributes;
       bar.notes.push_back(note);
-      if (!(p.attributes & NoteRest)) ++built.notes;
+      if (!(p.attributes & NoteRest)) {
+        ++built.notes;
+        ++built.pitches[note.pitch];
+      }
     }
     for (const Placed& p : notes) {
       if (!p.lyrics) continue;

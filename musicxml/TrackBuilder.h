@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "midi/ImportedLook.h"
 #include "model/SongRecords.h"
 #include "musicxml/DroppedItems.h"
 #include "musicxml/ReadScore.h"
@@ -15,7 +16,8 @@ namespace quavel {
 
 struct BuiltTrack {
   std::vector<std::unique_ptr<Bar>> bars;
-  int notes = 0;  // notes made (a note joined from tied ones counts once)
+  int notes = 0;          // notes made (a note joined from tied ones counts once)
+  PitchCounts pitches{};  // of the notes made, for a clef when the part names none
 };
 
 // `barCount` bars are made (a part with fewer measures gets empty bars in its last meter).
